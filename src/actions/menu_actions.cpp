@@ -1,0 +1,1 @@
+#include "actions/menu_actions.h"

@@ -1,0 +1,1 @@
+#include "driver/module_main.h"

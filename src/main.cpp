@@ -1,0 +1,2 @@
+// Temporary entry until the terminal host lands.
+int main() { return 0; }
