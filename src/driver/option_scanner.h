@@ -4,6 +4,7 @@
 
 #include "driver/run_options.h"
 #include "host/host.h"
+#include "support/text_scan.h"  // LeadingNumber, which reads the argument of n
 
 namespace quibe {
 
@@ -12,10 +13,10 @@ inline constexpr const char* ModuleOptionText = "f:F:aAgGcCn:N:uU";
 // The option scanner's state, in the manner of getopt; the start values read a fresh
 // command line.
 struct OptionScanner {
-  std::int16_t index = 1;    // the argument word being read; word 0 is the module's path
-  std::uint8_t position = 1;  // the next letter within that word, just after the lead
-  std::int16_t errors = 1;    // non-zero: bad options are reported to the caller
-  std::int16_t letter = 0;    // the letter last read
+  std::int16_t index = 1;          // the argument word being read; word 0 is the module's path
+  std::uint8_t position = 1;       // the next letter within that word, just after the lead
+  std::int16_t errors = 1;         // non-zero: bad options are reported to the caller
+  std::int16_t letter = 0;         // the letter last read
   const char* argument = nullptr;  // argument of the last option that takes one
 };
 
@@ -27,9 +28,5 @@ std::int16_t NextOption(OptionScanner& scanner, Host& host, int argc, const char
 // Reads every option into options, as the main function does at start-up.
 void ReadRunOptions(OptionScanner& scanner, Host& host, int argc, const char* const* argv,
                     RunOptions& options);
-
-// The decimal number at the start of text: white space skipped, an optional sign and
-// digits; 0 when there are none. Saturates at the 16-bit limits.
-std::int16_t LeadingNumber(const char* text);
 
 }  // namespace quibe

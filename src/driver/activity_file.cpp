@@ -1,0 +1,48 @@
+#include "driver/activity_file.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "support/fixed_text.h"
+
+namespace quibe {
+
+std::int16_t WriteActivity(Host& host, ActivityFile& activity, const char* format, ...) {
+  // The slash is added whatever the directory ends with; a name past 79 characters is cut.
+  FormatText(activity.path, sizeof activity.path, "%s/USERDOES.%d", host.SystemDirectory(),
+             host.NodeNumber());
+
+  char text[516];
+  std::va_list arguments;
+  va_start(arguments, format);
+  int formatted = std::vsnprintf(text, sizeof text, format, arguments);  // cut to fit
+  va_end(arguments);
+  std::size_t length = formatted < 0 ? 0 : std::strlen(text);
+  // Exactly 22 bytes go to the file: a longer text is cut, a shorter one filled with blanks
+  // so that no bytes past its end are written.
+  if (length < ActivityTextLength) {
+    std::memset(text + length, ' ', ActivityTextLength - length);
+  }
+
+  int handle = host.CreateFile(activity.path);
+  if (handle == -1) {
+    activity.path[0] = '\0';  // nothing of ours to remove at the end
+    return -1;
+  }
+  // A short write counts as a failure: the file does not hold the whole text.
+  if (host.WriteFile(handle, text, ActivityTextLength) != static_cast<int>(ActivityTextLength)) {
+    host.CloseFile(handle);
+    activity.path[0] = '\0';  // the file stays, but it is no longer ours to remove
+    return -1;
+  }
+  host.CloseFile(handle);
+  return 0;
+}
+
+std::int16_t RemoveActivity(Host& host, const ActivityFile& activity) {
+  if (activity.path[0] == '\0') return 0;
+  return host.RemoveFile(activity.path) == 0 ? 0 : -1;
+}
+
+}  // namespace quibe
