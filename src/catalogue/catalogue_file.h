@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "catalogue/catalogue_context.h"
+
+namespace quibe {
+
+// Record numbers are 16-bit signed values: records after this one cannot be numbered and
+// are not read.
+inline constexpr int LastRecordNumber = 32767;
+
+// Opens the host file fileName in the system directory for binary reading; nullptr when it
+// cannot be opened, or when its full name would not fit in 79 characters (a cut name would
+// name some other file).
+std::FILE* OpenCatalogueFile(CatalogueContext& context, const char* fileName);
+
+// The outcome of reading one fixed-size record.
+enum class RecordRead {
+  Whole,   // the record was read
+  End,     // the end of the file came first; a short last record is dropped
+  Failed,  // the file could not be read (a directory, say)
+};
+RecordRead ReadRecord(std::FILE* file, unsigned char* record, std::size_t size);
+
+// Numbers in the host's files are little-endian, whatever the machine's own order.
+inline std::uint16_t ReadLittle16(const unsigned char* bytes) {
+  return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+inline std::uint32_t ReadLittle32(const unsigned char* bytes) {
+  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+         static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+}  // namespace quibe

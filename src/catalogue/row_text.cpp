@@ -1,0 +1,97 @@
+#include "catalogue/row_text.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "support/fixed_text.h"
+
+namespace quibe {
+
+namespace {
+
+constexpr std::size_t ShownNameLength = 64;  // name and fill dots share these columns
+constexpr char Dot = '\xfa';                 // the middle dot of code page 437
+constexpr std::uint16_t FirstFiveDigitNumber = 10000;
+
+// Places bytes into a row text and never past its last byte but one, which stays for the
+// terminator; the row's layout needs at most 88 bytes.
+struct RowWriter {
+  char (&text)[RowTextSize];
+  std::size_t used = 0;
+
+  void Put(char c) {
+    if (used < RowTextSize - 1) text[used++] = c;
+  }
+  void Put(const char* bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) Put(bytes[i]);
+  }
+  void Color(std::int16_t code) { Put(static_cast<char>(code & 0xFF)); }
+  void Finish() { text[used] = '\0'; }
+};
+
+// A control byte in a name would move the cursor or switch the colour when the row is
+// written, so it is shown as "?".
+char Shown(char c) {
+  auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F ? '?' : c;
+}
+
+}  // namespace
+
+unsigned NumberFieldLength(std::uint16_t number) { return number >= FirstFiveDigitNumber ? 10 : 9; }
+
+void FormatRow(char (&text)[RowTextSize], const char* name, std::size_t nameFieldSize,
+               std::uint16_t number, std::uint16_t flags, const ColorSettings& colors) {
+  // A longer name shows its first 64 characters and gets no fill dots.
+  const std::size_t nameLength = ::strnlen(name, std::min(nameFieldSize, ShownNameLength));
+  const bool fiveDigits = number >= FirstFiveDigitNumber;
+  char digits[8];
+  const std::size_t digitCount =
+      FormatText(digits, sizeof digits, fiveDigits ? "%5u" : "%4u", static_cast<unsigned>(number));
+
+  RowWriter row{text};
+  row.Color(colors.Bracket);
+  row.Put('[');
+  row.Color(colors.Digits);
+  row.Put(digits, digitCount);
+  row.Color(colors.Bracket);
+  row.Put(']');
+  row.Color(colors.LeadDot);
+  // The fifth digit takes the place of a lead dot: the row keeps its 79 columns and the
+  // name's colour byte stays at index 13.
+  const char leadDots[] = {Dot, Dot, Dot};
+  row.Put(leadDots, fiveDigits ? 2 : 3);
+
+  row.Color(colors.NameText);
+  for (std::size_t i = 0; i < nameLength; ++i) row.Put(Shown(name[i]));
+  row.Color(colors.FillDot);
+  for (std::size_t i = nameLength; i < ShownNameLength; ++i) row.Put(Dot);
+
+  const bool markF = (flags & MarkF) != 0;
+  row.Color(markF ? colors.FlagOne : colors.FillDot);
+  row.Put(markF ? 'F' : Dot);
+
+  if ((flags & MarkN) != 0) {
+    row.Color(colors.FlagTwo);
+    row.Put('N');
+  } else if ((flags & GroupEntry) != 0) {
+    row.Color(colors.FillDot);
+    row.Put(Dot);
+  } else {
+    row.Color(colors.FlagTwo);
+    row.Put('T');
+  }
+
+  row.Put(Dot);
+  row.Color(colors.FlagThree);
+  row.Put((flags & CdRom) != 0 ? "CDR" : "HDD", 3);
+  row.Finish();
+}
+
+void FormatRow(char (&text)[RowTextSize], const char* name, std::uint16_t number,
+               std::uint16_t flags, const ColorSettings& colors) {
+  // No more than the shown part of a terminated name is ever looked at.
+  FormatRow(text, name, ShownNameLength, number, flags, colors);
+}
+
+}  // namespace quibe
