@@ -1,0 +1,97 @@
+// quibe-catalog: shows a board's FGROUPS.PB and FILECFG.PRO as tables or as a description,
+// and builds both files from a description.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalog/board_files.h"
+#include "catalog/catalog_dump.h"
+#include "catalog/description_parser.h"
+#include "catalog/description_writer.h"
+
+namespace {
+
+using namespace quibe::catalog;
+
+// Exit statuses.
+constexpr int Done = 0;
+constexpr int FileFailure = 1;  // a file could not be read or written
+constexpr int BadInput = 2;     // wrong arguments or a bad description
+
+constexpr const char* Usage =
+    "usage: quibe-catalog dump [--source] DIR\n"
+    "       quibe-catalog build SOURCE DIR\n"
+    "\n"
+    "  dump DIR           show the groups of DIR/FGROUPS.PB and the areas of DIR/FILECFG.PRO\n"
+    "  dump --source DIR  write them as a description that build turns into the same bytes\n"
+    "  build SOURCE DIR   write DIR/FGROUPS.PB and DIR/FILECFG.PRO from the description SOURCE\n"
+    "\n"
+    "Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments or input.\n";
+
+int UsageError(const char* message) {
+  std::cerr << "quibe-catalog: " << message << "\n" << Usage;
+  return BadInput;
+}
+
+int Dump(const std::string& directory, bool asDescription) {
+  LoadedBoard board;
+  std::string error;
+  if (!ReadBoardFiles(directory, board, error)) {
+    std::cerr << "quibe-catalog: " << error << "\n";
+    return FileFailure;
+  }
+  std::cout << (asDescription ? DescribeBoard(board) : DumpTables(board));
+  std::cout.flush();
+  return std::cout ? Done : FileFailure;
+}
+
+int Build(const std::string& source, const std::string& directory) {
+  std::ifstream file(source, std::ios::binary);
+  std::string text;
+  if (file) text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  if (!file && !file.eof()) {
+    std::cerr << "quibe-catalog: " << source << ": cannot read: " << std::strerror(errno) << "\n";
+    return FileFailure;
+  }
+  BoardRecords records;
+  std::string error;
+  if (!ParseDescription(text, source, records, error)) {
+    std::cerr << error << "\n";
+    return BadInput;
+  }
+  if (!WriteBoardFiles(directory, records, error)) {
+    std::cerr << "quibe-catalog: " << error << "\n";
+    return FileFailure;
+  }
+  return Done;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  for (std::string_view arg : args) {
+    if (arg == "--help" || arg == "-h") {
+      std::cout << Usage;
+      return Done;
+    }
+  }
+  if (args.empty()) return UsageError("a command is needed");
+  if (args[0] == "dump") {
+    if (args.size() == 2 && args[1] != "--source") return Dump(std::string(args[1]), false);
+    if (args.size() == 3 && args[1] == "--source") return Dump(std::string(args[2]), true);
+    return UsageError("dump takes [--source] and one directory");
+  }
+  if (args[0] == "build") {
+    if (args.size() == 3) return Build(std::string(args[1]), std::string(args[2]));
+    return UsageError("build takes a description and a directory");
+  }
+  return UsageError("unknown command");
+}
