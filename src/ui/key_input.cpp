@@ -58,7 +58,8 @@ KeyCode SequenceKey(std::uint8_t last) {
 }
 
 bool IsCursorKey(std::uint16_t key) {
-  return (key & 0x00FF) == 0 && ScanCodeKey(static_cast<std::uint8_t>(key >> 8)) == key;
+  KeyCode cursorKey = ScanCodeKey(static_cast<std::uint8_t>(key >> 8));
+  return cursorKey != 0 && cursorKey == key;
 }
 
 // The next character of an escape sequence, or 0 when none comes within the wait.
