@@ -179,6 +179,7 @@ class ResumeTest : public DriverTest {
 struct ResumeCase {
   const char* name;
   const char* keys;  // the action, from the area list back to it
+  friend std::ostream& operator<<(std::ostream& out, const ResumeCase& c) { return out << c.name; }
 };
 
 class ResumeAfterActionTest : public ResumeTest,
