@@ -132,7 +132,8 @@ class Parser {
       return Fail(lineNumber, "expected [group N], [area N] or KEY = VALUE");
     }
     if (!section_) return Fail(lineNumber, "a key before the first [group N] or [area N]");
-    return ReadKey(Lower(Trim(line.substr(0, equals))), Trim(line.substr(equals + 1)), lineNumber);
+    return ReadKey(std::string(Trim(line.substr(0, equals))), Trim(line.substr(equals + 1)),
+                   lineNumber);
   }
 
   bool OpenSection(std::string_view line, int lineNumber) {
@@ -186,17 +187,21 @@ class Parser {
     return true;
   }
 
-  bool ReadKey(const std::string& key, std::string_view value, int lineNumber) {
-    if (!section_->keys.insert(key).second) return Fail(lineNumber, "duplicate key '" + key + "'");
+  // Keys are known without regard to case; messages name them as written.
+  bool ReadKey(const std::string& written, std::string_view value, int lineNumber) {
+    const std::string key = Lower(written);
+    if (!section_->keys.insert(key).second) {
+      return Fail(lineNumber, "duplicate key '" + written + "'");
+    }
     std::string why;
     const bool known = section_->kind == Kind::Group
                            ? ReadGroupKey(groups_[section_->number], key, value, why)
                            : ReadAreaKey(areas_[section_->number], key, value, why);
     if (!known && why.empty()) {
-      return Fail(lineNumber, "unknown key '" + key + "' for " +
+      return Fail(lineNumber, "unknown key '" + written + "' for " +
                                   (section_->kind == Kind::Group ? "a group" : "an area"));
     }
-    if (!why.empty()) return Fail(lineNumber, key + ": " + why);
+    if (!why.empty()) return Fail(lineNumber, written + ": " + why);
     return true;
   }
 

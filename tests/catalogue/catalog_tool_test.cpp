@@ -1,0 +1,195 @@
+// Runs the built quibe-catalog program as a sysop would.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/host/temp_dir.h"
+
+namespace quibe::testing {
+namespace {
+
+struct ToolRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class CatalogToolTest : public ::testing::Test {
+ protected:
+  // Runs the program with the arguments (each quoted for the shell) in the temp directory.
+  ToolRun Catalog(const std::vector<std::string>& arguments) {
+    std::string command = "cd '" + dir.path + "' && '" QUIBE_CATALOG_PROGRAM "'";
+    for (const std::string& argument : arguments) command += " '" + argument + "'";
+    command += " >'" + dir.path + "/.out' 2>'" + dir.path + "/.err'";
+    const int raw = std::system(command.c_str());
+    ToolRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(dir.path + "/.out"),
+                ReadBytes(dir.path + "/.err")};
+    std::filesystem::remove(dir.path + "/.out");
+    std::filesystem::remove(dir.path + "/.err");
+    return run;
+  }
+
+  std::vector<std::string> Listing(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  TempDir dir;
+};
+
+constexpr const char* Board =
+    "[group 1]\n"
+    "name = Programming\n"
+    "level = 10\n"
+    "required = AB\n"
+    "\n"
+    "[group 3]\n"
+    "name = Games\n"
+    "forbidden = Z6\n"
+    "\n"
+    "[area 2]\n"
+    "name = Uploads\n"
+    "medium = CDR\n"
+    "markF = yes\n"
+    "groups = 3 1\n"
+    "\n"
+    "[area 4]\n"
+    "name = Everything\n"
+    "markN = yes\n"
+    "allGroups = yes\n"
+    "\n"
+    "[area 6]\n";
+
+TEST_F(CatalogToolTest, BuildThenDumpShowsTheTables) {
+  WriteBytes(dir.path + "/board.ini", Board);
+  const ToolRun build = Catalog({"build", "board.ini", "sys"});
+  ASSERT_EQ(build.status, 0) << build.err;
+  EXPECT_EQ(build.out + build.err, "");
+  EXPECT_EQ(Listing(dir.path + "/sys"), (std::vector<std::string>{"FGROUPS.PB", "FILECFG.PRO"}));
+  EXPECT_EQ(ReadBytes(dir.path + "/sys/FGROUPS.PB").size(), 300u);
+  EXPECT_EQ(ReadBytes(dir.path + "/sys/FILECFG.PRO").size(), 6u * 266u);
+
+  const ToolRun dump = Catalog({"dump", "sys"});
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  EXPECT_EQ(dump.out,
+            "FGROUPS.PB: 3 records\n"
+            "No  Level  Required  Forbidden  Name\n"
+            " 1     10  AB        -          Programming\n"
+            " 2  (empty slot)\n"
+            " 3      0  -         Z6         Games\n"
+            "\n"
+            "FILECFG.PRO: 6 records\n"
+            "No  Level  Required  Forbidden  F  N  Medium  Groups  All  Name\n"
+            " 1  (empty slot)\n"
+            " 2      0  -         -          F  -  CDR     3,1     -    Uploads\n"
+            " 3  (empty slot)\n"
+            " 4      0  -         -          -  N  HDD     -       all  Everything\n"
+            " 5  (empty slot)\n"
+            " 6  (empty slot)\n");
+}
+
+TEST_F(CatalogToolTest, DumpAsDescriptionBuildsTheSameBytes) {
+  WriteBytes(dir.path + "/board.ini", Board);
+  ASSERT_EQ(Catalog({"build", "board.ini", "first"}).status, 0);
+  const ToolRun source = Catalog({"dump", "--source", "first"});
+  ASSERT_EQ(source.status, 0) << source.err;
+  WriteBytes(dir.path + "/again.ini", source.out);
+  ASSERT_EQ(Catalog({"build", "again.ini", "second"}).status, 0);
+  for (const char* file : {"/FGROUPS.PB", "/FILECFG.PRO"}) {
+    SCOPED_TRACE(file);
+    const std::string first = ReadBytes(dir.path + "/first" + file);
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(ReadBytes(dir.path + "/second" + file), first);
+  }
+}
+
+TEST_F(CatalogToolTest, DumpFindsTheFilesWhateverTheirCase) {
+  WriteBytes(dir.path + "/board.ini", "[group 1]\nname = Only\n");
+  ASSERT_EQ(Catalog({"build", "board.ini", "sys"}).status, 0);
+  std::filesystem::rename(dir.path + "/sys/FGROUPS.PB", dir.path + "/sys/fgroups.pb");
+  std::filesystem::rename(dir.path + "/sys/FILECFG.PRO", dir.path + "/sys/FileCfg.Pro");
+  const ToolRun dump = Catalog({"dump", "sys"});
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  EXPECT_NE(dump.out.find("fgroups.pb: 1 record\n"), std::string::npos) << dump.out;
+  EXPECT_NE(dump.out.find("FileCfg.Pro: 0 records\n"), std::string::npos) << dump.out;
+
+  // A build writes over the files under their own names.
+  ASSERT_EQ(Catalog({"build", "board.ini", "sys"}).status, 0);
+  EXPECT_EQ(Listing(dir.path + "/sys"), (std::vector<std::string>{"FileCfg.Pro", "fgroups.pb"}));
+}
+
+TEST_F(CatalogToolTest, BadInputWritesNothing) {
+  struct Case {
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"[group 1]\nname = A\ncolour = red\n", "board.ini:3: unknown key 'colour' for a group\n"},
+      {"[area 1]\nname = A\nlevel = high\n", "board.ini:3: level: 'high' is not a number\n"},
+      {"[area 1]\nname = A\nlevel = 70000\n",
+       "board.ini:3: level: 70000 is out of range (0 to 65535)\n"},
+      {"[group 1]\nname = " + std::string(80, 'x') + "\n",
+       "board.ini:2: name: too long (80 bytes; the name of a group holds at most 79)\n"},
+      {"[area 40000]\nname = A\n",
+       "board.ini:1: record number 40000 is out of range (record numbers are 16-bit signed: 1 "
+       "to 32767)\n"},
+      {"[area 1]\nname = A\n[group 1]\nname = B\n[area 1]\n",
+       "board.ini:5: duplicate section [area 1] (first at line 1)\n"},
+  };
+  std::filesystem::create_directory(dir.path + "/sys");
+  WriteBytes(dir.path + "/sys/FGROUPS.PB", "old");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    WriteBytes(dir.path + "/board.ini", c.text);
+    const ToolRun build = Catalog({"build", "board.ini", "sys"});
+    EXPECT_EQ(build.status, 2);
+    EXPECT_EQ(build.err, c.error);
+    EXPECT_EQ(build.out, "");
+    EXPECT_EQ(Listing(dir.path + "/sys"), std::vector<std::string>{"FGROUPS.PB"});
+    EXPECT_EQ(ReadBytes(dir.path + "/sys/FGROUPS.PB"), "old");
+    const ToolRun fresh = Catalog({"build", "board.ini", "fresh"});
+    EXPECT_EQ(fresh.status, 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.path + "/fresh"));
+  }
+}
+
+TEST_F(CatalogToolTest, UsageAndFileErrors) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+  };
+  const Case cases[] = {
+      {{}, 2},
+      {{"list", "sys"}, 2},
+      {{"dump"}, 2},
+      {{"dump", "--source"}, 2},
+      {{"dump", "a", "b"}, 2},
+      {{"build", "board.ini"}, 2},
+      {{"build", "a", "b", "c"}, 2},
+      {{"dump", "missing"}, 1},
+      {{"build", "missing.ini", "sys"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const ToolRun run = Catalog(c.arguments);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.err, "");
+    EXPECT_EQ(run.out, "");
+  }
+  const ToolRun help = Catalog({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("usage: quibe-catalog"), std::string::npos);
+  EXPECT_EQ(Listing(dir.path), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace quibe::testing
