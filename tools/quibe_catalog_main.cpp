@@ -1,12 +1,8 @@
 // quibe-catalog: shows a board's FGROUPS.PB and FILECFG.PRO as tables or as a description,
 // and builds both files from a description.
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,15 +49,13 @@ int Dump(const std::string& directory, bool asDescription) {
 }
 
 int Build(const std::string& source, const std::string& directory) {
-  std::ifstream file(source, std::ios::binary);
   std::string text;
-  if (file) text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  if (!file && !file.eof()) {
-    std::cerr << "quibe-catalog: " << source << ": cannot read: " << std::strerror(errno) << "\n";
+  std::string error;
+  if (!ReadFileBytes(source, text, error)) {
+    std::cerr << "quibe-catalog: " << error << "\n";
     return FileFailure;
   }
   BoardRecords records;
-  std::string error;
   if (!ParseDescription(text, source, records, error)) {
     std::cerr << error << "\n";
     return BadInput;

@@ -177,7 +177,11 @@ TEST_F(CatalogToolTest, UsageAndFileErrors) {
       {{"build", "a", "b", "c"}, 2},
       {{"dump", "missing"}, 1},
       {{"build", "missing.ini", "sys"}, 1},
+      {{"build", "folder", "sys"}, 1},  // a directory as the description
+      {{"dump", "folder"}, 1},          // its FGROUPS.PB is a directory
   };
+  std::filesystem::create_directories(dir.path + "/folder/FGROUPS.PB");
+  WriteBytes(dir.path + "/folder/FILECFG.PRO", "");
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
     const ToolRun run = Catalog(c.arguments);
@@ -188,7 +192,7 @@ TEST_F(CatalogToolTest, UsageAndFileErrors) {
   const ToolRun help = Catalog({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("usage: quibe-catalog"), std::string::npos);
-  EXPECT_EQ(Listing(dir.path), std::vector<std::string>{});
+  EXPECT_EQ(Listing(dir.path), std::vector<std::string>{"folder"});
 }
 
 }  // namespace

@@ -6,10 +6,9 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "catalog/record_codec.h"
 #include "catalog/record_layout.h"
@@ -33,25 +32,6 @@ bool SameWithoutCase(const std::string& a, const std::string& b) {
 
 std::string Join(const std::string& directory, const std::string& name) {
   return (fs::path(directory) / name).string();
-}
-
-bool ReadWhole(const std::string& path, std::string& bytes, std::string& error) {
-  std::error_code code;
-  if (fs::is_directory(path, code)) {
-    error = path + ": is a directory";
-    return false;
-  }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    error = path + ": cannot open: " + std::strerror(errno);
-    return false;
-  }
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  if (file.bad()) {
-    error = path + ": cannot read";
-    return false;
-  }
-  return true;
 }
 
 // Writes bytes to a new temporary file in directory; its name goes to temporary.
@@ -85,6 +65,27 @@ bool WriteTemporary(const std::string& directory, const std::string& bytes, std:
 
 }  // namespace
 
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    error = path + ": cannot open: " + std::strerror(errno);
+    return false;
+  }
+  bytes.clear();
+  char block[65536];
+  std::size_t got = 0;
+  while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, got);
+  // A directory opens but cannot be read.
+  const bool failed = std::ferror(file) != 0;
+  const int readError = errno;
+  std::fclose(file);
+  if (failed) {
+    error = path + ": cannot read: " + std::strerror(readError);
+    return false;
+  }
+  return true;
+}
+
 std::string BoardFileName(const std::string& directory, const std::string& fileName) {
   std::error_code code;
   if (fs::exists(Join(directory, fileName), code)) return fileName;
@@ -102,8 +103,8 @@ bool ReadBoardFiles(const std::string& directory, LoadedBoard& board, std::strin
   loaded.areaFile = BoardFileName(directory, AreaFileName);
   std::string groupBytes;
   std::string areaBytes;
-  if (!ReadWhole(Join(directory, loaded.groupFile), groupBytes, error) ||
-      !ReadWhole(Join(directory, loaded.areaFile), areaBytes, error)) {
+  if (!ReadFileBytes(Join(directory, loaded.groupFile), groupBytes, error) ||
+      !ReadFileBytes(Join(directory, loaded.areaFile), areaBytes, error)) {
     return false;
   }
   loaded.records.groups = DecodeGroupFile(groupBytes, loaded.groupTailBytes);

@@ -7,6 +7,10 @@
 
 namespace quibe::catalog {
 
+// The whole of a file; false with "PATH: message" in error when it cannot be read (a
+// directory, say).
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error);
+
 // The name of the entry of directory that equals fileName without regard to case (the
 // exact name first), or fileName itself when there is none.
 std::string BoardFileName(const std::string& directory, const std::string& fileName);
