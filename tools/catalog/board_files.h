@@ -3,7 +3,6 @@
 #include <string>
 
 #include "catalog/board_records.h"
-#include "catalog/description_writer.h"
 
 namespace quibe::catalog {
 

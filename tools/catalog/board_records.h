@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +35,15 @@ struct AreaFields {
 struct BoardRecords {
   std::vector<GroupFields> groups;
   std::vector<AreaFields> areas;
+};
+
+// What a board directory holds, as read back for a dump.
+struct LoadedBoard {
+  BoardRecords records;
+  std::size_t groupTailBytes = 0;  // bytes after the last whole record, not read
+  std::size_t areaTailBytes = 0;
+  std::string groupFile;  // the files' names as found in the directory
+  std::string areaFile;
 };
 
 }  // namespace quibe::catalog

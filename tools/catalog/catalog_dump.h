@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "catalog/description_writer.h"
+#include "catalog/board_records.h"
 
 namespace quibe::catalog {
 
