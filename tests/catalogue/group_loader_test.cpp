@@ -79,6 +79,17 @@ TEST_F(GroupLoaderTest, NameFillingItsWholeFieldShowsItsFirst64Characters) {
   EXPECT_EQ(std::string(Entry(1).text), ExpectedRow(std::string(64, 'G').c_str(), 1, 0x0022));
 }
 
+TEST_F(GroupLoaderTest, RecordsPastTheLastNumberAreNotRead) {
+  // Record numbers are 16-bit signed: 32767 is the last one.
+  std::vector<GroupFields> groups(32768);
+  groups[32766].name = "Last";
+  groups[32767].name = "Beyond";
+  WriteGroups(host, groups);
+  ASSERT_NE(LoadGroups(context, list), -1);
+  EXPECT_EQ(Numbers(), (std::vector<int>{32767}));
+  EXPECT_EQ(std::string(Entry(32767).text), ExpectedRow("Last", 32767, 0x0022));
+}
+
 TEST_F(GroupLoaderTest, EmptyFileGivesAnEmptyList) {
   WriteGroups(host, {});
   EXPECT_NE(LoadGroups(context, list), -1);
