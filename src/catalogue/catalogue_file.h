@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "catalogue/catalogue_context.h"
+#include "catalogue/catalogue_list.h"
 
 namespace quibe {
 
@@ -34,5 +35,26 @@ inline std::uint32_t ReadLittle32(const unsigned char* bytes) {
   return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
          static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
+
+// The largest record of the host files, FILECFG.PRO's.
+inline constexpr std::size_t LargestRecordSize = 266;
+
+// Where a host file keeps the fields that every record has, and how a loader fills the rest
+// of an entry from a record it may show.
+struct RecordLayout {
+  const char* fileName;
+  std::size_t recordSize;  // at most LargestRecordSize
+  std::size_t nameSize;    // the name sits at offset 0, zero-terminated unless it fills the field
+  std::size_t levelAt;
+  std::size_t requiredFlagsAt;
+  std::size_t forbiddenFlagsAt;
+  void (*fillEntry)(const unsigned char* record, CatalogueEntry& entry);  // flags and groups
+};
+
+// Appends an entry for every record of the file that is not empty and that the caller may
+// see, numbered by its place in the file. -1 when the file cannot be opened or read, or a row
+// cannot be added (the entries added before stay); 0 on success.
+std::int16_t LoadCatalogue(CatalogueContext& context, CatalogueList* list,
+                           const RecordLayout& layout);
 
 }  // namespace quibe
