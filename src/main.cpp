@@ -1,2 +1,3 @@
-// Temporary entry until the terminal host lands.
-int main() { return 0; }
+#include "host/terminal/host_main.h"
+
+int main(int argc, char** argv) { return quibe::terminal::RunTerminalHost(argc, argv); }

@@ -1,0 +1,213 @@
+#include "host/terminal/host_options.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+#include "catalog/access_letters.h"
+
+namespace quibe::terminal {
+
+namespace {
+
+bool NamesUtf8(std::string_view value) {
+  std::string lower(value);
+  for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+}
+
+bool ParseNumber(std::string_view text, long low, long high, long& value) {
+  if (text.empty()) return false;
+  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return status == std::errc() && end == text.data() + text.size() && value >= low && value <= high;
+}
+
+// The options that take a value; the others are switches.
+constexpr std::string_view ValuedOptions[] = {
+    "system-dir", "module", "node", "level", "flags", "charset", "idle-timeout", "log", "result"};
+
+bool TakesValue(std::string_view name) {
+  for (std::string_view v : ValuedOptions) {
+    if (v == name) return true;
+  }
+  return false;
+}
+
+// Applies one option; false with error set when its value is wrong.
+bool Apply(std::string_view name, std::string_view value, HostOptions& options,
+           std::string& error) {
+  long number = 0;
+  if (name == "system-dir") {
+    std::string directory(value);
+    while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+    if (directory == "/") directory.clear();  // the module adds the separator itself
+    if (value.empty()) {
+      error = "--system-dir needs a directory";
+      return false;
+    }
+    if (directory.size() > LongestModulePath) {
+      error = "--system-dir: the path is longer than 79 characters";
+      return false;
+    }
+    options.systemDirectory = directory;
+    options.systemDirectoryGiven = true;
+  } else if (name == "module") {
+    // The module names its settings and help files after it, with a four-character
+    // extension; those names must fit its 79 characters too.
+    if (value.empty() || value.size() + 4 > LongestModulePath) {
+      error = value.empty() ? "--module needs a path"
+                            : "--module: the path is longer than 75 characters";
+      return false;
+    }
+    options.modulePath = std::string(value);
+  } else if (name == "node") {
+    if (!ParseNumber(value, 1, 32767, number)) {
+      error = "--node: '" + std::string(value) + "' is no node number (1 to 32767)";
+      return false;
+    }
+    options.node = static_cast<std::int16_t>(number);
+  } else if (name == "level") {
+    if (!ParseNumber(value, 0, 65535, number)) {
+      error = "--level: '" + std::string(value) + "' is no access level (0 to 65535)";
+      return false;
+    }
+    options.level = static_cast<std::uint16_t>(number);
+  } else if (name == "flags") {
+    char bad = 0;
+    if (!catalog::ParseFlagLetters(value, options.accessFlags, bad)) {
+      error = "--flags: '" + std::string(1, bad) + "' is no access flag (A to Z, 1 to 6)";
+      return false;
+    }
+  } else if (name == "charset") {
+    if (value == "cp437" || value == "CP437") {
+      options.charset = Charset::Cp437;
+    } else if (value == "utf8" || value == "UTF8" || value == "utf-8" || value == "UTF-8") {
+      options.charset = Charset::Utf8;
+    } else {
+      error = "--charset: '" + std::string(value) + "' is neither cp437 nor utf8";
+      return false;
+    }
+  } else if (name == "idle-timeout") {
+    if (!ParseNumber(value, 0, 86400, number)) {
+      error = "--idle-timeout: '" + std::string(value) + "' is no number of seconds (0 to 86400)";
+      return false;
+    }
+    options.idleSeconds = static_cast<int>(number);
+  } else if (name == "log" || name == "result") {
+    if (value.empty()) {
+      error = "--" + std::string(name) + " needs a file name";
+      return false;
+    }
+    (name == "log" ? options.logPath : options.resultPath) = std::string(value);
+  } else if (name == "no-ansi") {
+    options.ansi = false;
+  } else if (name == "demo") {
+    options.demo = true;
+  }
+  return true;
+}
+
+bool IsSwitch(std::string_view name) {
+  return name == "no-ansi" || name == "demo" || name == "help" || name == "version";
+}
+
+}  // namespace
+
+Charset CharsetFromLocale(const LocaleVariables& locale) {
+  for (const char* value : {locale.all, locale.ctype, locale.lang}) {
+    if (value != nullptr && *value != '\0') {
+      return NamesUtf8(value) ? Charset::Utf8 : Charset::Cp437;
+    }
+  }
+  return Charset::Cp437;
+}
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
+                                   const LocaleVariables& locale) {
+  ParsedCommandLine parsed;
+  HostOptions& options = parsed.options;
+  options.charset = CharsetFromLocale(locale);
+  auto fail = [&parsed](std::string message) {
+    parsed.action = ParsedCommandLine::Action::Error;
+    parsed.error = std::move(message);
+    return parsed;
+  };
+
+  int index = 1;
+  for (; index < argc; ++index) {
+    const std::string_view word = argv[index];
+    if (word == "--") {
+      ++index;
+      break;
+    }
+    if (word.size() < 3 || word.substr(0, 2) != "--") break;  // the module's words begin
+
+    std::string_view name = word.substr(2);
+    std::string_view value;
+    bool valueInWord = false;
+    if (const std::size_t equals = name.find('='); equals != std::string_view::npos) {
+      value = name.substr(equals + 1);
+      name = name.substr(0, equals);
+      valueInWord = true;
+    }
+    if (TakesValue(name)) {
+      if (!valueInWord) {
+        if (index + 1 >= argc) return fail("--" + std::string(name) + " needs a value");
+        value = argv[++index];
+      }
+    } else if (IsSwitch(name)) {
+      if (valueInWord) return fail("--" + std::string(name) + " takes no value");
+      if (name == "help") {
+        parsed.action = ParsedCommandLine::Action::Help;
+        return parsed;
+      }
+      if (name == "version") {
+        parsed.action = ParsedCommandLine::Action::Version;
+        return parsed;
+      }
+    } else {
+      return fail("unknown option --" + std::string(name));
+    }
+    std::string error;
+    if (!Apply(name, value, options, error)) return fail(error);
+  }
+  for (; index < argc; ++index) options.moduleWords.emplace_back(argv[index]);
+
+  if (options.demo && options.systemDirectoryGiven) {
+    return fail("--demo brings its own board: it cannot be used with --system-dir");
+  }
+  return parsed;
+}
+
+std::string UsageText() {
+  return R"(Usage: quibe [HOST OPTIONS] [--] [MODULE OPTIONS...]
+
+Runs the Quibe file-area browser for a caller on this terminal (or on the pipe or
+socket a BBS hands its doors). The first word that is no host option, and every
+word after "--", goes to the module: -a -g -c -u -n GROUP -f SETTINGS.
+
+Host options:
+  --system-dir DIR        the board's files FGROUPS.PB and FILECFG.PRO, and the
+                          activity files USERDOES.n (default: the current directory)
+  --module PATH           the module's own path; its settings file (.INI) and help
+                          file (.HLP) lie beside it (default: this program's path)
+  --node N                node number (default 1)
+  --level N               the caller's access level (default 0)
+  --flags LETTERS         the caller's access flags, A to Z and 1 to 6 (default none)
+  --no-ansi               the caller's terminal has no ANSI
+  --charset cp437|utf8    the terminal's character set (default: utf8 when the
+                          locale names UTF-8, else cp437)
+  --idle-timeout SECONDS  end the session after that long without a key; 0 never
+                          (default 300)
+  --log FILE              append a JSON line for the start, each menu function and
+                          the end of the session
+  --result FILE           write FileGroup=, FileArea= and OptionFlags= at the end
+  --demo                  run on a built-in sample board
+  --help, --version       show this text or the version, and exit
+
+Exit status: 0 the module ended the run; 1 hangup, idle time-out or signal;
+2 usage error; 3 FGROUPS.PB or FILECFG.PRO could not be opened.
+)";
+}
+
+}  // namespace quibe::terminal

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/terminal/output_translation.h"
+
+namespace quibe::terminal {
+
+// What the command line asks of the host:
+//   quibe [HOST OPTIONS] [--] [MODULE WORDS...]
+// Host options are long options; the first word that is none, or every word after "--",
+// goes to the module unchanged, behind the module path.
+struct HostOptions {
+  std::string systemDirectory = ".";  // without a final separator
+  bool systemDirectoryGiven = false;
+  std::string modulePath;  // empty: the running executable's path
+  std::int16_t node = 1;
+  std::uint16_t level = 0;
+  std::uint32_t accessFlags = 0;
+  bool ansi = true;
+  Charset charset = Charset::Cp437;
+  int idleSeconds = 300;   // 0: no idle time-out
+  std::string logPath;     // empty: no log
+  std::string resultPath;  // empty: no result file
+  bool demo = false;
+  std::vector<std::string> moduleWords;
+};
+
+struct ParsedCommandLine {
+  enum class Action { Run, Help, Version, Error } action = Action::Run;
+  HostOptions options;
+  std::string error;  // for Error: what is wrong, in one line
+};
+
+// The locale variables that decide the default character set, in the order that counts.
+struct LocaleVariables {
+  const char* all = nullptr;    // LC_ALL
+  const char* ctype = nullptr;  // LC_CTYPE
+  const char* lang = nullptr;   // LANG
+};
+
+// UTF-8 when the first of the variables that is set names UTF-8, else CP437.
+Charset CharsetFromLocale(const LocaleVariables& locale);
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
+                                   const LocaleVariables& locale);
+
+// The text of --help.
+std::string UsageText();
+
+// The longest path the module keeps (its paths hold 79 characters).
+inline constexpr std::size_t LongestModulePath = 79;
+
+}  // namespace quibe::terminal

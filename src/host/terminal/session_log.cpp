@@ -1,0 +1,93 @@
+#include "host/terminal/session_log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "host/terminal/cp437.h"
+
+namespace quibe::terminal {
+
+namespace {
+
+std::string UtcNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+int OpenForAppend(const std::string& path) {
+  return open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+}
+
+}  // namespace
+
+std::string JsonString(std::string_view cp437) {
+  std::string out = "\"";
+  for (char c : cp437) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+      out += escape;
+    } else if (byte >= 0x80) {
+      AppendUtf8(out, Cp437Character(byte));
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+  return out;
+}
+
+bool SessionLog::CanWrite(std::string& error) const {
+  if (!Enabled()) return true;
+  const int fd = OpenForAppend(path_);
+  if (fd == -1) {
+    error = path_ + ": " + std::strerror(errno);
+    return false;
+  }
+  close(fd);
+  return true;
+}
+
+std::string SessionLog::Head(std::string_view event) const {
+  return "{\"time\":\"" + UtcNow() + "\",\"node\":" + std::to_string(node_) + ",\"event\":\"" +
+         std::string(event) + "\"";
+}
+
+void SessionLog::Append(const std::string& line) const {
+  if (!Enabled()) return;
+  const int fd = OpenForAppend(path_);
+  if (fd == -1) return;
+  const std::string text = line + "}\n";
+  ssize_t written;
+  do {
+    written = write(fd, text.data(), text.size());
+  } while (written == -1 && errno == EINTR);
+  close(fd);
+}
+
+void SessionLog::Start() const { Append(Head("start")); }
+
+void SessionLog::Menu(std::int16_t function, std::string_view data) const {
+  Append(Head("menu") + ",\"function\":" + std::to_string(function) +
+         ",\"data\":" + JsonString(data));
+}
+
+void SessionLog::End(std::string_view reason, std::int16_t fileGroup, std::int16_t fileArea) const {
+  Append(Head("end") + ",\"reason\":\"" + std::string(reason) + "\",\"file_group\":" +
+         std::to_string(fileGroup) + ",\"file_area\":" + std::to_string(fileArea));
+}
+
+}  // namespace quibe::terminal

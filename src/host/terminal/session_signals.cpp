@@ -1,0 +1,44 @@
+#include "host/terminal/session_signals.h"
+
+#include <csignal>
+
+namespace quibe::terminal {
+
+namespace {
+
+// A signal handler can only reach the main flow through a flag of this type at namespace
+// scope; it is the one mutable global of the host.
+volatile std::sig_atomic_t caughtSignal = 0;
+
+extern "C" void NoteSignal(int number) {
+  if (caughtSignal == 0) caughtSignal = number;
+}
+
+constexpr std::array<int, 3> EndingSignals = {SIGHUP, SIGTERM, SIGINT};
+constexpr std::array<int, 3> IgnoredSignals = {SIGPIPE, SIGTTOU, SIGTTIN};
+
+}  // namespace
+
+SessionSignals::SessionSignals() {
+  caughtSignal = 0;
+  struct sigaction note = {};
+  note.sa_handler = NoteSignal;
+  sigemptyset(&note.sa_mask);
+  note.sa_flags = 0;  // no SA_RESTART: a blocked call returns with EINTR and the flag is seen
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  std::size_t slot = 0;
+  for (int number : EndingSignals) sigaction(number, &note, &saved_[slot++]);
+  for (int number : IgnoredSignals) sigaction(number, &ignore, &saved_[slot++]);
+}
+
+SessionSignals::~SessionSignals() {
+  std::size_t slot = 0;
+  for (int number : EndingSignals) sigaction(number, &saved_[slot++], nullptr);
+  for (int number : IgnoredSignals) sigaction(number, &saved_[slot++], nullptr);
+}
+
+int PendingSignal() { return caughtSignal; }
+
+}  // namespace quibe::terminal

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <signal.h>
+
+#include <array>
+
+namespace quibe::terminal {
+
+// Catches SIGHUP, SIGTERM and SIGINT for the session: the handler only notes the signal,
+// and the next wait for input ends the session from the main flow. SIGPIPE is ignored so a
+// closed output shows as a failed write, and SIGTTOU and SIGTTIN so that restoring the
+// terminal from a background job cannot stop the process. The old dispositions come back
+// when the object goes.
+class SessionSignals {
+ public:
+  SessionSignals();
+  ~SessionSignals();
+  SessionSignals(const SessionSignals&) = delete;
+  SessionSignals& operator=(const SessionSignals&) = delete;
+
+ private:
+  std::array<struct sigaction, 6> saved_{};  // the three caught, then the three ignored
+};
+
+// The first ending signal caught so far, or 0.
+int PendingSignal();
+
+}  // namespace quibe::terminal

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <termios.h>
+
+namespace quibe::terminal {
+
+// The caller's terminal modes for the run: raw (no echo, no signal keys, no output
+// processing, 8-bit characters) while the session lasts, the modes found at the start
+// afterwards. A descriptor that is no terminal (a pipe or socket from the BBS) is left
+// alone. Restore is idempotent; every way out passes through it, and the destructor is
+// the last of them.
+class TerminalModes {
+ public:
+  TerminalModes() = default;
+  ~TerminalModes() { Restore(); }
+  TerminalModes(const TerminalModes&) = delete;
+  TerminalModes& operator=(const TerminalModes&) = delete;
+
+  // Switches fd to raw mode when it is a terminal; false only when that fails.
+  bool EnterRaw(int fd);
+  void Restore();
+  bool Active() const { return active_; }
+
+ private:
+  int fd_ = -1;
+  bool active_ = false;
+  struct termios saved_ = {};
+};
+
+}  // namespace quibe::terminal

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "host/terminal/output_translation.h"
+
+namespace quibe::terminal {
+
+// The output side of the caller's line: bytes are collected and sent in one go before each
+// wait for input (or when much has piled up), never byte by byte. A write that fails or
+// makes no progress for long marks the caller as gone; what is written after that is
+// dropped, and the next wait for input ends the session.
+class TerminalOutput {
+ public:
+  TerminalOutput(int fd, Charset charset) : fd_(fd), charset_(charset) {}
+
+  Charset charset() const { return charset_; }
+
+  void Module(std::string_view bytes);  // the module's bytes, translated (no "\t" here)
+  void Text(std::string_view cp437);    // host text: code page 437, control bytes kept
+  void Raw(std::string_view bytes);     // terminal bytes as they are
+
+  // Sends what is collected. The final flush of a run gives up sooner on a stalled line.
+  // False when the caller's line is gone.
+  bool Flush(bool final = false);
+  bool Gone() const { return gone_; }
+
+ private:
+  void FlushWhenLarge();
+
+  int fd_;
+  Charset charset_;
+  std::string pending_;
+  bool gone_ = false;
+};
+
+}  // namespace quibe::terminal
