@@ -1,0 +1,239 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of every fuzz target into fuzz/corpus/TARGET/.
+
+The targets read their input through libFuzzer's FuzzedDataProvider: texts and byte runs from
+the front of the input, numbers from its back (the first number read is the last byte). Each
+seed below is laid out that way, so that it starts the fuzzer on a meaningful case."""
+
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+class Seed:
+    def __init__(self):
+        self.front = b""
+        self.back = []  # bytes in the order they are consumed
+
+    def text(self, value):
+        """A ConsumeRandomLengthString text: backslashes doubled, ended by a backslash pair."""
+        data = value if isinstance(value, bytes) else value.encode("latin-1")
+        self.front += data.replace(b"\\", b"\\\\") + b"\\ "
+        return self
+
+    def raw(self, value):
+        """Bytes taken by ConsumeBytes or ConsumeRemainingBytes."""
+        self.front += value if isinstance(value, bytes) else value.encode("latin-1")
+        return self
+
+    def number(self, value, width):
+        """A number read from the back in width bytes, most significant byte first."""
+        value &= (1 << (8 * width)) - 1
+        for k in range(width):
+            self.back.append((value >> (8 * (width - 1 - k))) & 0xFF)
+        return self
+
+    def bytes(self):
+        return self.front + bytes(reversed(self.back))
+
+
+def write(target, name, seed):
+    folder = os.path.join(HERE, "corpus", target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as out:
+        out.write(seed.bytes() if isinstance(seed, Seed) else seed)
+
+
+# --- settings: section and key picks, default text, buffer size, defaults, then the file.
+SECTIONS = ["Keyword", "Filename", "List", "Send", "Receive", "EditTags", "Colors"]
+KEYS = ["Function", "NoParam", "Data", "Bracket", "Digits", "LeadDot", "FillDot", "NameText",
+        "TaggedText", "FlagOne", "FlagTwo", "FlagThree"]
+
+MODULE_SETTINGS = (
+    "; Quibe settings\n[Keyword]\nFunction=35\nNoParam=False\nData=/K\n"
+    "[Filename]\nFunction = 36\nData= /F \n[List]\nFunction=31\nNoParam=1\nData=/L ; remark\n"
+    "[Send]\nData=\n[Receive]\nData=/R\n[EditTags]\nFunction=68\n"
+    "[Colors]\nBracket=4\n  Digits = 3\nLeadDot=2\nFillDot\nNameText=-7x\nTaggedText=40000\n")
+
+
+def settings_seed(section, key, file_text, size=128, default="none", default_number=99,
+                  default_flag=1):
+    seed = Seed()
+    no_section = section is None
+    seed.number(1 if no_section else 0, 1)
+    if section in SECTIONS:
+        seed.number(SECTIONS.index(section), 1)
+    else:
+        seed.number(len(SECTIONS), 1).text(section or "")
+    if key in KEYS:
+        seed.number(KEYS.index(key), 1)
+    else:
+        seed.number(len(KEYS), 1).text(key)
+    seed.text(default)
+    seed.number(size, 2).number(default_number, 2).number(default_flag, 1)
+    return seed.raw(file_text)
+
+
+write("settings", "module_file", settings_seed("Colors", "Bracket", MODULE_SETTINGS))
+write("settings", "data_with_remark", settings_seed("List", "Data", MODULE_SETTINGS, size=5))
+write("settings", "key_alone", settings_seed("Colors", "FillDot", MODULE_SETTINGS))
+write("settings", "crlf_bool", settings_seed(
+    "Keyword", "NoParam", MODULE_SETTINGS.replace("\n", "\r\n")))
+write("settings", "long_line", settings_seed(
+    "Send", "Data", "[Send]\nData=" + "x" * 300 + "\nFunction=9\n", size=300))
+write("settings", "nul_and_binary", settings_seed(
+    "Colors", "Digits", "[Colors]\nDig\0its=1\nDigits=\0 7\n\xff\xfe[Colors\x00]\n", size=1))
+write("settings", "no_section", settings_seed(None, "Top", "Top = 1\n[Colors]\nTop=2\n"))
+write("settings", "long_section_name", settings_seed(
+    "S" * 100, "K", "[" + "S" * 100 + "]\nK=True\n", size=0))
+
+
+# --- catalogue: caller, filter, which files exist, the split, then both files' bytes.
+def group_record(name, level=0, required=0, forbidden=0):
+    data = name.encode("latin-1")[:80].ljust(80, b"\0")
+    return data + struct.pack("<HII", level, required, forbidden) + b"\0" * 10
+
+
+def area_record(name, level=0, required=0, forbidden=0, cd=0, mark_n=0, mark_f=0,
+                groups=(0, 0, 0, 0), all_groups=0):
+    data = bytearray(name.encode("latin-1")[:0xF0].ljust(0xF0, b"\0") + b"\0" * (266 - 0xF0))
+    struct.pack_into("<HI", data, 0xF0, level, required)
+    data[0xF6] = cd
+    data[0xFB] = mark_n
+    data[0xFC] = mark_f
+    data[0xFD:0x101] = bytes(groups)
+    data[0x101] = all_groups
+    struct.pack_into("<I", data, 0x103, forbidden)
+    return bytes(data)
+
+
+def catalogue_seed(groups, areas, level=10, flags=0, group_filter=-1, write_groups=True,
+                   write_areas=True):
+    seed = Seed()
+    seed.number(level, 2).number(flags, 4).number(group_filter + 32768, 2)
+    seed.number(0xFFFFFFFF if write_groups else 0, 4).number(0xFFFFFFFF if write_areas else 0, 4)
+    total = len(groups) + len(areas) + 16
+    width = 1 if total < 256 else 2 if total < 65536 else 4
+    seed.number(len(groups), width)
+    return seed.raw(groups + areas)
+
+
+GROUPS = (group_record("Utilities") + group_record("Games") + group_record("Sysop", 100)
+          + group_record(""))
+AREAS = (area_record("DOS utilities", groups=(1, 0, 0, 0))
+         + area_record("Arcade", groups=(2, 0, 0, 0), cd=1, mark_n=1, mark_f=1)
+         + area_record("New uploads", all_groups=1)
+         + area_record("Hidden", level=100, groups=(1, 0, 0, 0))
+         + area_record("Forbidden", forbidden=1, groups=(1, 2, 3, 4)))
+write("catalogue", "small_board", catalogue_seed(GROUPS, AREAS))
+write("catalogue", "group_filter", catalogue_seed(GROUPS, AREAS, group_filter=2, flags=1))
+write("catalogue", "short_last_records", catalogue_seed(GROUPS + b"Tail", AREAS + b"x" * 68))
+write("catalogue", "long_names", catalogue_seed(
+    group_record("G" * 64) + group_record("H" * 65) + group_record("I" * 80),
+    area_record("A" * 64) + area_record("B" * 65) + area_record("C" * 239)
+    + area_record("D" * 240)))
+write("catalogue", "hostile_bytes", catalogue_seed(
+    group_record("100% %s%n\x01\x04\x07\x1b[2J\t\r\n"),
+    area_record("\x02\x03\x04\x05%d%%\xfa\xff\x7f", groups=(255, 0, 0, 0))))
+write("catalogue", "missing_files", catalogue_seed(GROUPS, AREAS, write_groups=False,
+                                                   write_areas=False))
+write("catalogue", "empty_files", catalogue_seed(b"", b""))
+
+# --- key input: the tick count, then events, each a kind and its values.
+CURSOR_SCANS = [0x47, 0x48, 0x4B, 0x4D, 0x4F, 0x50, 0x52, 0x53]
+
+
+def key_seed(events, ticks=0):
+    seed = Seed()
+    seed.number(ticks, 4)
+    for event in events:
+        kind, value = event[0], event[1]
+        if kind == "c":
+            seed.number(0, 1).number(value, 1)
+        elif kind == "x":
+            seed.number(1, 1).number(value, 1)
+        elif kind == "local":
+            seed.number(2, 1).number(1, 1).number(CURSOR_SCANS.index(value), 1)
+        elif kind == "local_any":
+            seed.number(2, 1).number(0, 1).number(value, 2)
+        else:
+            seed.number(3, 1).number(value - 1, 1)
+    return seed
+
+
+def chars(text):
+    return [("c", ord(c)) for c in text]
+
+
+write("key_input", "cursor_sequences", key_seed(chars("\x1b[A\x1b[B\x1b[C\x1b[D\x1b[H\x1b[K")))
+write("key_input", "lone_escape", key_seed(chars("\x1b") + [("idle", 9)] + chars("a")))
+write("key_input", "unknown_sequences", key_seed(
+    chars("\x1b[Z\x1bx\x1b[") + [("idle", 12)] + chars("\x1b[1;5A")))
+write("key_input", "extended_keys", key_seed([("x", s) for s in CURSOR_SCANS + [0x49, 0x3B, 0x1B]]))
+write("key_input", "local_keys", key_seed(
+    [("local", 0x48), ("local_any", 0x3B00), ("c", 0x1B), ("local", 0x50), ("idle", 3),
+     ("local", 0x4B), ("c", ord("["))] + [("local", 0x4D)] * 16))
+write("key_input", "high_characters", key_seed(chars("\xe9\x80\xff\x7f\x01")))
+write("key_input", "tick_wrap", key_seed(chars("\x1b") + [("idle", 5)] + chars("[A"),
+                                         ticks=0xFFFFFFFC))
+
+
+# --- options: option text or not, the word count, then the words.
+def options_seed(words, option_text=None):
+    seed = Seed()
+    if option_text is None:
+        seed.number(1, 1)
+    else:
+        seed.number(0, 1).text(option_text)
+    seed.number(len(words), 1)
+    for word in words:
+        seed.text(word)
+    return seed
+
+
+PEX = "C:\\BBS\\PEX\\QUIBE.PEX"
+write("options", "menu_command", options_seed([PEX, "-au", "/g", "-fBROWSE.CFG", "-n", "3", "list"]))
+write("options", "unknown_and_dropped", options_seed([PEX, "-xa", "-:", "-", "-c"]))
+write("options", "double_dash", options_seed([PEX, "-N-1", "--", "-a"]))
+write("options", "missing_argument", options_seed([PEX, "-u", "-f"]))
+write("options", "long_word", options_seed([PEX, "-" + "a" * 290]))
+write("options", "random_text", options_seed([PEX, "-ab", "-c", "x", "-?"], "ab:c::?"))
+
+# --- module: settings variant, options, allocation failure, then the caller's keys.
+LETTERS = "HhSsEeTtGgIiAaFfKkDdUuYyNnRrQ0123456789 \r"
+SCANS = [0x47, 0x48, 0x4B, 0x4D, 0x4F, 0x50, 0x52, 0x53, 0x49]
+NAMED_SCANS = {"home": 0x47, "up": 0x48, "left": 0x4B, "right": 0x4D, "end": 0x4F,
+               "down": 0x50}
+
+
+def module_seed(keys, settings=1, options=0, group=None, fail_at=None):
+    seed = Seed()
+    seed.number(settings, 1).number(options, 1)
+    if options & 16:
+        seed.number(group + 2, 1)
+    seed.number(0 if fail_at else 1, 1).number((fail_at or 1) - 1, 1)
+    for key in keys:
+        if key in NAMED_SCANS:
+            seed.number(3, 1).number(SCANS.index(NAMED_SCANS[key]), 1)
+        elif key == "esc":
+            seed.number(5, 1)
+        elif key.startswith("line:"):
+            seed.number(8, 1).text(key[5:])
+        else:
+            for c in key:
+                seed.number(0, 1).number(LETTERS.index(c), 1)
+    return seed
+
+
+write("module", "browse_and_leave", module_seed(["down", "\r", "right", "left", "end", "home", "esc"]))
+write("module", "tag_and_download", module_seed(
+    ["i", " ", " ", "down", " ", "t", "d", "t", "t", "u", "esc"]))
+write("module", "area_search", module_seed(
+    ["i", "s", "a", "line:area", " ", "\r", " ", "esc", "\r", "s", "f", "g", "i"]))
+write("module", "list_tagged", module_seed(["i", " ", " ", " ", "\r", "y", "n", "g", "h", "esc"]))
+write("module", "chooser", module_seed(["down", "\r"], options=4))
+write("module", "area_list_only", module_seed(["right", "e", "s", "k", "a", "h", "esc"], options=1 | 8))
+write("module", "group_filter", module_seed(["t", "d", "g", "esc"], settings=2, options=1 | 16,
+                                            group=2))
+write("module", "failed_allocation", module_seed(["\r", "esc"], fail_at=3))
