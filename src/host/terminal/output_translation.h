@@ -10,13 +10,15 @@ enum class Charset { Cp437, Utf8 };
 
 // Appends to out what the terminal is sent for the module's output bytes: "\n" as CR LF, a
 // colour code as its ANSI sequence (color_codes.h), Escape as it is (the module's own ANSI
-// sequences), the bytes 0x80 to 0xFF as their code page 437 characters in UTF-8 mode and
+// sequences; a clear screen, "\e[2J", also homes the cursor as it does on a BBS caller's
+// terminal), the bytes 0x80 to 0xFF as their code page 437 characters in UTF-8 mode and
 // unchanged in CP437 mode. Every other control byte, "\t" included, is dropped: the wait
 // for Enter that "\t" asks for is the writer's business.
 void TranslateOutput(std::string_view bytes, Charset charset, std::string& out);
 
 // Appends text of the host's own (code page 437 bytes, no colour codes) as the terminal
-// needs it: only the upper half is converted, control bytes pass.
+// needs it: only the upper half is converted and a clear screen homes the cursor; control
+// bytes pass.
 void AppendCp437(std::string_view text, Charset charset, std::string& out);
 
 }  // namespace quibe::terminal

@@ -1,0 +1,239 @@
+#include "tests/host/terminal/pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
+#include <vterm.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace quibe::testing {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int Rows = 24;
+constexpr int Columns = 80;
+
+void AppendUtf8(std::string& out, std::uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+int PaletteIndex(const VTermColor& color, bool foreground) {
+  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&color) : VTERM_COLOR_IS_DEFAULT_BG(&color)) {
+    return -1;
+  }
+  return VTERM_COLOR_IS_INDEXED(&color) ? color.indexed.idx : -2;  // -2: an RGB colour
+}
+
+}  // namespace
+
+PtySession::PtySession(const Launch& launch) {
+  struct winsize size = {};
+  size.ws_row = Rows;
+  size.ws_col = Columns;
+  if (openpty(&master_, &slave_, nullptr, nullptr, &size) == -1) {
+    throw std::runtime_error("openpty failed");
+  }
+  tcgetattr(slave_, &modesAtStart_);
+
+  std::vector<std::string> words = {QUIBE_PROGRAM};
+  words.insert(words.end(), launch.arguments.begin(), launch.arguments.end());
+  pid_ = fork();
+  if (pid_ == -1) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    close(master_);
+    const int line = dup(slave_);
+    close(slave_);
+    login_tty(line);  // a session of its own with the line as controlling terminal
+    if (!launch.stderrPath.empty()) {
+      const int err = open(launch.stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(err, 2);
+      close(err);
+    }
+    if (!launch.workingDirectory.empty() && chdir(launch.workingDirectory.c_str()) == -1) {
+      _exit(126);
+    }
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = launch.environment;
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+
+  terminal_ = vterm_new(Rows, Columns);
+  vterm_set_utf8(terminal_, 1);
+  screen_ = vterm_obtain_screen(terminal_);
+  vterm_screen_reset(screen_, 1);
+}
+
+PtySession::~PtySession() {
+  if (!status_ && pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (master_ != -1) close(master_);
+  if (slave_ != -1) close(slave_);
+  if (terminal_ != nullptr) vterm_free(terminal_);
+}
+
+void PtySession::Send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(master_, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (errno == EAGAIN || errno == EINTR) {
+      Pump(std::chrono::milliseconds(10));  // the program reads once its output is taken
+    } else {
+      throw std::runtime_error("writing to the program failed");
+    }
+  }
+}
+
+void PtySession::Pump(std::chrono::milliseconds wait) {
+  if (master_ == -1) {
+    poll(nullptr, 0, static_cast<int>(wait.count()));  // nothing to read: just let time pass
+    return;
+  }
+  struct pollfd ready = {master_, POLLIN, 0};
+  if (poll(&ready, 1, static_cast<int>(wait.count())) <= 0) return;
+  char bytes[4096];
+  for (;;) {
+    const ssize_t count = read(master_, bytes, sizeof bytes);
+    if (count <= 0) return;
+    vterm_input_write(terminal_, bytes, static_cast<std::size_t>(count));
+  }
+}
+
+bool PtySession::WaitUntil(const std::function<bool()>& condition,
+                           std::chrono::milliseconds deadline) {
+  const Clock::time_point end = Clock::now() + deadline;
+  for (;;) {
+    if (condition()) return true;
+    if (Clock::now() >= end) return false;
+    Pump(std::chrono::milliseconds(20));
+  }
+}
+
+bool PtySession::WaitForText(int row, std::string_view text, std::chrono::milliseconds deadline) {
+  return WaitUntil([&] { return Row(row).find(text) != std::string::npos; }, deadline);
+}
+
+ScreenCell PtySession::Cell(int column, int row) const {
+  VTermScreenCell cell;
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+  ScreenCell result;
+  if (cell.chars[0] == 0) {
+    result.text = " ";
+  } else {
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
+      AppendUtf8(result.text, cell.chars[i]);
+    }
+  }
+  result.foreground = PaletteIndex(cell.fg, true);
+  result.background = PaletteIndex(cell.bg, false);
+  result.bold = cell.attrs.bold != 0;
+  return result;
+}
+
+std::string PtySession::Row(int row) const {
+  std::string text;
+  for (int column = 1; column <= Columns; ++column) text += Cell(column, row).text;
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::string PtySession::Screen() const {
+  std::ostringstream out;
+  for (int row = 1; row <= Rows; ++row)
+    out << (row < 10 ? " " : "") << row << "|" << Row(row) << "\n";
+  return out.str();
+}
+
+int PtySession::CursorColumn() const {
+  VTermPos position;
+  vterm_state_get_cursorpos(vterm_obtain_state(terminal_), &position);
+  return position.col + 1;
+}
+
+int PtySession::CursorRow() const {
+  VTermPos position;
+  vterm_state_get_cursorpos(vterm_obtain_state(terminal_), &position);
+  return position.row + 1;
+}
+
+std::optional<int> PtySession::WaitForExit(std::chrono::milliseconds deadline) {
+  WaitUntil(
+      [&] {
+        if (status_) return true;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+          status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        return status_.has_value();
+      },
+      deadline);
+  return status_;
+}
+
+void PtySession::HangUp() {
+  close(master_);
+  master_ = -1;
+}
+
+void PtySession::Signal(int number) { kill(pid_, number); }
+
+struct termios PtySession::Modes() const {
+  struct termios modes = {};
+  tcgetattr(slave_, &modes);
+  return modes;
+}
+
+long PtySession::CpuTicks() const {
+  std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // Fields 14 and 15, utime and stime, follow the name in parentheses (which may hold blanks).
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  long utime = 0;
+  long stime = 0;
+  for (int index = 3; fields >> field; ++index) {
+    if (index == 14) utime = std::stol(field);
+    if (index == 15) {
+      stime = std::stol(field);
+      break;
+    }
+  }
+  return utime + stime;
+}
+
+}  // namespace quibe::testing
