@@ -63,10 +63,11 @@ std::string RunningProgramPath(const char* startedAs) {
 }
 
 std::string IdleNotice(int idleSeconds) {
-  const std::string span = idleSeconds % 60 == 0 ? std::to_string(idleSeconds / 60) +
-                                                       (idleSeconds == 60 ? " minute" : " minutes")
-                                                 : std::to_string(idleSeconds) + " seconds";
-  return "No key for " + span + ": Quibe has ended the session.\r\n";
+  const bool minutes = idleSeconds % 60 == 0;
+  const int count = minutes ? idleSeconds / 60 : idleSeconds;
+  const std::string unit = minutes ? "minute" : "second";
+  return "No key for " + std::to_string(count) + " " + unit + (count == 1 ? "" : "s") +
+         ": Quibe has ended the session.\r\n";
 }
 
 // One session with the caller: terminal modes, the module's run, the end written down.

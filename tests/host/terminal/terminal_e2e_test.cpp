@@ -296,6 +296,14 @@ TEST_F(TerminalSession, MissingGroupFileEndsWithStatus3AndSaysWhy) {
   EXPECT_EQ(now.c_lflag, session->ModesAtStart().c_lflag);
 }
 
+TEST_F(TerminalSession, IdleTimeOutEndsTheSessionWithANotice) {
+  auto session = StartDemo({"--idle-timeout", "1"});
+  EXPECT_TRUE(session->WaitForText(1, "No key for 1 second: Quibe has ended the session."))
+      << session->Screen();
+  EXPECT_EQ(session->WaitForExit(10s), 1);
+  EXPECT_NE(ReadBytes(LogPath()).find("\"reason\":\"idle\""), std::string::npos);
+}
+
 // Not asserted: how much CPU a quibe waiting for a key uses, printed for the record. It
 // should be near zero: the wait sleeps in poll() and wakes about 18 times a second.
 TEST_F(TerminalSession, WaitingForAKeyCostsAlmostNoCpu) {
