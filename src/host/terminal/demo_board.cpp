@@ -17,13 +17,12 @@ namespace quibe::terminal {
 
 namespace {
 
-// The module's longest name there is the settings file's, "/QUIBE.INI" after the directory.
-constexpr std::size_t LongestDirectory = LongestModulePath - 10;
-
 std::string TemporaryRoot() {
   const char* root = std::getenv("TMPDIR");
-  // "XXXXXX" and the name's stem add 18 characters.
-  if (root != nullptr && *root == '/' && std::strlen(root) + 18 <= LongestDirectory) return root;
+  // "/quibe-demo-XXXXXX" adds 18 characters, and the board's file names must still fit.
+  if (root != nullptr && *root == '/' && std::strlen(root) + 18 <= LongestSystemDirectory) {
+    return root;
+  }
   return "/tmp";
 }
 

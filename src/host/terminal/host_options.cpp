@@ -45,8 +45,10 @@ bool Apply(std::string_view name, std::string_view value, HostOptions& options,
       error = "--system-dir needs a directory";
       return false;
     }
-    if (directory.size() > LongestModulePath) {
-      error = "--system-dir: the path is longer than 79 characters";
+    if (directory.size() > LongestSystemDirectory) {
+      // Longer, the module would cut the names of the board's files and find none.
+      error = "--system-dir: the path is longer than " + std::to_string(LongestSystemDirectory) +
+              " characters";
       return false;
     }
     options.systemDirectory = directory;

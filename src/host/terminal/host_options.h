@@ -52,5 +52,8 @@ std::string UsageText();
 
 // The longest path the module keeps (its paths hold 79 characters).
 inline constexpr std::size_t LongestModulePath = 79;
+// The longest system directory whose file names all fit the module's paths: the longest is
+// the activity file of a five-digit node, "/USERDOES.32767", 15 characters after it.
+inline constexpr std::size_t LongestSystemDirectory = LongestModulePath - 15;
 
 }  // namespace quibe::terminal

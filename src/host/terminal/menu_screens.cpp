@@ -1,7 +1,6 @@
 #include "host/terminal/menu_screens.h"
 
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include "host/terminal/file_names.h"
@@ -12,7 +11,7 @@ namespace quibe::terminal {
 
 namespace {
 
-constexpr std::size_t LongestShownFileName = 40;
+constexpr std::size_t LongestShownFileName = 30;  // the message and its prompt fit a row
 
 std::string Rule() { return "\x1b[0;34m" + std::string(ScreenColumns, '\xc4'); }
 
@@ -56,13 +55,12 @@ void ShowFileScreen(CallerInput& input, TerminalOutput& output, std::string_view
                     const std::string& localPath) {
   std::string text;
   if (displayName.empty() || !ReadTextFile(localPath, text)) {
-    const int error = errno;
+    const bool missing = displayName.empty() || errno == ENOENT;
     std::string name(BaseName(displayName));
-    if (name.size() > LongestShownFileName) name = name.substr(0, LongestShownFileName);
-    const std::string why = displayName.empty() ? "no file was named" : std::strerror(error);
+    if (name.empty()) name = "The file";
+    if (name.size() > LongestShownFileName) name.resize(LongestShownFileName);
     ShowLineMessage(input, output,
-                    "\x1b[1;31m" + (name.empty() ? std::string("The file") : name) +
-                        " cannot be shown (" + why + ").");
+                    "\x1b[1;31m" + name + (missing ? " is not there." : " cannot be read."));
     return;
   }
   ShowPages(input, output, SplitScreenRows(text));

@@ -11,6 +11,7 @@
 #include "host/terminal/line_input.h"
 #include "host/terminal/menu_screens.h"
 #include "host/terminal/screen_pages.h"
+#include "ui/key_input.h"
 
 namespace quibe::terminal {
 
@@ -76,8 +77,23 @@ std::uint8_t TerminalHost::GetCharacter() {
     sequence_.pop_front();
     return next;
   }
-  const std::optional<DecodedKey> key = input_.Next(OneTick);
+  std::optional<DecodedKey> key = held_;
+  held_.reset();
+  if (!key) key = input_.Next(OneTick);
   if (!key) return 0;
+  // The module takes an Escape as a key of its own only when nothing comes within its wait;
+  // a cursor key's sequence or a "[" read during that wait would be joined to it. The
+  // decoder already knows this Escape stands alone, so such a key is held back and the
+  // module's wait is made to run out at once.
+  const bool joinsEscape = key->kind == DecodedKey::Kind::Cursor ||
+                           (key->kind == DecodedKey::Kind::Character && key->value == '[');
+  if (loneEscapeRead_ && joinsEscape) {
+    loneEscapeRead_ = false;
+    held_ = key;
+    tickOffset_ += EscapeWaitTicks;
+    return 0;
+  }
+  loneEscapeRead_ = key->kind == DecodedKey::Kind::Escape;
   switch (key->kind) {
     case DecodedKey::Kind::Character:
       return key->value;
@@ -118,7 +134,8 @@ std::uint32_t TerminalHost::TickCount() {
   const std::uint64_t beats =
       static_cast<std::uint64_t>(seconds.count()) * TimerHertz +
       static_cast<std::uint64_t>(nanoseconds.count()) * TimerHertz / 1000000000u;
-  return static_cast<std::uint32_t>(beats / TimerBeatsPerTick);  // wraps like the BIOS count
+  // Wraps like the BIOS count.
+  return static_cast<std::uint32_t>(beats / TimerBeatsPerTick) + tickOffset_;
 }
 
 std::FILE* TerminalHost::OpenFile(const char* name, const char* mode) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 
 #include "host/host.h"
@@ -57,6 +58,9 @@ class TerminalHost : public Host {
   std::int16_t node_;
   std::string systemDirectory_;
   std::deque<std::uint8_t> sequence_;  // the rest of a cursor key's sequence, still to read
+  bool loneEscapeRead_ = false;        // the last character read was an Escape key alone
+  std::optional<DecodedKey> held_;     // held back until the module has taken that Escape
+  std::uint32_t tickOffset_ = 0;       // ticks the module's escape wait was let run out early
   KeyHandler handler_ = nullptr;
   void* handlerContext_ = nullptr;
   std::string missingCatalogue_;

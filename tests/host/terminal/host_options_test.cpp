@@ -78,7 +78,7 @@ TEST(HostOptions, DoubleDashAndPlainWordsStartTheModulesWords) {
 }
 
 TEST(HostOptions, UsageErrorsSayWhatIsWrong) {
-  const std::string longPath(80, 'd');
+  const std::string longPath(65, 'd');
   const struct {
     std::vector<const char*> words;
     const char* message;
@@ -93,7 +93,7 @@ TEST(HostOptions, UsageErrorsSayWhatIsWrong) {
       {{"--idle-timeout", "-1"}, "--idle-timeout"},
       {{"--demo=yes"}, "takes no value"},
       {{"--demo", "--system-dir", "/bbs"}, "--demo"},
-      {{"--system-dir", longPath.c_str()}, "longer than 79"},
+      {{"--system-dir", longPath.c_str()}, "longer than 64"},
       {{"--log", ""}, "--log needs a file name"},
   };
   for (const auto& c : cases) {

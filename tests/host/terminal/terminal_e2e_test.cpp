@@ -126,6 +126,7 @@ TEST_F(TerminalSession, DemoFirstScreenShowsTheGroupList) {
   EXPECT_EQ(s.Cell(1, 2).foreground, Blue);
   EXPECT_EQ(s.Cell(67, 2).foreground, 3);
 
+  EXPECT_FALSE(std::filesystem::is_empty(tmp.path)) << "the demo board is not in TMPDIR";
   session->Send(Escape);
   EXPECT_EQ(session->WaitForExit(10s), 0);
   EXPECT_TRUE(std::filesystem::is_empty(tmp.path)) << "the demo board was left behind";
