@@ -237,3 +237,21 @@ write("module", "area_list_only", module_seed(["right", "e", "s", "k", "a", "h",
 write("module", "group_filter", module_seed(["t", "d", "g", "esc"], settings=2, options=1 | 16,
                                             group=2))
 write("module", "failed_allocation", module_seed(["\r", "esc"], fail_at=3))
+
+
+# --- terminal keys: the character set, the pause stride, then the terminal's bytes.
+def terminal_seed(data, utf8=True, stride=0):
+    seed = Seed()
+    seed.number(1 if utf8 else 0, 1).number(stride, 1)
+    return seed.raw(data)
+
+
+write("terminal_keys", "cursor_keys", terminal_seed(
+    b"\x1b[A\x1b[B\x1b[C\x1b[D\x1bOA\x1b[1~\x1b[4~\x1b[5~\x1b[6~\x1b[2~\x1b[3~\x1b[F\x1bOF"))
+write("terminal_keys", "escape_then_cursor", terminal_seed(b"\x1b\x1b[A\x1b\r\x1b\x1b\x1bOBx"))
+write("terminal_keys", "function_and_mouse", terminal_seed(
+    b"\x1b[15~\x1b[1;5A\x1bOP\x1b[[A\x1b[M !!\x1b[<0;1;1M\x1b[200~paste\x1b[201~\x1b[I"))
+write("terminal_keys", "line_ends", terminal_seed(b"a\r\nb\r\0c\nd\r\r", stride=3))
+write("terminal_keys", "utf8_text", terminal_seed("é±░▓█·─ÿ€😀".encode("utf-8") + b"\xc3\x28\xe2\x82"))
+write("terminal_keys", "cp437_bytes", terminal_seed(bytes(range(0x20, 0x100)), utf8=False))
+write("terminal_keys", "alt_keys", terminal_seed(b"\x1ba\x1b\x7f\x1b(B\x1b#8\x1b\x01", stride=2))
