@@ -1,0 +1,222 @@
+"""The measurements of the real program and of its peer; each returns plain numbers."""
+
+import math
+import time
+
+import peer_dialog
+from boards import Board
+from output_audit import Terminal
+from pty_session import PtySession, time_program
+from quibe_program import TERMINAL_ENV, end_session, median, percentile
+
+KEY_QUIET = 0.005  # a key's answer is complete after this long without output
+TICK = 65536 / 1193182  # seconds per BIOS tick
+ESCAPE_TICKS = 9
+
+
+def startup(quibe, board, runs, words=()):
+    """Seconds from fork to the last byte of the first screen, one a run."""
+    times = []
+    for _ in range(runs):
+        session, first = quibe.start(board, words=words)
+        times.append(first.latency())
+        end_session(session)
+    return times
+
+
+def startup_interleaved(quibe, board, runs, variants):
+    """Start-up of each variant (name -> menu words) and cat of the files, run in turn so
+    that a busy moment of the machine falls on all of them alike; name -> median seconds."""
+    times = {name: [] for name in variants}
+    times["cat"] = []
+    for _ in range(runs):
+        times["cat"] += cat_files(board, 1)
+        for name, words in variants.items():
+            times[name] += startup(quibe, board, 1, words)
+    return {name: median(values) for name, values in times.items()}
+
+
+def startup_then_key(quibe, board, runs, key):
+    """Seconds from the key to the last byte of the screen it brings, one a run."""
+    times = []
+    for _ in range(runs):
+        session, _ = quibe.start(board)
+        times.append(session.key(key, quiet=0.25).latency())
+        end_session(session)
+    return times
+
+
+def cat_files(board, runs):
+    return time_program(["cat", *board.files], runs)
+
+
+def memory(quibe, full_board, empty_board, entry_size, node_size):
+    """Peak resident set with the full board's lists and with none."""
+    session, _ = quibe.start(full_board)
+    full = session.peak_rss()
+    end_session(session)
+    session, _ = quibe.start(empty_board)
+    empty = session.peak_rss()
+    end_session(session, b"\r")  # the empty list's message waits for Enter
+    entries = full_board.areas + full_board.groups
+    return {"peak_rss": full, "empty_rss": empty, "entries": entries,
+            "entry_bytes": entries * entry_size, "node_bytes": entries * node_size}
+
+
+def audited_keys(session, first, utf8, steps):
+    """Plays steps (name or None, key bytes) and audits every answer; the named ones are
+    kept."""
+    terminal = Terminal(utf8=utf8)
+    results = {"first screen": dict(terminal.audit(first.data), latency=first.latency())}
+    for name, key in steps:
+        data = key(session) if callable(key) else key
+        burst = session.key(data, quiet=0.05)
+        counts = terminal.audit(burst.data)
+        if name is not None:
+            results[name] = counts
+    return results
+
+
+def quibe_key_steps():
+    down = lambda s: s.cursor_key("B")
+    return ([(None, down)] * 2 + [("move", down)] + [(None, down)] * 16 +
+            [("move at page edge", down), ("tag", b" "), ("page change", lambda s: s.cursor_key("C")),
+             ("redraw", b"R")])
+
+
+def dialog_key_steps():
+    down = lambda s: s.cursor_key("B")
+    return ([(None, down)] * 2 + [("move", down)] + [(None, down)] * 11 +
+            [("move at page edge", down), ("tag", b" "), ("page change", b"\x1b[6~"),
+             ("redraw", b"\x0c")])
+
+
+def quibe_key_bytes(quibe, board, charset):
+    session, first = quibe.start(board, charset=charset, words=["-a"])
+    results = audited_keys(session, first, charset == "utf8", quibe_key_steps())
+    end_session(session)
+    return results
+
+
+def dialog_key_bytes(names):
+    session, first = peer_dialog.start(names)
+    results = audited_keys(session, first, True, dialog_key_steps())
+    session.close()
+    return results
+
+
+# Down and Up in turn: every key is one move of the highlight in both programs, never a
+# scroll or a page change.
+MOVES = [lambda s: s.cursor_key("B"), lambda s: s.cursor_key("A")]
+
+
+def key_latencies(session, keys, count):
+    """Seconds from each key to the last byte of its answer; keys are cycled."""
+    times = []
+    for i in range(count):
+        key = keys[i % len(keys)]
+        data = key(session) if callable(key) else key
+        burst = session.key(data, quiet=KEY_QUIET, timeout=2)
+        if burst.last is None:
+            raise RuntimeError("no answer to a key")
+        times.append(burst.latency())
+    return times
+
+
+def summary(times):
+    return {"median": median(times), "p99": percentile(times, 0.99), "max": max(times),
+            "count": len(times)}
+
+
+def quibe_latency(quibe, board, words, keys, count):
+    session, _ = quibe.start(board, words=words)
+    times = key_latencies(session, keys, count)
+    end_session(session)
+    return summary(times)
+
+
+def dialog_latency(names, count):
+    session, _ = peer_dialog.start(names)
+    times = key_latencies(session, MOVES, count)
+    session.close()
+    return summary(times)
+
+
+def escape_delay(quibe, board, runs):
+    """Seconds from a lone Escape to the first byte of the screen reset that ends the run."""
+    delays = []
+    for _ in range(runs):
+        session, _ = quibe.start(board, words=["-a"])
+        burst = session.key(b"\x1b", quiet=0.1, timeout=3)
+        delays.append(burst.delay())
+        session.wait(3)
+        session.close()
+    return {"median": median(delays), "max": max(delays), "design": ESCAPE_TICKS * TICK}
+
+
+def dialog_escape_delay(names):
+    session, _ = peer_dialog.start(names)
+    burst = session.key(b"\x1b", quiet=0.1, timeout=3)
+    session.close()
+    return burst.delay()
+
+
+def idle_costs(quibe, board, names, seconds, poll_loop):
+    """quibe, dialog and a bare loop that wakes once a tick wait side by side."""
+    sessions = {"quibe": quibe.start(board)[0]}
+    if peer_dialog.available():
+        sessions["dialog"] = peer_dialog.start(names)[0]
+    sessions["poll loop"] = PtySession([poll_loop, "55"], env=TERMINAL_ENV)
+    time.sleep(0.5)  # let all settle after their first screen
+    begun = {name: idle_begin(session) for name, session in sessions.items()}
+    time.sleep(seconds)
+    results = {name: idle_end(session, begun[name]) for name, session in sessions.items()}
+    end_session(sessions.pop("quibe"))
+    for session in sessions.values():
+        session.close()
+    return results
+
+
+def idle_begin(session):
+    return (session.cpu_seconds(), session.wakeups(), time.perf_counter())
+
+
+def idle_end(session, begin):
+    cpu0, wake0, t0 = begin
+    cpu1, wake1, t1 = session.cpu_seconds(), session.wakeups(), time.perf_counter()
+    return {"cpu_share": (cpu1 - cpu0) / (t1 - t0),
+            "wakeups_per_second": (wake1 - wake0) / (t1 - t0), "seconds": t1 - t0}
+
+
+def growth_exponent(sizes, times):
+    """The k of time ~ size^k, fitted over the sizes by least squares on the logarithms."""
+    xs = [math.log(s) for s in sizes]
+    ys = [math.log(max(t, 1e-9)) for t in times]
+    mx, my = sum(xs) / len(xs), sum(ys) / len(ys)
+    return sum((x - mx) * (y - my) for x, y in zip(xs, ys)) / sum((x - mx) ** 2 for x in xs)
+
+
+def scale(quibe, tool, counts, runs, page_keys):
+    """Start-up and the sparse group's page change at each board size."""
+    rows = []
+    for count in counts:
+        with Board(tool, count) as board:
+            times = startup_interleaved(quibe, board, runs, {"startup": []})
+            start, cat = times["startup"], times["cat"]
+            words = ["-a", "-n", str(board.sparse_group)]
+            page = quibe_latency(quibe, board, words,
+                                 [lambda s: s.cursor_key("C"), lambda s: s.cursor_key("D")],
+                                 page_keys)
+            rows.append({"areas": count, "startup": start, "cat": cat,
+                         "sparse_page": page["median"]})
+    return rows
+
+
+def harness_floor(count):
+    """The pty round trip of this harness itself: a raw-mode cat echoing each key."""
+    session = PtySession(["sh", "-c", "stty raw -echo; exec cat"], env=TERMINAL_ENV)
+    time.sleep(0.2)
+    session.drain()
+    times = key_latencies(session, [b"\x1b[B"], count)
+    session.close()
+    return summary(times)
