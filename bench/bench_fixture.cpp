@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "catalogue/area_loader.h"
+#include "catalogue/group_filter.h"
 #include "catalogue/group_loader.h"
 #include "catalogue/row_text.h"
 #include "driver/module_main.h"
 #include "host/caller_gone.h"
 #include "support/fixed_text.h"
 #include "ui/list_navigator.h"
+#include "ui/screen_layout.h"
 
 namespace quibe::bench {
 
@@ -25,7 +27,52 @@ void ClearTags(UiContext& context, CatalogueList* list) {
   context.taggedCount = 0;
 }
 
+// The step functions carry no context, so the count lives here; the benchmarks run on one
+// thread.
+thread_local std::int64_t stepsTaken = 0;
+
+CatalogueEntry* CountedForward(CatalogueEntry* entry) {
+  ++stepsTaken;
+  return ListNext(entry);
+}
+
+CatalogueEntry* CountedBackward(CatalogueEntry* entry) {
+  ++stepsTaken;
+  return ListPrev(entry);
+}
+
+// DrawPage's walk: up to 20 passing entries from start, and the step after the last.
+CatalogueEntry* WalkPage(CatalogueEntry* start, std::int16_t filter) {
+  CatalogueEntry* last = start;
+  int rows = 0;
+  for (CatalogueEntry* entry = start; entry != nullptr && rows < PageRows;
+       entry = NextMatch(entry, filter, CountedForward)) {
+    last = entry;
+    ++rows;
+  }
+  return last;
+}
+
 }  // namespace
+
+std::int64_t PageTurnSteps(LoadedLists& lists, std::int16_t groupFilter) {
+  CatalogueEntry* top = ThisOrNextMatch(ListFirst(lists.areas), groupFilter, Forward);
+  CatalogueEntry* bottom = WalkPage(top, groupFilter);
+  stepsTaken = 0;
+  // Right: the entry after the page, and the new page from it.
+  CatalogueEntry* next = NextMatch(bottom, groupFilter, CountedForward);
+  if (next == nullptr) return 0;
+  WalkPage(next, groupFilter);
+  // Left: twenty passing entries back, and the page from there.
+  CatalogueEntry* start = NextMatch(next, groupFilter, CountedBackward);
+  for (int step = 1; step < PageRows && start != nullptr; ++step) {
+    CatalogueEntry* before = NextMatch(start, groupFilter, CountedBackward);
+    if (before == nullptr) break;
+    start = before;
+  }
+  WalkPage(start, groupFilter);
+  return stepsTaken;
+}
 
 BoardHost::BoardHost(const BoardShape& shape) : modulePath(host.dir.path + "\\QUIBE.PEX") {
   std::string error;

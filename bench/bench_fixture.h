@@ -49,6 +49,10 @@ void NavigateAreas(LoadedLists& lists, std::int16_t groupFilter);
 std::size_t KeyCost(LoadedLists& lists, std::int16_t groupFilter,
                     std::initializer_list<KeyCode> prefix, KeyCode key);
 
+// The list steps that one Right and one Left take between the first two pages of the filter,
+// counted by walking the list as the navigator does.
+std::int64_t PageTurnSteps(LoadedLists& lists, std::int16_t groupFilter);
+
 // Runs the main function with the menu words (after the module path) until the script runs out.
 void RunModule(BoardHost& board, std::initializer_list<const char*> words);
 

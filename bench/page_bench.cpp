@@ -38,6 +38,12 @@ void PageChange(benchmark::State& state) {
   state.counters["per_key"] = benchmark::Counter(
       PageKeys, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["bytes_per_key"] = static_cast<double>(host.output.size()) / PageKeys;
+  // The walk is what grows with the list: its steps a key, and the time each step takes.
+  const double steps = static_cast<double>(PageTurnSteps(lists, filter)) / 2;
+  state.counters["steps_per_key"] = steps;
+  state.counters["per_step"] =
+      benchmark::Counter(PageKeys * steps, benchmark::Counter::kIsIterationInvariantRate |
+                                               benchmark::Counter::kInvert);
 }
 BENCHMARK(PageChange)
     ->ArgNames({"areas", "sparse"})

@@ -26,14 +26,17 @@ def startup(quibe, board, runs, words=()):
 
 def startup_interleaved(quibe, board, runs, variants):
     """Start-up of each variant (name -> menu words) and cat of the files, run in turn so
-    that a busy moment of the machine falls on all of them alike; name -> median seconds."""
+    that a busy moment of the machine falls on all of them alike; name -> median seconds,
+    and name + "_best" -> the fastest run."""
     times = {name: [] for name in variants}
     times["cat"] = []
     for _ in range(runs):
         times["cat"] += cat_files(board, 1)
         for name, words in variants.items():
             times[name] += startup(quibe, board, 1, words)
-    return {name: median(values) for name, values in times.items()}
+    results = {name: median(values) for name, values in times.items()}
+    results.update({name + "_best": min(values) for name, values in times.items()})
+    return results
 
 
 def startup_then_key(quibe, board, runs, key):
@@ -202,13 +205,11 @@ def scale(quibe, tool, counts, runs, page_keys):
     for count in counts:
         with Board(tool, count) as board:
             times = startup_interleaved(quibe, board, runs, {"startup": []})
-            start, cat = times["startup"], times["cat"]
             words = ["-a", "-n", str(board.sparse_group)]
             page = quibe_latency(quibe, board, words,
                                  [lambda s: s.cursor_key("C"), lambda s: s.cursor_key("D")],
                                  page_keys)
-            rows.append({"areas": count, "startup": start, "cat": cat,
-                         "sparse_page": page["median"]})
+            rows.append(dict(times, areas=count, sparse_page=page["median"]))
     return rows
 
 

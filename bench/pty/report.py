@@ -96,11 +96,13 @@ class Table:
             self.row(f"module time per key: {label}", us(micro[key]["per_key"]))
 
     def add_startup(self, p):
-        self.section("Start-up to the first screen under a pty (32,767 areas, 255 groups)")
-        cat = p["cat"]
-        ref = f"cat of both files {ms(cat)}"
+        self.section("Start-up to the first screen under a pty (32,767 areas, 255 groups; median, best)")
+        cat, cat_best = p["cat"], p["cat_best"]
+        ref = f"cat of both files {ms(cat)}, {ms(cat_best)}"
         for key, label in (("startup", "group list first"), ("startup_a", "option a (areas first)")):
-            self.row(label, ms(p[key]), ref, ratio(p[key], cat), "≤ 3", met(p[key] <= 3 * cat))
+            self.row(label, f"{ms(p[key])}, {ms(p[key + '_best'])}", ref,
+                     f"{ratio(p[key], cat)}, {ratio(p[key + '_best'], cat_best)}", "≤ 3",
+                     met(p[key] <= 3 * cat))
         total = p["startup"] + p["key_i"]
         self.row("group list, then I (all areas)", ms(total), ref, ratio(total, cat), "≤ 3",
                  met(total <= 3 * cat))
@@ -177,22 +179,29 @@ class Table:
     def add_scale(self, p, micro):
         self.section("Scale, 1,000 to 32,767 areas (255 groups; the sparse group's 40 areas spread)")
         rows = p["scale"]
-        for r in rows:
-            self.row(f"start-up, {r['areas']:,} areas", ms(r["startup"]), f"cat {ms(r['cat'])}",
-                     ratio(r["startup"], r["cat"]))
-        for r in rows:
-            per_key = micro[f"PageChange/areas:{r['areas']}/sparse:1"]["per_key"]
-            self.row(f"sparse page change, {r['areas']:,} areas", ms(r["sparse_page"]),
-                     f"module alone {us(per_key)}")
         sizes = [r["areas"] for r in rows]
-        fixed = p["startup_empty"]
-        start_k = growth_exponent(sizes, [max(r["startup"] - fixed, 1e-6) for r in rows])
-        self.row("start-up growth exponent (over the empty board's)", f"{start_k:.2f}",
-                 "1 = linear", "—", "≤ 1.1", met(start_k <= 1.1))
-        page_k = growth_exponent(
-            sizes, [micro[f"PageChange/areas:{n}/sparse:1"]["per_key"] for n in sizes])
-        self.row("sparse page change growth exponent (module)", f"{page_k:.2f}", "1 = linear",
-                 "—", "≤ 1.1", met(page_k <= 1.1))
+        for r in rows:
+            module = micro[f"StartUpGroupList/areas:{r['areas']}"]["time"]
+            self.row(f"start-up, {r['areas']:,} areas", f"{ms(r['startup'])}, {ms(r['startup_best'])}",
+                     f"cat {ms(r['cat'])}, {ms(r['cat_best'])}",
+                     f"{ratio(r['startup'], r['cat'])}, {ratio(r['startup_best'], r['cat_best'])}",
+                     f"module alone {ms(module)}")
+        for r in rows:
+            page = micro[f"PageChange/areas:{r['areas']}/sparse:1"]
+            self.row(f"sparse page change, {r['areas']:,} areas", ms(r["sparse_page"]),
+                     f"module {us(page['per_key'])}", "—",
+                     f"{page['steps_per_key']:,.0f} steps of {page['per_step'] * 1e9:.1f} ns")
+        module_k = growth_exponent(
+            sizes, [micro[f"StartUpGroupList/areas:{n}"]["time"] for n in sizes])
+        self.row("start-up growth exponent (module)", f"{module_k:.2f}", "1 = linear", "—",
+                 "≤ 1.1", met(module_k <= 1.1))
+        pages = [micro[f"PageChange/areas:{n}/sparse:1"] for n in sizes]
+        steps_k = growth_exponent(sizes, [pg["steps_per_key"] for pg in pages])
+        time_k = growth_exponent(sizes, [pg["per_key"] for pg in pages])
+        self.row("sparse page change growth exponent: steps", f"{steps_k:.2f}", "1 = linear", "—",
+                 "≤ 1.1", met(steps_k <= 1.1))
+        self.row("sparse page change growth exponent: time", f"{time_k:.2f}", "1 = linear", "—",
+                 "≤ 1.1", met(time_k <= 1.1))
 
 
 def m_tick():
