@@ -41,14 +41,14 @@ CatalogueEntry* CountedBackward(CatalogueEntry* entry) {
   return ListPrev(entry);
 }
 
-// DrawPage's walk: up to 20 passing entries from start, and the step after the last.
+// DrawPage's walk: up to 20 passing entries from start, no step past the last of them.
 CatalogueEntry* WalkPage(CatalogueEntry* start, std::int16_t filter) {
   CatalogueEntry* last = start;
   int rows = 0;
-  for (CatalogueEntry* entry = start; entry != nullptr && rows < PageRows;
-       entry = NextMatch(entry, filter, CountedForward)) {
+  for (CatalogueEntry* entry = start; entry != nullptr;) {
     last = entry;
-    ++rows;
+    if (++rows == PageRows) break;
+    entry = NextMatch(entry, filter, CountedForward);
   }
   return last;
 }

@@ -96,11 +96,13 @@ CatalogueEntry* DrawPage(UiContext& context, CatalogueEntry* start, int& blankRo
   blankRows = 0;
   context.pageFull = true;
   host.MoveCursor(1, FirstListRow);
-  for (CatalogueEntry* entry = start; entry != nullptr && remaining > 0;
-       entry = NextMatch(entry, groupFilter, Forward)) {
+  for (CatalogueEntry* entry = start; entry != nullptr;) {
     host.WriteLine(entry->text);
     last = entry;
-    --remaining;
+    // No walk past the page's last row: through a sparse filter that walk would cross the
+    // whole gap to the next passing entry, and the next page change walks it again anyway.
+    if (--remaining == 0) break;
+    entry = NextMatch(entry, groupFilter, Forward);
   }
   if (remaining > 0) {
     blankRows = remaining;
