@@ -1,5 +1,7 @@
 #include "driver/module_main.h"
 
+#include <cstring>
+
 #include "catalogue/area_loader.h"
 #include "catalogue/group_loader.h"
 #include "driver/main_loop.h"
@@ -74,7 +76,11 @@ std::int16_t ModuleMain(ModuleContext& context, int argc, const char* const* arg
 
   const char* modulePath = argc > 0 ? argv[0] : "";
   if (context.options.settingsPath != nullptr) {
-    CopyText(context.settingsPath, context.options.settingsPath);  // cut at 79 characters
+    // A path longer than 79 characters is not cut, since the cut name would be some other
+    // file: it names no file, and the settings keep their defaults.
+    if (std::strlen(context.options.settingsPath) < sizeof context.settingsPath) {
+      CopyText(context.settingsPath, context.options.settingsPath);
+    }
   } else {
     BuildModuleFileName(context.settingsPath, modulePath, ".INI");
   }
