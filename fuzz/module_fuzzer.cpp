@@ -21,8 +21,9 @@ namespace {
 using catalog::AreaFields;
 using catalog::GroupFields;
 
-// Five groups (3 hidden by its level, 4 without areas) and 27 areas: more than a page with
-// every area shown, names of every length, "%" and control bytes among them, one hidden area.
+// Five groups (3 hidden by its level, 4 without areas of its own) and 27 areas: more than a
+// page with every area shown, names of every length, "%" and control bytes among them, one
+// hidden area.
 std::string GroupBytes() {
   std::vector<GroupFields> groups = {{"Utilities", 0, 0, 0},
                                      {"Games", 0, 0, 0},
@@ -44,6 +45,7 @@ std::string AreaBytes() {
   areas[4].name = std::string(239, 'M');  // fills the field, no zero byte
   areas[5].name = "Rates: 100% %s %n %x\t\r\n";
   areas[6].allGroups = 1;
+  areas[6].level = 5;    // a caller of level 0 does not see it: group 4 then has no areas
   areas[7].level = 100;  // hidden
   areas[8].cdRom = areas[8].markF = areas[8].markN = 1;
   areas[9].groups = {5, 1, 2, 0};
@@ -57,6 +59,10 @@ const char* const SettingsVariants[] = {
     "[Receive]\nData=/R\n[EditTags]\nData=/E\n",
     "[Keyword]\nNoParam=True\nData=%s%n\n[List]\nNoParam=1\n[Send]\nNoParam=True\nData=x\n",
     "[Colors]\nBracket=1\nDigits=2\nLeadDot=3\nFillDot=5\nNameText=6\nTaggedText=7\n",
+    // Data far longer than its 127 characters, and every function number at its edge.
+    "[Send]\nData=%s%n%s%n%s%n%s%n%s%n%s%n%s%n%s%n%s%n%s%n%s%n%s%n%s%n%s%n%s%n%s%n%s%n%s%n%s%n%s%n"
+    "%s%n%s%n%s%n%s%n%s%n%s%n%s%n%s%n%s%n%s%n%s%n%s%n%s%n%s%n%s%n%s%n%s%n%s%n%s%n%s%n%s%n%s%n\n"
+    "Function=-32768\n[List]\nFunction=99999\nData=\xff\xfe\x01\t\n[Keyword]\nFunction=0\n",
 };
 
 // The keys a caller presses, as the terminal sends them; a few bytes of the input pick each.
@@ -93,9 +99,12 @@ void TakeKey(FuzzedDataProvider& input, FuzzHost& host) {
   }
 }
 
-std::vector<std::string> TakeOptions(FuzzedDataProvider& input) {
+// The menu command's words, and the caller: without ANSI, or of level 0, now and then.
+std::vector<std::string> TakeOptions(FuzzedDataProvider& input, FuzzHost& host) {
   std::vector<std::string> words;
   const auto flags = input.ConsumeIntegral<std::uint8_t>();
+  if ((flags & 192) == 192) host.user.optionFlags = 0;
+  if ((flags & 192) == 128) host.user.level = 0;
   if (flags & 1) words.push_back("-a");
   if (flags & 2) words.push_back("/G");
   if (flags & 4) words.push_back("-c");
@@ -103,6 +112,25 @@ std::vector<std::string> TakeOptions(FuzzedDataProvider& input) {
   if (flags & 16) words.push_back("-n" + std::to_string(input.ConsumeIntegralInRange(-2, 6)));
   if (flags & 32) words.push_back("-x");
   return words;
+}
+
+bool Listed(CatalogueList* list, long number) {
+  for (CatalogueEntry* e = ListFirst(list); e != nullptr; e = ListNext(e)) {
+    if (e->number == number) return true;
+  }
+  return false;
+}
+
+// Every "+N" of a data text names an area of the list (no Data of the settings holds one).
+bool SelectionNamesListedAreas(const std::string& text, CatalogueList* areas) {
+  for (std::size_t plus = text.find('+'); plus != std::string::npos;
+       plus = text.find('+', plus + 1)) {
+    char* end = nullptr;
+    const long number = std::strtol(text.c_str() + plus + 1, &end, 10);
+    if (end == text.c_str() + plus + 1) continue;  // no number after it
+    if (*end != ' ' || !Listed(areas, number)) return false;
+  }
+  return true;
 }
 
 int CountTagged(CatalogueList* list) {
@@ -130,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* settings = SettingsVariants[input.ConsumeIntegralInRange<std::size_t>(
       0, std::size(SettingsVariants) - 1)];
   if (settings != nullptr) testing::WriteBytes(host.PathOf("QUIBE.INI"), settings);
-  std::vector<std::string> words = TakeOptions(input);
+  std::vector<std::string> words = TakeOptions(input, host);
   const bool failAllocation = input.ConsumeIntegralInRange(0, 15) == 0;
   const auto failAt = input.ConsumeIntegralInRange<std::int64_t>(1, 40);
   while (input.remaining_bytes() > 0) TakeKey(input, host);
@@ -140,6 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   host.onMenuFunction = [&](std::int16_t, const std::string& text) {
     FUZZ_CHECK(text.size() <= 2047);
     FUZZ_CHECK(context.taggedCount == CountTagged(context.areas));
+    FUZZ_CHECK(SelectionNamesListedAreas(text, context.areas));
   };
 
   words.insert(words.begin(), host.dir.path + "\\QUIBE.PEX");
@@ -168,6 +197,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(context.memory.live == 0);
   FUZZ_CHECK(context.groups == nullptr && context.areas == nullptr);
   FUZZ_CHECK(!host.HandlerInstalled());
+  // Only groups and areas the caller could see are stored: groups 1, 2, 4 and 5; every area
+  // but the hidden 8 and the empty slot 11.
+  const std::int16_t group = host.user.fileGroup;
+  const std::int16_t area = host.user.fileArea;
+  FUZZ_CHECK(group == 0 || group == 1 || group == 2 || group == 4 || group == 5);
+  FUZZ_CHECK(area >= 0 && area <= 27 && area != 8 && area != 11);
   FUZZ_CHECK(!testing::FileExists(host.PathOf("USERDOES.1")));
   CheckOnScreen(host.output);
   return 0;
