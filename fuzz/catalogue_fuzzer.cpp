@@ -1,6 +1,8 @@
 // The catalogue: random FGROUPS.PB and FILECFG.PRO bytes loaded for a random caller, and the
 // first two pages of each list drawn through the scripted host.
+#include <fcntl.h>
 #include <fuzzer/FuzzedDataProvider.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -43,6 +45,16 @@ void CheckRows(const UiContext& context, CatalogueList* list, bool groups, std::
   FUZZ_CHECK(count == list->count);
 }
 
+// A file of zero bytes up to offset (a hole, cheap to make), then bytes.
+void WriteAfterHole(const std::string& path, std::size_t offset, const std::string& bytes) {
+  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  FUZZ_CHECK(file != -1);
+  FUZZ_CHECK(::ftruncate(file, static_cast<off_t>(offset)) == 0);
+  FUZZ_CHECK(::pwrite(file, bytes.data(), bytes.size(), static_cast<off_t>(offset)) ==
+             static_cast<ssize_t>(bytes.size()));
+  ::close(file);
+}
+
 // The list screen with its first page, then the page after it, as the navigator draws them.
 void DrawTwoPages(UiContext& context, CatalogueList* list, std::int16_t kind,
                   std::int16_t groupFilter) {
@@ -73,11 +85,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto groupFilter = input.ConsumeIntegral<std::int16_t>();
   const bool writeGroups = input.ConsumeProbability<float>() > 0.05f;
   const bool writeAreas = input.ConsumeProbability<float>() > 0.05f;
+  // Now and then the areas follow some 10,000 empty slots, so that they get five-digit numbers.
+  const bool farOn = input.ConsumeIntegralInRange(0, 15) == 0;
+  const std::size_t emptySlots = farOn ? input.ConsumeIntegralInRange(9900, 12000) : 0;
   const std::string groupBytes =
       input.ConsumeBytesAsString(input.ConsumeIntegralInRange<std::size_t>(0, size));
-  const std::string areaBytes = input.ConsumeRemainingBytesAsString();
+  const std::string areaRecords = input.ConsumeRemainingBytesAsString();
+  const std::size_t areaFileSize = emptySlots * AreaRecordSize + areaRecords.size();
   if (writeGroups) testing::WriteBytes(host.PathOf("FGROUPS.PB"), groupBytes);
-  if (writeAreas) testing::WriteBytes(host.PathOf("FILECFG.PRO"), areaBytes);
+  if (writeAreas)
+    WriteAfterHole(host.PathOf("FILECFG.PRO"), emptySlots * AreaRecordSize, areaRecords);
 
   UiContext context(host);
   CopyText(context.systemPath, host.SystemDirectory());
@@ -92,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK((areaStatus == -1) == !writeAreas);
   FUZZ_CHECK(host.output.empty());  // loading writes nothing, whatever the files hold
   CheckRows(context, groups, true, groupBytes.size(), GroupRecordSize);
-  CheckRows(context, areas, false, areaBytes.size(), AreaRecordSize);
+  CheckRows(context, areas, false, areaFileSize, AreaRecordSize);
 
   DrawTwoPages(context, groups, GroupList, AllAreas);
   DrawTwoPages(context, areas, AreaList, groupFilter);

@@ -109,10 +109,14 @@ def area_record(name, level=0, required=0, forbidden=0, cd=0, mark_n=0, mark_f=0
 
 
 def catalogue_seed(groups, areas, level=10, flags=0, group_filter=-1, write_groups=True,
-                   write_areas=True):
+                   write_areas=True, empty_slots=0):
     seed = Seed()
     seed.number(level, 2).number(flags, 4).number(group_filter + 32768, 2)
     seed.number(0xFFFFFFFF if write_groups else 0, 4).number(0xFFFFFFFF if write_areas else 0, 4)
+    if empty_slots:
+        seed.number(0, 1).number(empty_slots - 9900, 2)
+    else:
+        seed.number(1, 1)
     total = len(groups) + len(areas) + 16
     width = 1 if total < 256 else 2 if total < 65536 else 4
     seed.number(len(groups), width)
@@ -139,6 +143,7 @@ write("catalogue", "hostile_bytes", catalogue_seed(
 write("catalogue", "missing_files", catalogue_seed(GROUPS, AREAS, write_groups=False,
                                                    write_areas=False))
 write("catalogue", "empty_files", catalogue_seed(b"", b""))
+write("catalogue", "five_digit_numbers", catalogue_seed(GROUPS, AREAS * 5, empty_slots=9990))
 
 # --- key input: the tick count, then events, each a kind and its values.
 CURSOR_SCANS = [0x47, 0x48, 0x4B, 0x4D, 0x4F, 0x50, 0x52, 0x53]
