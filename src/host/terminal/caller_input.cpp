@@ -6,15 +6,42 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <string>
 
 #include "host/caller_gone.h"
 #include "host/terminal/session_signals.h"
 
 namespace quibe::terminal {
 
+namespace {
+
+// Notices stand right-aligned on row 1, where the module shows only its title: columns 30
+// to 79, blank-padded so that a shorter notice covers a longer one.
+constexpr std::size_t NoticeWidth = 50;
+constexpr int NoticeColumn = 80 - static_cast<int>(NoticeWidth);
+
+CallerSettings IdleOnly(std::chrono::seconds idleLimit) {
+  CallerSettings settings;
+  settings.limits.idle = idleLimit;
+  return settings;
+}
+
+}  // namespace
+
 CallerInput::CallerInput(int fd, Charset charset, std::chrono::seconds idleLimit,
                          TerminalOutput& output)
-    : fd_(fd), decoder_(charset), idleLimit_(idleLimit), output_(output), lastByte_(Clock::now()) {}
+    : CallerInput(fd, charset, IdleOnly(idleLimit), output) {}
+
+CallerInput::CallerInput(int fd, Charset charset, const CallerSettings& settings,
+                         TerminalOutput& output)
+    : fd_(fd),
+      decoder_(charset),
+      output_(output),
+      clock_(settings.clockRate),
+      timer_(settings.limits, clock_.Now()),
+      ansi_(settings.ansi),
+      telnet_(settings.telnet),
+      lastByte_(Clock::now()) {}
 
 void CallerInput::ThrowIfGone() {
   if (const int signal = PendingSignal(); signal != 0) {
@@ -24,10 +51,27 @@ void CallerInput::ThrowIfGone() {
   if (!output_.Flush()) throw CallerGone{GoneReason::Hangup};
 }
 
+void CallerInput::ShowNotice(const std::string& text) {
+  if (!ansi_) {
+    output_.Text("\r\n" + text + "\r\n");
+    return;
+  }
+  // Saved and restored with the ANSI.SYS pair, which BBS terminals and xterm alike know;
+  // the colours after it are the module's screen colours.
+  std::string padded = text.substr(0, NoticeWidth);
+  padded.insert(0, NoticeWidth - padded.size(), ' ');
+  output_.Raw("\x1b[s\x1b[1;" + std::to_string(NoticeColumn) + "H\x1b[0;1;33m");
+  output_.Text(padded);
+  output_.Raw("\x1b[0;40;37m\x1b[u");
+}
+
 std::optional<DecodedKey> CallerInput::Next(std::chrono::milliseconds wait) {
   const Clock::time_point deadline = Clock::now() + wait;
   for (;;) {
     if (decoder_.HasKey()) return decoder_.TakeKey();
+    const SessionTimer::Event event = timer_.Check(clock_.Now());
+    if (event.kind == SessionTimer::Event::Kind::End) throw CallerGone{event.reason};
+    if (event.kind == SessionTimer::Event::Kind::Notice) ShowNotice(event.text);
     ThrowIfGone();
     if (ended_) {
       // What the caller typed before hanging up is still read; then the session ends.
@@ -36,9 +80,6 @@ std::optional<DecodedKey> CallerInput::Next(std::chrono::milliseconds wait) {
       continue;
     }
     const Clock::time_point now = Clock::now();
-    const bool idleLimited = idleLimit_.count() > 0;
-    const Clock::time_point idleEnd = lastByte_ + idleLimit_;
-    if (idleLimited && now >= idleEnd) throw CallerGone{GoneReason::Idle};
     const Clock::time_point sequenceEnd = lastByte_ + EscapeSequenceWait;
     if (decoder_.Incomplete() && now >= sequenceEnd) {
       decoder_.Expire();
@@ -47,7 +88,9 @@ std::optional<DecodedKey> CallerInput::Next(std::chrono::milliseconds wait) {
     if (now >= deadline) return std::nullopt;
 
     Clock::time_point wake = deadline;
-    if (idleLimited) wake = std::min(wake, idleEnd);
+    if (const SessionTime next = timer_.NextEvent(); next != SessionTime::max()) {
+      wake = std::min(wake, now + clock_.RealWait(next - clock_.Now()));
+    }
     if (decoder_.Incomplete()) wake = std::min(wake, sequenceEnd);
     ReadUntil(wake);
   }
@@ -57,6 +100,15 @@ DecodedKey CallerInput::Wait() {
   for (;;) {
     if (std::optional<DecodedKey> key = Next(std::chrono::hours(1))) return *key;
   }
+}
+
+void CallerInput::Feed(std::string_view bytes) {
+  for (const char c : bytes) decoder_.Add(static_cast<std::uint8_t>(c));
+}
+
+void CallerInput::NoteActivity() {
+  timer_.Activity(clock_.Now());
+  lastByte_ = Clock::now();
 }
 
 void CallerInput::ReadUntil(Clock::time_point wake) {
@@ -73,11 +125,23 @@ void CallerInput::ReadUntil(Clock::time_point wake) {
     return;
   }
   // POLLHUP with bytes still buffered reads them first; the read that finds none ends it.
-  unsigned char bytes[256];
+  char bytes[256];
   const ssize_t count = read(fd_, bytes, sizeof bytes);
   if (count > 0) {
-    for (ssize_t i = 0; i < count; ++i) decoder_.Add(bytes[i]);
-    lastByte_ = Clock::now();
+    std::string_view received(bytes, static_cast<std::size_t>(count));
+    std::string data;
+    if (telnet_ != nullptr) {
+      std::string replies;
+      telnet_->Receive(received, data, replies);
+      if (!replies.empty()) output_.Negotiation(replies);
+      received = data;
+    }
+    // Negotiations alone (a client's keep-alive) are no sign of the caller at the keys.
+    if (!received.empty()) {
+      Feed(received);
+      lastByte_ = Clock::now();
+      timer_.Activity(clock_.Now());
+    }
   } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
     ended_ = true;  // end of input, or EIO from a terminal that has hung up
   }

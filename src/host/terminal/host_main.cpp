@@ -11,9 +11,11 @@
 #include "driver/module_main.h"
 #include "host/caller_gone.h"
 #include "host/terminal/caller_input.h"
+#include "host/terminal/charset_probe.h"
 #include "host/terminal/demo_board.h"
 #include "host/terminal/host_options.h"
 #include "host/terminal/result_file.h"
+#include "host/terminal/session_files.h"
 #include "host/terminal/session_log.h"
 #include "host/terminal/session_signals.h"
 #include "host/terminal/terminal_host.h"
@@ -40,8 +42,9 @@ const char* ReasonName(GoneReason reason) {
     case GoneReason::Hangup:
       return "hangup";
     case GoneReason::Idle:
-    case GoneReason::Time:  // the session's time is up: an idle end to the log
       return "idle";
+    case GoneReason::Time:
+      return "time";
     case GoneReason::Signal:
       return "signal";
   }
@@ -70,20 +73,57 @@ std::string IdleNotice(int idleSeconds) {
          ": Quibe has ended the session.\r\n";
 }
 
-// One session with the caller: terminal modes, the module's run, the end written down.
+constexpr std::string_view TimeUpNotice = "Your time is up: Quibe has ended the session.\r\n";
+// How long --charset auto waits for the terminal's answers.
+constexpr auto ProbeWait = std::chrono::seconds(1);
+// QUIBE_CLOCK_RATE runs the session's clock (time left, idle time-out) faster, for tests.
+double ClockRate() {
+  const char* text = std::getenv("QUIBE_CLOCK_RATE");
+  if (text == nullptr) return 1.0;
+  char* end = nullptr;
+  const double rate = std::strtod(text, &end);
+  return end != text && *end == '\0' && rate >= 1.0 && rate <= 100000.0 ? rate : 1.0;
+}
+
+// One session with the caller: the connection and its modes, the module's run, the end
+// written down.
 int RunSession(const HostOptions& options, const SessionLog& log) {
+  // The caller is on the inherited socket of a DOOR32.SYS, or on stdin and stdout.
+  const bool onSocket = options.socketHandle != -1;
+  const int inFd = onSocket ? options.socketHandle : STDIN_FILENO;
+  const int outFd = onSocket ? options.socketHandle : STDOUT_FILENO;
   TerminalModes modes;
-  modes.EnterRaw(STDIN_FILENO);  // if a terminal refuses raw mode, the run still goes on
-  TerminalOutput output(STDOUT_FILENO, options.charset);
-  CallerInput input(STDIN_FILENO, options.charset, std::chrono::seconds(options.idleSeconds),
-                    output);
-  TerminalHost host(options, output, input, log);
+  if (!onSocket) modes.EnterRaw(STDIN_FILENO);  // if a terminal refuses, the run still goes on
+  TerminalOutput output(outFd, options.charset);
+  TelnetFilter telnet;
+  if (options.telnet) {
+    output.SpeakTelnet();
+    output.Negotiation(telnet.Opening());
+  }
+  TelnetFilter* const filter = options.telnet ? &telnet : nullptr;
+  Charset charset = options.charset;
+  std::string typed;
+  if (options.probeCharset) {
+    // A terminal without ANSI cannot answer; BBS callers' terminals are CP437.
+    charset = options.ansi ? ProbeCharset(inFd, output, filter, ProbeWait, typed) : Charset::Cp437;
+    output.SetCharset(charset);
+  }
+  CallerSettings settings;
+  settings.limits.idle = std::chrono::seconds(options.idleSeconds);
+  settings.limits.minutesLeft = options.timeLeftMinutes;
+  settings.clockRate = ClockRate();
+  settings.ansi = options.ansi;
+  settings.telnet = filter;
+  CallerInput input(inFd, charset, settings, output);
+  input.Feed(typed);
+  const CallerConnection connection{inFd, outFd, onSocket ? nullptr : &modes};
+  TerminalHost host(options, output, input, log, connection);
 
   std::vector<const char*> words;
   words.push_back(options.modulePath.c_str());
   for (const std::string& word : options.moduleWords) words.push_back(word.c_str());
 
-  log.Start();
+  log.Start(options.callerName);
   std::string reason = "normal";
   std::string failure;
   int status = StatusModuleEnded;
@@ -104,6 +144,7 @@ int RunSession(const HostOptions& options, const SessionLog& log) {
 
   // The module has cleared the screen on its way out; the notice stays on it.
   if (reason == "idle") output.Text(IdleNotice(options.idleSeconds));
+  if (reason == "time") output.Text(TimeUpNotice);
   if (options.ansi) output.Raw("\x1b[0m");  // the terminal's own colours again
   output.Flush(true);
   modes.Restore();
@@ -145,8 +186,12 @@ int RunTerminalHost(int argc, const char* const* argv) {
   }
 
   HostOptions options = parsed.options;
-  SessionLog log(options.logPath, options.node);
   std::string error;
+  if (!ApplySessionFiles(parsed, options, error)) {
+    Complain(error);
+    return StatusUsage;
+  }
+  SessionLog log(options.logPath, options.node);
   if (!log.CanWrite(error)) {
     Complain("--log: cannot write " + error);
     return StatusUsage;

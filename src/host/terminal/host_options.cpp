@@ -23,8 +23,9 @@ bool ParseNumber(std::string_view text, long low, long high, long& value) {
 }
 
 // The options that take a value; the others are switches.
-constexpr std::string_view ValuedOptions[] = {
-    "system-dir", "module", "node", "level", "flags", "charset", "idle-timeout", "log", "result"};
+constexpr std::string_view ValuedOptions[] = {"system-dir", "module",  "node",         "level",
+                                              "flags",      "charset", "idle-timeout", "time-left",
+                                              "log",        "result",  "config",       "dropfile"};
 
 bool TakesValue(std::string_view name) {
   for (std::string_view v : ValuedOptions) {
@@ -33,21 +34,29 @@ bool TakesValue(std::string_view name) {
   return false;
 }
 
-// Applies one option; false with error set when its value is wrong.
-bool Apply(std::string_view name, std::string_view value, HostOptions& options,
-           std::string& error) {
+bool IsSwitch(std::string_view name) {
+  return name == "no-ansi" || name == "demo" || name == "telnet" || name == "help" ||
+         name == "version";
+}
+
+}  // namespace
+
+bool ApplyHostOption(std::string_view name, std::string_view value, std::string_view label,
+                     HostOptions& options, std::string& error) {
+  const std::string named(label);
+  const std::string quoted = "'" + std::string(value) + "'";
   long number = 0;
   if (name == "system-dir") {
     std::string directory(value);
     while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
     if (directory == "/") directory.clear();  // the module adds the separator itself
     if (value.empty()) {
-      error = "--system-dir needs a directory";
+      error = named + " needs a directory";
       return false;
     }
     if (directory.size() > LongestSystemDirectory) {
       // Longer, the module would cut the names of the board's files and find none.
-      error = "--system-dir: the path is longer than " + std::to_string(LongestSystemDirectory) +
+      error = named + ": the path is longer than " + std::to_string(LongestSystemDirectory) +
               " characters";
       return false;
     }
@@ -57,63 +66,80 @@ bool Apply(std::string_view name, std::string_view value, HostOptions& options,
     // The module names its settings and help files after it, with a four-character
     // extension; those names must fit its 79 characters too.
     if (value.empty() || value.size() + 4 > LongestModulePath) {
-      error = value.empty() ? "--module needs a path"
-                            : "--module: the path is longer than 75 characters";
+      error = value.empty() ? named + " needs a path"
+                            : named + ": the path is longer than 75 characters";
       return false;
     }
     options.modulePath = std::string(value);
   } else if (name == "node") {
     if (!ParseNumber(value, 1, 32767, number)) {
-      error = "--node: '" + std::string(value) + "' is no node number (1 to 32767)";
+      error = named + ": " + quoted + " is no node number (1 to 32767)";
       return false;
     }
     options.node = static_cast<std::int16_t>(number);
   } else if (name == "level") {
     if (!ParseNumber(value, 0, 65535, number)) {
-      error = "--level: '" + std::string(value) + "' is no access level (0 to 65535)";
+      error = named + ": " + quoted + " is no access level (0 to 65535)";
       return false;
     }
     options.level = static_cast<std::uint16_t>(number);
   } else if (name == "flags") {
     char bad = 0;
     if (!catalog::ParseFlagLetters(value, options.accessFlags, bad)) {
-      error = "--flags: '" + std::string(1, bad) + "' is no access flag (A to Z, 1 to 6)";
+      error = named + ": '" + std::string(1, bad) + "' is no access flag (A to Z, 1 to 6)";
       return false;
     }
   } else if (name == "charset") {
-    if (value == "cp437" || value == "CP437") {
+    std::string lower(value);
+    for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    options.probeCharset = lower == "auto";
+    if (lower == "cp437") {
       options.charset = Charset::Cp437;
-    } else if (value == "utf8" || value == "UTF8" || value == "utf-8" || value == "UTF-8") {
+    } else if (lower == "utf8" || lower == "utf-8") {
       options.charset = Charset::Utf8;
-    } else {
-      error = "--charset: '" + std::string(value) + "' is neither cp437 nor utf8";
+    } else if (lower != "auto") {
+      error = named + ": " + quoted + " is none of cp437, utf8 and auto";
       return false;
     }
   } else if (name == "idle-timeout") {
     if (!ParseNumber(value, 0, 86400, number)) {
-      error = "--idle-timeout: '" + std::string(value) + "' is no number of seconds (0 to 86400)";
+      error = named + ": " + quoted + " is no number of seconds (0 to 86400)";
       return false;
     }
     options.idleSeconds = static_cast<int>(number);
-  } else if (name == "log" || name == "result") {
-    if (value.empty()) {
-      error = "--" + std::string(name) + " needs a file name";
+  } else if (name == "time-left") {
+    if (!ParseNumber(value, 0, MostMinutesLeft, number)) {
+      error = named + ": " + quoted + " is no number of minutes (0 to " +
+              std::to_string(MostMinutesLeft) + ")";
       return false;
     }
-    (name == "log" ? options.logPath : options.resultPath) = std::string(value);
+    options.timeLeftMinutes = static_cast<int>(number);
+  } else if (name == "log" || name == "result" || name == "config" || name == "dropfile") {
+    if (value.empty()) {
+      error = named + " needs a file name";
+      return false;
+    }
+    std::string& path = name == "log"      ? options.logPath
+                        : name == "result" ? options.resultPath
+                        : name == "config" ? options.configPath
+                                           : options.dropFilePath;
+    path = std::string(value);
   } else if (name == "no-ansi") {
     options.ansi = false;
   } else if (name == "demo") {
     options.demo = true;
+  } else if (name == "telnet") {
+    options.telnet = true;
   }
   return true;
 }
 
-bool IsSwitch(std::string_view name) {
-  return name == "no-ansi" || name == "demo" || name == "help" || name == "version";
+bool ParsedCommandLine::Gave(std::string_view name) const {
+  for (const std::string& option : given) {
+    if (option == name) return true;
+  }
+  return false;
 }
-
-}  // namespace
 
 Charset CharsetFromLocale(const LocaleVariables& locale) {
   for (const char* value : {locale.all, locale.ctype, locale.lang}) {
@@ -171,7 +197,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
       return fail("unknown option --" + std::string(name));
     }
     std::string error;
-    if (!Apply(name, value, options, error)) return fail(error);
+    if (!ApplyHostOption(name, value, "--" + std::string(name), options, error)) {
+      return fail(error);
+    }
+    parsed.given.emplace_back(name);
   }
   for (; index < argc; ++index) options.moduleWords.emplace_back(argv[index]);
 
@@ -197,18 +226,27 @@ Host options:
   --level N               the caller's access level (default 0)
   --flags LETTERS         the caller's access flags, A to Z and 1 to 6 (default none)
   --no-ansi               the caller's terminal has no ANSI
-  --charset cp437|utf8    the terminal's character set (default: utf8 when the
+  --charset cp437|utf8|auto
+                          the terminal's character set; auto asks the terminal
+                          (default: cp437 with a drop file, else utf8 when the
                           locale names UTF-8, else cp437)
   --idle-timeout SECONDS  end the session after that long without a key; 0 never
                           (default 300)
+  --time-left MINUTES     the caller's time left; the session ends when it is up
+  --dropfile FILE         the caller from a DOOR32.SYS, DOOR.SYS or DORINFO1.DEF;
+                          a DOOR32.SYS socket is the caller's connection
+  --telnet                speak telnet on the connection (implied by a socket)
+  --config FILE           the host configuration: option defaults in [Host],
+                          menu functions mapped to programs in [Functions]
   --log FILE              append a JSON line for the start, each menu function and
-                          the end of the session
+                          program, and the end of the session
   --result FILE           write FileGroup=, FileArea= and OptionFlags= at the end
   --demo                  run on a built-in sample board
   --help, --version       show this text or the version, and exit
 
-Exit status: 0 the module ended the run; 1 hangup, idle time-out or signal;
-2 usage error; 3 FGROUPS.PB or FILECFG.PRO could not be opened.
+Exit status: 0 the module ended the run; 1 hangup, idle time-out, time up or
+signal; 2 usage error, or a bad drop file or host configuration; 3 FGROUPS.PB
+or FILECFG.PRO could not be opened.
 )";
 }
 

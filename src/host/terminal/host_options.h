@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/terminal/output_translation.h"
@@ -21,17 +23,30 @@ struct HostOptions {
   std::uint32_t accessFlags = 0;
   bool ansi = true;
   Charset charset = Charset::Cp437;
-  int idleSeconds = 300;   // 0: no idle time-out
-  std::string logPath;     // empty: no log
-  std::string resultPath;  // empty: no result file
+  bool probeCharset = false;  // --charset auto: ask the terminal
+  int idleSeconds = 300;      // 0: no idle time-out
+  int timeLeftMinutes = -1;   // -1: no limit
+  std::string logPath;        // empty: no log
+  std::string resultPath;     // empty: no result file
   bool demo = false;
+  bool telnet = false;
+  std::string configPath;    // empty: no host configuration
+  std::string dropFilePath;  // empty: no drop file
+  std::string callerName;    // from the drop file, for the log
+  int socketHandle = -1;     // the caller's inherited socket; -1: stdin and stdout
+  // Menu functions mapped to programs by the host configuration: the command's words,
+  // placeholders still in them.
+  std::map<std::int16_t, std::vector<std::string>> programs;
   std::vector<std::string> moduleWords;
 };
 
 struct ParsedCommandLine {
   enum class Action { Run, Help, Version, Error } action = Action::Run;
   HostOptions options;
-  std::string error;  // for Error: what is wrong, in one line
+  std::string error;               // for Error: what is wrong, in one line
+  std::vector<std::string> given;  // the options the command line named, without "--"
+
+  bool Gave(std::string_view name) const;
 };
 
 // The locale variables that decide the default character set, in the order that counts.
@@ -47,8 +62,17 @@ Charset CharsetFromLocale(const LocaleVariables& locale);
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
                                    const LocaleVariables& locale);
 
+// Sets the option called name (as on the command line, without "--") from its value text;
+// false with error set when the value is wrong. label names the option in the message
+// ("--node" on the command line, "Node" in the host configuration).
+bool ApplyHostOption(std::string_view name, std::string_view value, std::string_view label,
+                     HostOptions& options, std::string& error);
+
 // The text of --help.
 std::string UsageText();
+
+// The most minutes left that --time-left takes: about two years.
+inline constexpr long MostMinutesLeft = 1000000;
 
 // The longest path the module keeps (its paths hold 79 characters).
 inline constexpr std::size_t LongestModulePath = 79;

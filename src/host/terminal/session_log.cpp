@@ -29,9 +29,9 @@ int OpenForAppend(const std::string& path) {
 
 }  // namespace
 
-std::string JsonString(std::string_view cp437) {
+std::string JsonString(std::string_view text, bool cp437) {
   std::string out = "\"";
-  for (char c : cp437) {
+  for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
       out += '\\';
@@ -40,7 +40,7 @@ std::string JsonString(std::string_view cp437) {
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\u%04x", byte);
       out += escape;
-    } else if (byte >= 0x80) {
+    } else if (byte >= 0x80 && cp437) {
       AppendUtf8(out, Cp437Character(byte));
     } else {
       out += c;
@@ -78,7 +78,28 @@ void SessionLog::Append(const std::string& line) const {
   close(fd);
 }
 
-void SessionLog::Start() const { Append(Head("start")); }
+void SessionLog::Start(std::string_view callerName) const {
+  Append(Head("start") + (callerName.empty() ? "" : ",\"caller\":" + JsonString(callerName)));
+}
+
+void SessionLog::Program(std::int16_t function, std::string_view program,
+                         const ProgramOutcome& outcome) const {
+  std::string line = Head("program") + ",\"function\":" + std::to_string(function) +
+                     ",\"program\":" + JsonString(program, false);
+  switch (outcome.kind) {
+    case ProgramOutcome::Kind::Exited:
+      line += ",\"exit\":" + std::to_string(outcome.code);
+      break;
+    case ProgramOutcome::Kind::Signalled:
+      line += ",\"signal\":" + std::to_string(outcome.code) +
+              ",\"reason\":" + JsonString(outcome.reason, false);
+      break;
+    case ProgramOutcome::Kind::NotStarted:
+      line += ",\"error\":" + JsonString(outcome.reason, false);
+      break;
+  }
+  Append(line);
+}
 
 void SessionLog::Menu(std::int16_t function, std::string_view data) const {
   Append(Head("menu") + ",\"function\":" + std::to_string(function) +

@@ -26,10 +26,12 @@ constexpr auto OneTick = std::chrono::milliseconds(55);
 }  // namespace
 
 TerminalHost::TerminalHost(const HostOptions& options, TerminalOutput& output, CallerInput& input,
-                           const SessionLog& log)
+                           const SessionLog& log, CallerConnection connection)
     : output_(output),
       input_(input),
       log_(log),
+      programSession_{input, output, log, connection, options.node, options.dropFilePath},
+      programs_(options.programs),
       node_(options.node),
       systemDirectory_(options.systemDirectory) {
   user_.accessFlags = options.accessFlags;
@@ -115,7 +117,9 @@ void TerminalHost::InputLine(char* buffer, int maxLength, std::uint8_t /*mode*/)
 
 void TerminalHost::MenuFunction(std::int16_t number, const char* data) {
   log_.Menu(number, data);
-  if (number == ShowFileFunction) {
+  if (const auto program = programs_.find(number); program != programs_.end()) {
+    RunFunctionProgram(programSession_, number, data, program->second);
+  } else if (number == ShowFileFunction) {
     ShowFileScreen(input_, output_, data, ResolveFileName(data));
   } else {
     ShowStandInScreen(input_, output_, number, data);

@@ -2,12 +2,15 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/host.h"
 #include "host/terminal/caller_input.h"
 #include "host/terminal/host_options.h"
+#include "host/terminal/mapped_function.h"
 #include "host/terminal/session_log.h"
 #include "host/terminal/terminal_output.h"
 
@@ -16,8 +19,10 @@ namespace quibe::terminal {
 // The host's services for one caller on a terminal, without a BBS around the module.
 class TerminalHost : public Host {
  public:
+  // connection is what programs mapped to menu functions get as their standard input and
+  // output (options.programs).
   TerminalHost(const HostOptions& options, TerminalOutput& output, CallerInput& input,
-               const SessionLog& log);
+               const SessionLog& log, CallerConnection connection = {});
 
   // The first FGROUPS.PB or FILECFG.PRO that could not be opened, with the reason; empty
   // when both could.
@@ -37,6 +42,8 @@ class TerminalHost : public Host {
   bool LastCharacterOrdinary() override { return true; }  // no extended keys without a console
   void InputLine(char* buffer, int maxLength, std::uint8_t mode) override;
 
+  // A function that the host configuration maps runs its program; 45 (show a file) is
+  // built in otherwise, and every other function shows a screen that names it.
   void MenuFunction(std::int16_t number, const char* data) override;
   bool CheckAccess(std::uint16_t level, std::uint32_t flags) override;
   UserRecord& User() override { return user_; }
@@ -54,6 +61,8 @@ class TerminalHost : public Host {
   TerminalOutput& output_;
   CallerInput& input_;
   const SessionLog& log_;
+  FunctionProgramSession programSession_;
+  std::map<std::int16_t, std::vector<std::string>> programs_;
   UserRecord user_;
   std::int16_t node_;
   std::string systemDirectory_;

@@ -29,6 +29,7 @@ bool TerminalModes::EnterRaw(int fd) {
   raw.c_cc[VTIME] = 0;
   if (SetModes(fd, raw) == -1) return false;
   fd_ = fd;
+  raw_ = raw;
   active_ = true;
   return true;
 }
@@ -36,7 +37,20 @@ bool TerminalModes::EnterRaw(int fd) {
 void TerminalModes::Restore() {
   if (!active_) return;
   active_ = false;
+  lent_ = false;
   SetModes(fd_, saved_);  // a terminal that has hung up refuses; nothing more can be done
+}
+
+void TerminalModes::Lend() {
+  if (!active_ || lent_) return;
+  lent_ = true;
+  SetModes(fd_, saved_);
+}
+
+void TerminalModes::TakeBack() {
+  if (!active_ || !lent_) return;
+  lent_ = false;
+  SetModes(fd_, raw_);
 }
 
 }  // namespace quibe::terminal

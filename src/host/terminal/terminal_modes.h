@@ -21,10 +21,17 @@ class TerminalModes {
   void Restore();
   bool Active() const { return active_; }
 
+  // Lends the terminal to a program the host runs: the modes found at the start while it
+  // runs, raw mode again when it has ended (whatever the program left behind).
+  void Lend();
+  void TakeBack();
+
  private:
   int fd_ = -1;
   bool active_ = false;
+  bool lent_ = false;
   struct termios saved_ = {};
+  struct termios raw_ = {};
 };
 
 }  // namespace quibe::terminal

@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "host/terminal/session_signals.h"
+#include "host/terminal/telnet.h"
 
 namespace quibe::terminal {
 
@@ -28,19 +29,35 @@ constexpr auto FinalStallLimit = std::chrono::milliseconds(500);
 
 void TerminalOutput::Module(std::string_view bytes) {
   if (gone_) return;
-  TranslateOutput(bytes, charset_, pending_);
-  FlushWhenLarge();
+  translated_.clear();
+  TranslateOutput(bytes, charset_, translated_);
+  Append(translated_);
 }
 
 void TerminalOutput::Text(std::string_view cp437) {
   if (gone_) return;
-  AppendCp437(cp437, charset_, pending_);
-  FlushWhenLarge();
+  translated_.clear();
+  AppendCp437(cp437, charset_, translated_);
+  Append(translated_);
 }
 
 void TerminalOutput::Raw(std::string_view bytes) {
   if (gone_) return;
-  pending_.append(bytes);
+  Append(bytes);
+}
+
+void TerminalOutput::Negotiation(std::string_view telnet) {
+  if (gone_) return;
+  pending_.append(telnet);
+  FlushWhenLarge();
+}
+
+void TerminalOutput::Append(std::string_view terminalBytes) {
+  if (telnet_) {
+    AppendTelnetEscaped(terminalBytes, pending_);
+  } else {
+    pending_.append(terminalBytes);
+  }
   FlushWhenLarge();
 }
 

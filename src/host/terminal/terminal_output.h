@@ -16,10 +16,14 @@ class TerminalOutput {
   TerminalOutput(int fd, Charset charset) : fd_(fd), charset_(charset) {}
 
   Charset charset() const { return charset_; }
+  void SetCharset(Charset charset) { charset_ = charset; }
+  // On a telnet connection every 0xFF that goes out is doubled, as IAC IAC.
+  void SpeakTelnet() { telnet_ = true; }
 
-  void Module(std::string_view bytes);  // the module's bytes, translated (no "\t" here)
-  void Text(std::string_view cp437);    // host text: code page 437, control bytes kept
-  void Raw(std::string_view bytes);     // terminal bytes as they are
+  void Module(std::string_view bytes);        // the module's bytes, translated (no "\t" here)
+  void Text(std::string_view cp437);          // host text: code page 437, control bytes kept
+  void Raw(std::string_view bytes);           // terminal bytes as they are
+  void Negotiation(std::string_view telnet);  // telnet commands, never doubled
 
   // Sends what is collected. The final flush of a run gives up sooner on a stalled line.
   // False when the caller's line is gone.
@@ -27,10 +31,13 @@ class TerminalOutput {
   bool Gone() const { return gone_; }
 
  private:
+  void Append(std::string_view terminalBytes);
   void FlushWhenLarge();
 
   int fd_;
   Charset charset_;
+  bool telnet_ = false;
+  std::string translated_;  // scratch for one call's bytes before telnet doubling
   std::string pending_;
   bool gone_ = false;
 };

@@ -89,7 +89,7 @@ TEST(HostOptions, UsageErrorsSayWhatIsWrong) {
       {{"--node", "2x"}, "--node: '2x'"},
       {{"--level", "65536"}, "--level"},
       {{"--flags", "A?"}, "'?' is no access flag"},
-      {{"--charset", "latin1"}, "neither cp437 nor utf8"},
+      {{"--charset", "latin1"}, "none of cp437, utf8 and auto"},
       {{"--idle-timeout", "-1"}, "--idle-timeout"},
       {{"--demo=yes"}, "takes no value"},
       {{"--demo", "--system-dir", "/bbs"}, "--demo"},

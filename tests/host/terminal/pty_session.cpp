@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
-#include <vterm.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -22,40 +21,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int Rows = 24;
-constexpr int Columns = 80;
-
-void AppendUtf8(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-int PaletteIndex(const VTermColor& color, bool foreground) {
-  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&color) : VTERM_COLOR_IS_DEFAULT_BG(&color)) {
-    return -1;
-  }
-  return VTERM_COLOR_IS_INDEXED(&color) ? color.indexed.idx : -2;  // -2: an RGB colour
-}
-
 }  // namespace
 
 PtySession::PtySession(const Launch& launch) {
   struct winsize size = {};
-  size.ws_row = Rows;
-  size.ws_col = Columns;
+  size.ws_row = VtermScreen::Rows;
+  size.ws_col = VtermScreen::Columns;
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) == -1) {
     throw std::runtime_error("openpty failed");
   }
@@ -95,10 +66,10 @@ PtySession::PtySession(const Launch& launch) {
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 
-  terminal_ = vterm_new(Rows, Columns);
-  vterm_set_utf8(terminal_, 1);
-  screen_ = vterm_obtain_screen(terminal_);
-  vterm_screen_reset(screen_, 1);
+  screen_ = std::make_unique<VtermScreen>(launch.utf8);
+  if (launch.answerQueries) {
+    screen_->SetAnswer([this](std::string_view answer) { answers_.append(answer); });
+  }
 }
 
 PtySession::~PtySession() {
@@ -108,7 +79,6 @@ PtySession::~PtySession() {
   }
   if (master_ != -1) close(master_);
   if (slave_ != -1) close(slave_);
-  if (terminal_ != nullptr) vterm_free(terminal_);
 }
 
 void PtySession::Send(std::string_view bytes) {
@@ -135,7 +105,14 @@ void PtySession::Pump(std::chrono::milliseconds wait) {
   for (;;) {
     const ssize_t count = read(master_, bytes, sizeof bytes);
     if (count <= 0) return;
-    vterm_input_write(terminal_, bytes, static_cast<std::size_t>(count));
+    transcript_.append(bytes, static_cast<std::size_t>(count));
+    screen_->Input(std::string_view(bytes, static_cast<std::size_t>(count)));
+    if (!answers_.empty()) {
+      // Sent once the emulator is done with the bytes, as a terminal answers.
+      const std::string answer = std::move(answers_);
+      answers_.clear();
+      Send(answer);
+    }
   }
 }
 
@@ -153,48 +130,11 @@ bool PtySession::WaitForText(int row, std::string_view text, std::chrono::millis
   return WaitUntil([&] { return Row(row).find(text) != std::string::npos; }, deadline);
 }
 
-ScreenCell PtySession::Cell(int column, int row) const {
-  VTermScreenCell cell;
-  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-  ScreenCell result;
-  if (cell.chars[0] == 0) {
-    result.text = " ";
-  } else {
-    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
-      AppendUtf8(result.text, cell.chars[i]);
-    }
-  }
-  result.foreground = PaletteIndex(cell.fg, true);
-  result.background = PaletteIndex(cell.bg, false);
-  result.bold = cell.attrs.bold != 0;
-  return result;
-}
-
-std::string PtySession::Row(int row) const {
-  std::string text;
-  for (int column = 1; column <= Columns; ++column) text += Cell(column, row).text;
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
-std::string PtySession::Screen() const {
-  std::ostringstream out;
-  for (int row = 1; row <= Rows; ++row)
-    out << (row < 10 ? " " : "") << row << "|" << Row(row) << "\n";
-  return out.str();
-}
-
-int PtySession::CursorColumn() const {
-  VTermPos position;
-  vterm_state_get_cursorpos(vterm_obtain_state(terminal_), &position);
-  return position.col + 1;
-}
-
-int PtySession::CursorRow() const {
-  VTermPos position;
-  vterm_state_get_cursorpos(vterm_obtain_state(terminal_), &position);
-  return position.row + 1;
-}
+ScreenCell PtySession::Cell(int column, int row) const { return screen_->Cell(column, row); }
+std::string PtySession::Row(int row) const { return screen_->Row(row); }
+std::string PtySession::Screen() const { return screen_->Screen(); }
+int PtySession::CursorColumn() const { return screen_->CursorColumn(); }
+int PtySession::CursorRow() const { return screen_->CursorRow(); }
 
 std::optional<int> PtySession::WaitForExit(std::chrono::milliseconds deadline) {
   WaitUntil(

@@ -6,24 +6,15 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-struct VTerm;
-struct VTermScreen;
+#include "tests/host/terminal/vterm_screen.h"
 
 namespace quibe::testing {
-
-// One cell of the emulated screen: its character and its colours as palette indices (-1
-// for the terminal's default colour).
-struct ScreenCell {
-  std::string text;  // UTF-8; a blank for an empty cell
-  int foreground = -1;
-  int background = -1;
-  bool bold = false;
-};
 
 // The real quibe program on a pseudo-terminal of 80 by 24, its output rendered by libvterm.
 // Every wait pumps the program's output into the emulator and checks a condition until a
@@ -35,6 +26,8 @@ class PtySession {
     std::string workingDirectory;        // empty: the test's own
     std::string stderrPath;              // empty: stderr goes to the terminal too
     std::vector<std::string> environment = {"TERM=xterm", "LANG=C.UTF-8"};
+    bool utf8 = true;           // the emulated terminal's character set: UTF-8 or 8-bit
+    bool answerQueries = true;  // the terminal answers cursor-position requests
   };
 
   explicit PtySession(const Launch& launch);
@@ -56,6 +49,8 @@ class PtySession {
   int CursorColumn() const;
   int CursorRow() const;
   std::string Screen() const;  // every row, for failure messages
+  // Every byte the program has written so far, as it came.
+  const std::string& Transcript() const { return transcript_; }
 
   // The exit status once the program has ended within the deadline.
   std::optional<int> WaitForExit(std::chrono::milliseconds deadline);
@@ -77,8 +72,9 @@ class PtySession {
   pid_t pid_ = -1;
   std::optional<int> status_;
   struct termios modesAtStart_ = {};
-  VTerm* terminal_ = nullptr;
-  VTermScreen* screen_ = nullptr;
+  std::unique_ptr<VtermScreen> screen_;
+  std::string transcript_;
+  std::string answers_;  // the terminal's answers, still to send
 };
 
 }  // namespace quibe::testing

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quibe::terminal {
+
+// The forms of drop file a BBS writes for its doors.
+enum class DropFileKind { Door32Sys, DoorSys, DorInfo };
+
+// What a drop file says about the caller, as far as this host uses it.
+struct DropFile {
+  DropFileKind kind = DropFileKind::Door32Sys;
+  int commType = 0;                  // DOOR32.SYS: 0 local, 1 serial, 2 telnet socket
+  long handle = -1;                  // DOOR32.SYS: the serial or socket handle
+  std::optional<std::int16_t> node;  // absent when the file does not say (DORINFO.DEF)
+  std::uint16_t level = 0;
+  bool ansi = true;
+  int minutesLeft = 0;
+  std::string callerName;  // the alias where there is one, else the real name
+
+  // DOOR32.SYS with comm type 2 and a real handle: the caller's connection is that socket.
+  bool GivesSocket() const {
+    return kind == DropFileKind::Door32Sys && commType == 2 && handle != 0 && handle != -1;
+  }
+};
+
+struct DropFileResult {
+  bool ok = false;
+  DropFile file;
+  std::size_t line = 0;  // on failure: the line at fault, from 1 (0: the file as a whole)
+  std::string error;     // on failure: what is wrong with it
+};
+
+// Reads a drop file's text; fileName (a path will do) tells the form apart: DOOR32.SYS,
+// DOOR.SYS or DORINFOn.DEF, without regard to case. Under any other name the content
+// decides: a first line "COMn:" is DOOR.SYS, a fourth line "COMn" is DORINFO1.DEF, eleven
+// lines starting with comm type 0, 1 or 2 are DOOR32.SYS. Lines end in CR LF or LF; blanks
+// at their ends and a final DOS end-of-file mark are dropped. Every line up to the last one
+// used must be there; later lines (the rest of the 52-line DOOR.SYS) are not read.
+//
+//   DOOR32.SYS   1 comm type, 2 handle, 6 real name, 7 alias, 8 level, 9 minutes left,
+//                10 emulation (0 ASCII, 1 ANSI, 2 AVATAR, 3 RIP, 4 Max Graphics), 11 node
+//   DOOR.SYS     4 node, 10 name, 15 level, 19 minutes left, 20 graphics (GR, NG, 7E)
+//   DORINFO1.DEF 7 first name, 8 last name, 10 graphics (0 ASCII, 1 ANSI, 2 AVATAR),
+//                11 level, 12 minutes left; the node is the digit of the name (DORINFO3.DEF)
+//
+// An emulation or graphics value other than none (0, NG, 7E) counts as ANSI.
+DropFileResult ReadDropFile(std::string_view fileName, std::string_view text);
+
+// The form's usual name, for messages.
+const char* DropFileKindName(DropFileKind kind);
+
+// For fuzzing: reads any bytes under each of the three names; never fails on any input.
+std::size_t ReadDropFileForFuzzing(const std::uint8_t* data, std::size_t size);
+
+}  // namespace quibe::terminal

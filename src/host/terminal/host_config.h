@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quibe::terminal {
+
+// The host configuration (--config FILE), an INI file of two sections:
+//
+//   [Host]        defaults of the long options: SystemDir, Module, Node, Charset,
+//                 IdleTimeout, Log; the command line overrides them
+//   [Functions]   menu-function number = the program that runs it, its words split as a
+//                 shell splits them, {data} {node} {dropfile} {function} replaced per call
+//
+// Lines starting with ";" or "#" are remarks, blank lines are passed over, section and key
+// names are read without regard to case, and a value runs to the end of its line (blanks at
+// its ends dropped). Every value is checked as it is read, so a wrong one is reported with
+// its line before any session starts.
+struct HostConfig {
+  // One [Host] key, as the long option it stands for ("idle-timeout") and its value.
+  struct Setting {
+    std::string option;
+    std::string value;
+    std::size_t line = 0;
+  };
+  std::vector<Setting> settings;
+  std::map<std::int16_t, std::vector<std::string>> programs;  // words, placeholders kept
+};
+
+struct HostConfigResult {
+  bool ok = false;
+  HostConfig config;
+  std::size_t line = 0;  // on failure: the line at fault, from 1
+  std::string error;     // on failure: what is wrong with it
+};
+
+HostConfigResult ReadHostConfig(std::string_view text);
+
+// For fuzzing: reads any bytes as a host configuration; never fails on any input.
+std::size_t ReadHostConfigForFuzzing(const std::uint8_t* data, std::size_t size);
+
+}  // namespace quibe::terminal

@@ -1,0 +1,162 @@
+#include "host/terminal/program_runner.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "host/terminal/session_signals.h"
+
+extern char** environ;
+
+namespace quibe::terminal {
+
+namespace {
+
+constexpr int CheckMilliseconds = 50;  // how often the wait looks at signals
+constexpr int GraceChecks = 10;        // half a second for a program told to end
+constexpr std::array<int, 3> CallerKeySignals = {SIGINT, SIGQUIT, SIGTSTP};
+// Everything the host catches or ignores goes back to the default in the program.
+constexpr std::array<int, 8> DefaultInProgram = {SIGHUP,  SIGTERM, SIGINT,  SIGQUIT,
+                                                 SIGTSTP, SIGPIPE, SIGTTOU, SIGTTIN};
+
+std::string NameOf(const std::string& entry) { return entry.substr(0, entry.find('=')); }
+
+std::vector<std::string> Environment(const std::vector<std::string>& extra) {
+  std::vector<std::string> entries;
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+    const std::string entry = *e;
+    bool replaced = false;
+    for (const std::string& mine : extra) replaced = replaced || NameOf(mine) == NameOf(entry);
+    if (!replaced) entries.push_back(entry);
+  }
+  entries.insert(entries.end(), extra.begin(), extra.end());
+  return entries;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (std::string& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// The caller's keys belong to the program while it runs.
+class CallerKeysIgnored {
+ public:
+  CallerKeysIgnored() {
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    for (std::size_t i = 0; i < CallerKeySignals.size(); ++i) {
+      sigaction(CallerKeySignals[i], &ignore, &saved_[i]);
+    }
+  }
+  ~CallerKeysIgnored() {
+    for (std::size_t i = 0; i < CallerKeySignals.size(); ++i) {
+      sigaction(CallerKeySignals[i], &saved_[i], nullptr);
+    }
+  }
+  CallerKeysIgnored(const CallerKeysIgnored&) = delete;
+  CallerKeysIgnored& operator=(const CallerKeysIgnored&) = delete;
+
+ private:
+  std::array<struct sigaction, CallerKeySignals.size()> saved_{};
+};
+
+// Waits for the program; true with status set once it has ended, false when checks ran out.
+bool WaitFor(pid_t pid, int& status, int checks) {
+  for (int i = 0; checks < 0 || i < checks; ++i) {
+    const pid_t ended = waitpid(pid, &status, WNOHANG | WUNTRACED);
+    if (ended == pid) {
+      if (!WIFSTOPPED(status)) return true;
+      kill(pid, SIGCONT);  // a stopped program could never be resumed by the caller
+      continue;
+    }
+    if (ended == -1 && errno != EINTR) return true;  // not ours to wait for any more
+    if (checks < 0 && PendingSignal() != 0) return false;
+    poll(nullptr, 0, CheckMilliseconds);  // a signal cuts the sleep short
+  }
+  return false;
+}
+
+void Describe(int status, ProgramOutcome& outcome) {
+  if (WIFSIGNALED(status)) {
+    outcome.kind = ProgramOutcome::Kind::Signalled;
+    outcome.code = WTERMSIG(status);
+    const char* name = strsignal(outcome.code);
+    outcome.reason = name != nullptr ? name : "signal " + std::to_string(outcome.code);
+  } else {
+    outcome.kind = ProgramOutcome::Kind::Exited;
+    outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+  }
+}
+
+}  // namespace
+
+ProgramOutcome RunProgram(const std::vector<std::string>& words,
+                          const std::vector<std::string>& extraEnvironment, int input, int output) {
+  ProgramOutcome outcome;
+  if (words.empty()) {
+    outcome.kind = ProgramOutcome::Kind::NotStarted;
+    outcome.reason = "no program is named";
+    return outcome;
+  }
+  if (PendingSignal() != 0) {
+    outcome.kind = ProgramOutcome::Kind::NotStarted;
+    outcome.reason = "the session is ending";
+    outcome.endingSignal = PendingSignal();
+    return outcome;
+  }
+  std::vector<std::string> arguments = words;
+  std::vector<std::string> environment = Environment(extraEnvironment);
+  std::vector<char*> argv = Pointers(arguments);
+  std::vector<char*> envp = Pointers(environment);
+
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_adddup2(&files, input, STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&files, output, STDOUT_FILENO);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (int number : DefaultInProgram) sigaddset(&defaults, number);
+  sigset_t noneBlocked;
+  sigemptyset(&noneBlocked);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setsigmask(&attributes, &noneBlocked);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  const CallerKeysIgnored keys;
+  pid_t pid = -1;
+  const int failed = posix_spawnp(&pid, argv[0], &files, &attributes, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&files);
+  posix_spawnattr_destroy(&attributes);
+  if (failed != 0) {
+    outcome.kind = ProgramOutcome::Kind::NotStarted;
+    outcome.reason = std::strerror(failed);
+    return outcome;
+  }
+
+  int status = 0;
+  if (!WaitFor(pid, status, -1)) {
+    // The caller hung up or someone ends the session: the program is told, then made to go.
+    outcome.endingSignal = PendingSignal();
+    kill(pid, outcome.endingSignal);
+    if (!WaitFor(pid, status, GraceChecks)) {
+      kill(pid, SIGKILL);
+      while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
+      }
+    }
+  }
+  Describe(status, outcome);
+  return outcome;
+}
+
+}  // namespace quibe::terminal

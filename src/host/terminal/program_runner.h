@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quibe::terminal {
+
+// How a program that the host ran for a menu function went.
+struct ProgramOutcome {
+  enum class Kind { Exited, Signalled, NotStarted } kind = Kind::Exited;
+  int code = 0;          // Exited: the exit status; Signalled: the signal's number
+  std::string reason;    // Signalled: the signal's name; NotStarted: why exec failed
+  int endingSignal = 0;  // SIGHUP or SIGTERM came while it ran: the session must end
+};
+
+// Runs a program (words already expanded; the first is the program, found on PATH when it
+// holds no "/") with the caller's connection as its standard input and output, its
+// standard error the host's, and the host's environment plus extraEnvironment ("NAME=value"
+// entries, replacing those of the same name). No shell runs it. The host waits for it;
+// meanwhile SIGINT, SIGQUIT and SIGTSTP, which the caller's keys raise on a terminal, are
+// the program's alone, and a program stopped by one is continued. When SIGHUP or SIGTERM
+// arrives the program gets it too, then half a second to end, then SIGKILL.
+ProgramOutcome RunProgram(const std::vector<std::string>& words,
+                          const std::vector<std::string>& extraEnvironment, int input, int output);
+
+}  // namespace quibe::terminal
