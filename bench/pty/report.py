@@ -11,12 +11,19 @@ KEY_LABELS = {"move": "move (Down)", "move at page edge": "move at the page's ed
 
 
 def micro_results(report):
-    """Google Benchmark's JSON as name -> {"time": seconds an iteration, counters...}."""
+    """Google Benchmark's JSON as name -> {"time": seconds an iteration, counters...}; the
+    median of the repetitions where there are several."""
     results = {}
     for bench in report["benchmarks"]:
+        aggregate = bench.get("run_type") == "aggregate"
+        if aggregate and bench.get("aggregate_name") != "median":
+            continue
+        name = bench.get("run_name", bench["name"]) if aggregate else bench["name"]
+        if not aggregate and name in results:
+            continue
         entry = {k: v for k, v in bench.items() if isinstance(v, (int, float))}
         entry["time"] = bench["real_time"] * UNIT_SECONDS[bench["time_unit"]]
-        results[bench["name"]] = entry
+        results[name] = entry
     return results
 
 
