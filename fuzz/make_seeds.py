@@ -260,3 +260,66 @@ write("terminal_keys", "line_ends", terminal_seed(b"a\r\nb\r\0c\nd\r\r", stride=
 write("terminal_keys", "utf8_text", terminal_seed("é±░▓█·─ÿ€😀".encode("utf-8") + b"\xc3\x28\xe2\x82"))
 write("terminal_keys", "cp437_bytes", terminal_seed(bytes(range(0x20, 0x100)), utf8=False))
 write("terminal_keys", "alt_keys", terminal_seed(b"\x1ba\x1b\x7f\x1b(B\x1b#8\x1b\x01", stride=2))
+
+
+# --- telnet: the count and sizes of the pieces read, then the client's bytes.
+def telnet_seed(data, pieces=()):
+    seed = Seed()
+    seed.number(len(pieces), 1)
+    for piece in pieces:
+        seed.number(piece, 1)
+    return seed.raw(data)
+
+
+IAC, SB, SE, WILL, WONT, DO, DONT = 255, 250, 240, 251, 252, 253, 254
+write("telnet", "negotiation", telnet_seed(bytes(
+    [IAC, DO, 1, IAC, DO, 3, IAC, WILL, 3, IAC, WILL, 0, IAC, DO, 0, IAC, WILL, 24, IAC, WILL, 31,
+     IAC, DONT, 1, IAC, WONT, 3]) + b"hello", pieces=(2, 1, 4)))
+write("telnet", "subnegotiation", telnet_seed(
+    bytes([IAC, SB, 24, 0]) + b"xterm-256color" + bytes([IAC, SE, IAC, SB, 31, 0, 80, 0, 24, IAC,
+                                                        SE]) + b"\x1b[A\r\0x\r\n",
+    pieces=(3, 3, 3)))
+write("telnet", "escaped_and_broken", telnet_seed(
+    bytes([IAC, IAC, 0x41, IAC, 241, IAC, SB, 1, IAC, IAC, IAC, 1, IAC, SE, IAC]) + b"\r\0\r\0",
+    pieces=(1, 1, 1, 1, 1)))
+write("telnet", "long_subnegotiation", telnet_seed(bytes([IAC, SB, 24]) + b"z" * 1100 + b"after"))
+
+
+# --- drop files: which name, then the file's text.
+DROP_NAMES = ["DOOR32.SYS", "door.sys", "DORINFO1.DEF", "DORINFO9.DEF", "/bbs/node3/DOOR32.SYS",
+              "drop.txt"]
+
+
+def drop_seed(name, text):
+    seed = Seed()
+    if name in DROP_NAMES:
+        seed.number(DROP_NAMES.index(name), 1)
+    else:
+        seed.number(len(DROP_NAMES), 1).text(name)
+    return seed.raw(text)
+
+
+DOOR32 = "2\r\n7\r\n38400\r\nMystic 1.12\r\n1\r\nJohn Doe\r\nJD\r\n100\r\n45\r\n1\r\n3\r\n"
+DOOR_SYS = "\r\n".join(
+    ["COM1:", "38400", "8", "2", "38400", "Y", "Y", "Y", "Y", "Jane Roe", "Springfield",
+     "555-1234", "555-9876", "secret", "50", "12", "01/01/24", "3600", "60", "GR", "24", "N",
+     "", "", "", "", "", "", "", "", "0"] + [""] * 21) + "\r\n\x1a"
+DORINFO = "\n".join(["My BBS", "Sys", "Op", "COM1", "38400 BAUD,N,8,1", "0", "ALICE", "SMITH",
+                     "Town", "1", "20", "30", "-1"]) + "\n"
+write("drop_file", "door32", drop_seed("DOOR32.SYS", DOOR32))
+write("drop_file", "door32_by_content", drop_seed("drop.txt", DOOR32.replace("\r\n", "\n")))
+write("drop_file", "door_sys", drop_seed("door.sys", DOOR_SYS))
+write("drop_file", "dorinfo", drop_seed("DORINFO9.DEF", DORINFO))
+write("drop_file", "dorinfo_by_content", drop_seed("other", DORINFO))
+write("drop_file", "broken_numbers", drop_seed(
+    "DOOR32.SYS", DOOR32.replace("100\r\n", "99999999999999999999\r\n")))
+
+# --- host configuration: the file's text.
+with open(os.path.join(HERE, "..", "demo", "quibe-host.ini"), "rb") as demo:
+    write("host_config", "demo", demo.read())
+write("host_config", "every_key", (
+    "[Host]\r\nSystemDir = /bbs\r\nModule=/bbs/quibe/QUIBE\r\nNode = 7\r\nCharset = utf8\r\n"
+    "IdleTimeout = 0\r\nLog = /tmp/q.log\r\n[Functions]\r\n31 = /bin/ls -l {data}\r\n"
+    "32 = sz \"{dropfile}\" '{node}' {function}\r\n# remark\r\n; remark\r\n").encode())
+write("host_config", "wrong_values", b"[Host]\nNode = 0\nCharset = ebcdic\n[Functions]\n"
+      b"99999 = x\nabc = y\n32 = \"unclosed\n[Other]\nkey\n")
