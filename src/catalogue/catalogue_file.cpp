@@ -28,6 +28,9 @@ std::int16_t LoadCatalogue(CatalogueContext& context, CatalogueList* list,
   if (layout.recordSize > sizeof record) return -1;
   std::FILE* file = OpenCatalogueFile(context, layout.fileName);
   if (file == nullptr) return -1;
+  // A board of 32,767 areas is 8.7 MB: large reads instead of stdio's 4 KiB ones.
+  char readBuffer[64 * 1024];
+  std::setvbuf(file, readBuffer, _IOFBF, sizeof readBuffer);
 
   std::int16_t status = 0;
   // A record's number is its place in the file, whatever is empty or hidden before it.

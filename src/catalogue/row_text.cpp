@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "support/fixed_text.h"
-
 namespace quibe {
 
 namespace {
@@ -45,9 +43,15 @@ void FormatRow(char (&text)[RowTextSize], const char* name, std::size_t nameFiel
   // A longer name shows its first 64 characters and gets no fill dots.
   const std::size_t nameLength = ::strnlen(name, std::min(nameFieldSize, ShownNameLength));
   const bool fiveDigits = number >= FirstFiveDigitNumber;
-  char digits[8];
-  const std::size_t digitCount =
-      FormatText(digits, sizeof digits, fiveDigits ? "%5u" : "%4u", static_cast<unsigned>(number));
+  // The number right-aligned in four places (five for five digits), written by hand: rows
+  // are made for every area at start-up, and a formatted print costs more than the rest.
+  char digits[5];
+  const std::size_t digitCount = fiveDigits ? 5 : 4;
+  unsigned rest = number;
+  for (std::size_t i = digitCount; i-- > 0;) {
+    digits[i] = rest != 0 || i == digitCount - 1 ? static_cast<char>('0' + rest % 10) : ' ';
+    rest /= 10;
+  }
 
   RowWriter row{text};
   row.Color(colors.Bracket);
