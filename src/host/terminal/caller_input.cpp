@@ -56,13 +56,13 @@ void CallerInput::ShowNotice(const std::string& text) {
     output_.Text("\r\n" + text + "\r\n");
     return;
   }
-  // Saved and restored with the ANSI.SYS pair, which BBS terminals and xterm alike know;
-  // the colours after it are the module's screen colours.
+  // The cursor is saved and restored both the DEC way and the ANSI.SYS way, since terminals
+  // know one or the other or both; the colours after it are the module's screen colours.
   std::string padded = text.substr(0, NoticeWidth);
   padded.insert(0, NoticeWidth - padded.size(), ' ');
-  output_.Raw("\x1b[s\x1b[1;" + std::to_string(NoticeColumn) + "H\x1b[0;1;33m");
+  output_.Raw("\x1b" "7\x1b[s\x1b[1;" + std::to_string(NoticeColumn) + "H\x1b[0;1;33m");
   output_.Text(padded);
-  output_.Raw("\x1b[0;40;37m\x1b[u");
+  output_.Raw("\x1b[0;40;37m\x1b[u\x1b" "8");
 }
 
 std::optional<DecodedKey> CallerInput::Next(std::chrono::milliseconds wait) {

@@ -58,8 +58,8 @@ GoneReason WaitUntilGone(CallerInput& input) {
 }
 
 std::string Notice(const std::string& text) {
-  return "\x1b[s\x1b[1;30H\x1b[0;1;33m" + std::string(50 - text.size(), ' ') + text +
-         "\x1b[0;40;37m\x1b[u";
+  return "\x1b" "7\x1b[s\x1b[1;30H\x1b[0;1;33m" + std::string(50 - text.size(), ' ') + text +
+         "\x1b[0;40;37m\x1b[u\x1b" "8";
 }
 
 class CallerLimits : public ::testing::Test {
