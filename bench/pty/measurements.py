@@ -15,7 +15,7 @@ ESCAPE_TICKS = 9
 
 
 def startup(quibe, board, runs, words=()):
-    """Seconds from fork to the last byte of the first screen, one a run."""
+    """Seconds from spawn to the last byte of the first screen, one a run."""
     times = []
     for _ in range(runs):
         session, first = quibe.start(board, words=words)
@@ -60,7 +60,7 @@ def memory(quibe, full_board, empty_board, entry_size, node_size):
     end_session(session)
     session, _ = quibe.start(empty_board)
     empty = session.peak_rss()
-    end_session(session, b"\r")  # the empty list's message waits for Enter
+    end_session(session)
     entries = full_board.areas + full_board.groups
     return {"peak_rss": full, "empty_rss": empty, "entries": entries,
             "entry_bytes": entries * entry_size, "node_bytes": entries * node_size}

@@ -13,9 +13,6 @@ import struct
 import termios
 import time
 
-TICKS_PER_SECOND = os.sysconf("SC_CLK_TCK")
-
-
 class Burst:
     """What the program wrote after one stimulus: the bytes and when they came."""
 
@@ -52,7 +49,7 @@ def spawn(argv, stdin, stdout, stderr, env=None, terminal=None):
 
 
 def time_program(argv, runs=1):
-    """Seconds from fork to exit of argv with its output thrown away, one a run."""
+    """Seconds from spawn to exit of argv with its output thrown away, one a run."""
     times = []
     with open(os.devnull, "r+b") as null:
         for _ in range(runs):
@@ -66,6 +63,8 @@ def time_program(argv, runs=1):
 
 
 class PtySession:
+    """argv running on a pseudo-terminal of rows x columns; the session holds the master."""
+
     def __init__(self, argv, env=None, rows=24, columns=80):
         master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
@@ -87,17 +86,15 @@ class PtySession:
 
     # Output.
 
-    def read_burst(self, sent, quiet=0.02, timeout=5.0, until=None):
-        """Reads until the output has been quiet for `quiet` seconds after its last byte
-        (or `until(data)` is true), or `timeout` passes with nothing."""
+    def read_burst(self, sent, quiet=0.02, timeout=5.0):
+        """Reads until the output has been quiet for `quiet` seconds after its last byte, or
+        `timeout` passes with nothing."""
         data = bytearray()
         first = last = None
         deadline = sent + timeout
         while True:
             now = time.perf_counter()
             if last is not None:
-                if until is not None and until(data):
-                    break
                 wait = last + quiet - now
             else:
                 wait = deadline - now
@@ -138,8 +135,8 @@ class PtySession:
         os.write(self.master, data)
         return stamp
 
-    def key(self, data, quiet=0.02, timeout=5.0, until=None):
-        return self.read_burst(self.send(data), quiet=quiet, timeout=timeout, until=until)
+    def key(self, data, quiet=0.02, timeout=5.0):
+        return self.read_burst(self.send(data), quiet=quiet, timeout=timeout)
 
     # The process.
 
@@ -157,9 +154,6 @@ class PtySession:
     def peak_rss(self):
         """Bytes: the high-water mark of the resident set."""
         return int(self.status_fields()["VmHWM"].split()[0]) * 1024
-
-    def rss(self):
-        return int(self.status_fields()["VmRSS"].split()[0]) * 1024
 
     def cpu_seconds(self):
         """CPU time of every thread, from the scheduler's nanosecond counters."""

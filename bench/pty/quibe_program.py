@@ -47,8 +47,7 @@ def percentile(values, fraction):
     return ordered[index]
 
 
-def end_session(session, escape=b"\x1b"):
-    """Leaves with Escape (it ends the area list) and lets the program exit."""
-    session.send(escape)
-    session.wait(3)
+def end_session(session):
+    """Ends the run with SIGTERM, which the host takes from any wait (a lone Escape would
+    cost its 0.7 s each time)."""
     session.close()
