@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "host/terminal/drop_file.h"
+#include "host/terminal/file_names.h"
 #include "host/terminal/host_config.h"
 #include "host/terminal/option_layers.h"
 
@@ -63,6 +64,8 @@ bool ApplySessionFiles(const ParsedCommandLine& parsed, HostOptions& options, st
     ApplyHostConfig(config, parsed, options);
   }
   if (!options.dropFilePath.empty()) {
+    // BBS packages differ in the case they write its name in: DOOR32.SYS or door32.sys.
+    options.dropFilePath = ResolveFileName(options.dropFilePath);
     if (!ReadSmallFile(options.dropFilePath, text, error)) {
       error = "--dropfile: " + error;
       return false;
