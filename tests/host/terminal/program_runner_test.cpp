@@ -151,22 +151,22 @@ TEST_F(Programs, CallerKeySignalsBelongToTheProgramWhileItRuns) {
 TEST_F(Programs, AnEndingSignalIsPassedOnAndTheProgramMadeToGo) {
   struct Case {
     const char* what;
-    const char* body;
+    const char* setup;  // before the program says it runs
     int diedOf;
   };
-  for (const Case c : {Case{"ends on SIGTERM", "exec sleep 30", SIGTERM},
-                       Case{"ignores SIGTERM", "trap '' TERM; exec sleep 30", SIGKILL}}) {
+  for (const Case c :
+       {Case{"ends on SIGTERM", ":", SIGTERM}, Case{"ignores SIGTERM", "trap '' TERM", SIGKILL}}) {
     SCOPED_TRACE(c.what);
     SessionSignals fresh;
     std::remove((dir.path + "/pid").c_str());
     std::thread bbs([&] {
       if (AppearsSoon("pid")) kill(getpid(), SIGTERM);
     });
-    const ProgramOutcome outcome =
-        RunProgram({Script("long", std::string("echo $$ > \"$D/pid.new\"; mv \"$D/pid.new\" "
-                                               "\"$D/pid\"; ") +
-                                       c.body)},
-                   {}, STDIN_FILENO, STDOUT_FILENO);
+    const std::string program =
+        Script("long", std::string(c.setup) +
+                           "\necho $$ > \"$D/pid.new\"; mv \"$D/pid.new\" \"$D/pid\"\n"
+                           "exec sleep 30");
+    const ProgramOutcome outcome = RunProgram({program}, {}, STDIN_FILENO, STDOUT_FILENO);
     bbs.join();
     EXPECT_EQ(outcome.endingSignal, SIGTERM);
     EXPECT_EQ(outcome.kind, ProgramOutcome::Kind::Signalled);

@@ -35,7 +35,11 @@ SocketSession::SocketSession(const Launch& launch) {
   pid_ = fork();
   if (pid_ == -1) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
-    dup2(ends[1], SocketHandle);  // dup2 clears close-on-exec on the copy
+    if (ends[1] == SocketHandle) {
+      fcntl(SocketHandle, F_SETFD, 0);  // the socket may have that number already
+    } else {
+      dup2(ends[1], SocketHandle);  // the copy is not closed on exec
+    }
     const int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
     dup2(null, 1);
