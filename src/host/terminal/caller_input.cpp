@@ -19,6 +19,9 @@ namespace {
 // to 79, blank-padded so that a shorter notice covers a longer one.
 constexpr std::size_t NoticeWidth = 50;
 constexpr int NoticeColumn = 80 - static_cast<int>(NoticeWidth);
+// ESC 7 and ESC 8 (DEC), ESC [ s and ESC [ u (ANSI.SYS); "\033" is ESC, then the digit.
+constexpr std::string_view SaveCursor = "\0337\x1b[s";
+constexpr std::string_view RestoreCursor = "\x1b[u\0338";
 
 CallerSettings IdleOnly(std::chrono::seconds idleLimit) {
   CallerSettings settings;
@@ -57,12 +60,13 @@ void CallerInput::ShowNotice(const std::string& text) {
     return;
   }
   // The cursor is saved and restored both the DEC way and the ANSI.SYS way, since terminals
-  // know one or the other or both; the colours after it are the module's screen colours.
+  // know one or the other or both. The DEC restore brings the colours back too; where only
+  // the ANSI.SYS pair works, the module's screen colours are the best guess.
   std::string padded = text.substr(0, NoticeWidth);
   padded.insert(0, NoticeWidth - padded.size(), ' ');
-  output_.Raw("\x1b" "7\x1b[s\x1b[1;" + std::to_string(NoticeColumn) + "H\x1b[0;1;33m");
+  output_.Raw(std::string(SaveCursor) + "\x1b[1;" + std::to_string(NoticeColumn) + "H\x1b[0;1;33m");
   output_.Text(padded);
-  output_.Raw("\x1b[0;40;37m\x1b[u\x1b" "8");
+  output_.Raw("\x1b[0;40;37m" + std::string(RestoreCursor));
 }
 
 std::optional<DecodedKey> CallerInput::Next(std::chrono::milliseconds wait) {

@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 using Command = std::pair<int, int>;
 
 constexpr auto GoneDeadline = 3s;  // "within a second", with slack
-constexpr int Will = 251, Wont = 252, Do = 253, Dont = 254;
+constexpr int Will = 251, Do = 253, Dont = 254;
 constexpr int Binary = 0, Echo = 1, SuppressGoAhead = 3, WindowSize = 31;
 constexpr int Blue = 4;
 

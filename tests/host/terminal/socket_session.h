@@ -17,8 +17,8 @@ namespace quibe::testing {
 // The real quibe program as a door whose caller is on an inherited socket (a DOOR32.SYS
 // with comm type 2), and the test as the caller's telnet client: the program's telnet
 // commands are taken out of what it writes and kept, the rest is rendered by libvterm as a
-// BBS caller's terminal shows it: every byte a code page 437 character. Every wait pumps and checks a condition until a
-// deadline; nothing sleeps for a fixed time.
+// BBS caller's terminal shows it: every byte a code page 437 character. Every wait pumps and checks
+// a condition until a deadline; nothing sleeps for a fixed time.
 class SocketSession {
  public:
   // The socket reaches the program as descriptor SocketHandle; stdin and stdout are
