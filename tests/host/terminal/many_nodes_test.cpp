@@ -2,7 +2,6 @@
 // own, sharing the board's directory and one log. Waits are for screen conditions with
 // generous deadlines; the one time limit asserted is "gone within a second" of a hangup or
 // of the Escape's own wait, checked with slack because fifty programs load the machine.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -91,20 +90,6 @@ std::vector<pid_t> ProcessesInSessions(const std::set<pid_t>& sessions) {
   return found;
 }
 
-// A PtySession's descriptors stay open in every program started after it, and a line whose
-// far end a later node still holds never hangs up: each node's descriptors are marked
-// close-on-exec before the next node starts.
-void KeepLinesFromLaterPrograms() {
-  std::vector<int> lines;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    std::error_code error;
-    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
-    const int fd = std::atoi(entry.path().filename().c_str());
-    if (fd > 2 && (target == "/dev/ptmx" || target.rfind("/dev/pts/", 0) == 0)) lines.push_back(fd);
-  }
-  for (int fd : lines) fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
-}
-
 struct Node {
   int number = 0;
   bool hangsUp = false;  // else it ends with Escape
@@ -140,7 +125,6 @@ class ManyNodes : public ::testing::Test {
                         "--log",        LogPath(),  "--",     "-u"};
     launch.stderrPath = node.stderrPath;
     node.session = std::make_unique<PtySession>(launch);
-    KeepLinesFromLaterPrograms();
   }
 
   // Sends keys to every node, then waits for each screen to show their effect, so that all

@@ -30,6 +30,10 @@ PtySession::PtySession(const Launch& launch) {
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) == -1) {
     throw std::runtime_error("openpty failed");
   }
+  // Programs started later must not hold this line open, or closing it would hang nobody up;
+  // the child's own copy of the line is made by dup, which drops the mark.
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  fcntl(slave_, F_SETFD, FD_CLOEXEC);
   tcgetattr(slave_, &modesAtStart_);
 
   std::vector<std::string> words = {QUIBE_PROGRAM};
