@@ -11,6 +11,13 @@ constexpr std::size_t ShownNameLength = 64;  // name and fill dots share these c
 constexpr char Dot = '\xfa';                 // the middle dot of code page 437
 constexpr std::uint16_t FirstFiveDigitNumber = 10000;
 
+// A control byte in a name would move the cursor or switch the colour when the row is
+// written, so it is shown as "?".
+char Shown(char c) {
+  auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F ? '?' : c;
+}
+
 // Places bytes into a row text and never past its last byte but one, which stays for the
 // terminator; the row's layout needs at most 88 bytes.
 struct RowWriter {
@@ -24,15 +31,19 @@ struct RowWriter {
     for (std::size_t i = 0; i < count; ++i) Put(bytes[i]);
   }
   void Color(std::int16_t code) { Put(static_cast<char>(code & 0xFF)); }
+  // The name's characters, a control byte shown as "?" (see Shown).
+  void PutName(const char* name, std::size_t length) {
+    length = std::min(length, RowTextSize - 1 - used);
+    for (std::size_t i = 0; i < length; ++i) text[used + i] = Shown(name[i]);
+    used += length;
+  }
+  void Fill(char c, std::size_t count) {
+    count = std::min(count, RowTextSize - 1 - used);
+    std::memset(text + used, c, count);
+    used += count;
+  }
   void Finish() { text[used] = '\0'; }
 };
-
-// A control byte in a name would move the cursor or switch the colour when the row is
-// written, so it is shown as "?".
-char Shown(char c) {
-  auto byte = static_cast<unsigned char>(c);
-  return byte < 0x20 || byte == 0x7F ? '?' : c;
-}
 
 }  // namespace
 
@@ -67,9 +78,9 @@ void FormatRow(char (&text)[RowTextSize], const char* name, std::size_t nameFiel
   row.Put(leadDots, fiveDigits ? 2 : 3);
 
   row.Color(colors.NameText);
-  for (std::size_t i = 0; i < nameLength; ++i) row.Put(Shown(name[i]));
+  row.PutName(name, nameLength);
   row.Color(colors.FillDot);
-  for (std::size_t i = nameLength; i < ShownNameLength; ++i) row.Put(Dot);
+  row.Fill(Dot, ShownNameLength - nameLength);
 
   const bool markF = (flags & MarkF) != 0;
   row.Color(markF ? colors.FlagOne : colors.FillDot);
