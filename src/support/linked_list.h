@@ -42,7 +42,9 @@ namespace list_detail {
 template <typename T>
 ListNode<T>* NodeOf(T* item) {
   static_assert(std::is_standard_layout_v<ListNode<T>>);
-  return reinterpret_cast<ListNode<T>*>(reinterpret_cast<char*>(item) -
+  // The node's address is worked out as a number: stepping a pointer back out of the item
+  // makes optimising compilers believe it leaves the item's bounds.
+  return reinterpret_cast<ListNode<T>*>(reinterpret_cast<std::uintptr_t>(item) -
                                         offsetof(ListNode<T>, item));
 }
 }  // namespace list_detail
