@@ -34,7 +34,8 @@ void AppendUpperByte(std::uint8_t byte, Charset charset, std::string& out) {
 
 }  // namespace
 
-void TranslateOutput(std::string_view bytes, Charset charset, std::string& out) {
+void TranslateOutput(std::string_view bytes, Charset charset, std::uint8_t& colorInForce,
+                     std::string& out) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const char c = bytes[i];
     const auto byte = static_cast<std::uint8_t>(c);
@@ -45,13 +46,17 @@ void TranslateOutput(std::string_view bytes, Charset charset, std::string& out) 
     } else if (byte == '\n') {
       out += "\r\n";
     } else if (byte == 0x1B) {
+      colorInForce = 0;  // the module's own sequence may change the colour
       if (const std::size_t length = ClearScreenAt(bytes, i, out); length != 0) {
         i += length - 1;
       } else {
         out += c;
       }
     } else if (const char* sequence = ColorCodeSequence(byte)) {
-      out += sequence;
+      // A row often names the colour already in force (the fill dots' colour before an
+      // unset mark): that sequence would change nothing, so it is not sent.
+      if (byte != colorInForce) out += sequence;
+      colorInForce = byte;
     }
     // Any other control byte would move the cursor or ring the bell: dropped.
   }

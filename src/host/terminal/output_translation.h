@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,8 +14,11 @@ enum class Charset { Cp437, Utf8 };
 // sequences; a clear screen, "\e[2J", also homes the cursor as it does on a BBS caller's
 // terminal), the bytes 0x80 to 0xFF as their code page 437 characters in UTF-8 mode and
 // unchanged in CP437 mode. Every other control byte, "\t" included, is dropped: the wait
-// for Enter that "\t" asks for is the writer's business.
-void TranslateOutput(std::string_view bytes, Charset charset, std::string& out);
+// for Enter that "\t" asks for is the writer's business. colorInForce is the colour code
+// sent last (0 when unknown): a colour code equal to it is not sent again, and an escape
+// sequence of the module's makes it unknown.
+void TranslateOutput(std::string_view bytes, Charset charset, std::uint8_t& colorInForce,
+                     std::string& out);
 
 // Appends text of the host's own (code page 437 bytes, no colour codes) as the terminal
 // needs it: only the upper half is converted and a clear screen homes the cursor; control

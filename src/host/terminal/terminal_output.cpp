@@ -30,12 +30,13 @@ constexpr auto FinalStallLimit = std::chrono::milliseconds(500);
 void TerminalOutput::Module(std::string_view bytes) {
   if (gone_) return;
   translated_.clear();
-  TranslateOutput(bytes, charset_, translated_);
+  TranslateOutput(bytes, charset_, colorInForce_, translated_);
   Append(translated_);
 }
 
 void TerminalOutput::Text(std::string_view cp437) {
   if (gone_) return;
+  colorInForce_ = 0;  // host text may bring colours of its own
   translated_.clear();
   AppendCp437(cp437, charset_, translated_);
   Append(translated_);
@@ -43,6 +44,7 @@ void TerminalOutput::Text(std::string_view cp437) {
 
 void TerminalOutput::Raw(std::string_view bytes) {
   if (gone_) return;
+  colorInForce_ = 0;
   Append(bytes);
 }
 

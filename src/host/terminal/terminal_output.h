@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,7 @@ class TerminalOutput {
   bool telnet_ = false;
   std::string translated_;  // scratch for one call's bytes before telnet doubling
   std::string pending_;
+  std::uint8_t colorInForce_ = 0;  // the colour code sent last; 0 when unknown
   bool gone_ = false;
 };
 

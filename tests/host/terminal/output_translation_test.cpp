@@ -13,7 +13,8 @@ namespace {
 
 std::string Translate(std::string_view bytes, Charset charset = Charset::Utf8) {
   std::string out;
-  TranslateOutput(bytes, charset, out);
+  std::uint8_t colorInForce = 0;
+  TranslateOutput(bytes, charset, colorInForce, out);
   return out;
 }
 
@@ -25,6 +26,21 @@ TEST(OutputTranslation, TurnsTheModulesBytesIntoTerminalBytes) {
   EXPECT_EQ(Translate("\x1b[0;34mx"), "\x1b[0;34mx");
   // Control bytes that are no colour code would move the cursor or ring the bell.
   EXPECT_EQ(Translate(std::string("a\tb\rc\x0c\x7f\x0b\x00z", 10)), "abcz");
+}
+
+TEST(OutputTranslation, AColourAlreadyInForceIsNotSentAgain) {
+  EXPECT_EQ(Translate("\x04\xfa\x04\xfa\x05T"), "\x1b[1;34m··\x1b[1;35mT");
+  // The module's own sequences may change the colour: the code after one is always sent.
+  EXPECT_EQ(Translate("\x04"
+                      "a\x1b[0;36mb\x04"
+                      "c"),
+            "\x1b[1;34ma\x1b[0;36mb\x1b[1;34mc");
+  // The colour carries from one piece of output to the next.
+  std::string out;
+  std::uint8_t colorInForce = 0;
+  TranslateOutput("\x02x", Charset::Cp437, colorInForce, out);
+  TranslateOutput("\x02y\x03z", Charset::Cp437, colorInForce, out);
+  EXPECT_EQ(out, "\x1b[1;32mxy\x1b[1;33mz");
 }
 
 TEST(OutputTranslation, ClearingTheScreenAlsoHomesTheCursor) {
