@@ -118,7 +118,8 @@ void CallerInput::NoteActivity() {
 void CallerInput::ReadUntil(Clock::time_point wake) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now());
   struct pollfd ready = {fd_, POLLIN, 0};
-  const int polled = poll(&ready, 1, static_cast<int>(std::max<long long>(left.count(), 1)));
+  const int polled =
+      PollUnlessSignalled(&ready, 1, static_cast<int>(std::max<long long>(left.count(), 1)));
   if (polled == -1) {
     if (errno != EINTR) ended_ = true;  // a signal is seen at the top of the next round
     return;

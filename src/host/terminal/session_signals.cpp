@@ -1,5 +1,8 @@
 #include "host/terminal/session_signals.h"
 
+#include <pthread.h>
+
+#include <cerrno>
 #include <csignal>
 
 namespace quibe::terminal {
@@ -40,5 +43,25 @@ SessionSignals::~SessionSignals() {
 }
 
 int PendingSignal() { return caughtSignal; }
+
+int PollUnlessSignalled(struct pollfd* fds, nfds_t count, int milliseconds) {
+  // Blocked, a signal cannot land between the look at the flag and the sleep; ppoll lets it
+  // in only while it sleeps.
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int number : EndingSignals) sigaddset(&ending, number);
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &ending, &previous);
+  int polled = -1;
+  int error = EINTR;
+  if (caughtSignal == 0) {
+    const struct timespec wait = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+    polled = ppoll(fds, count, milliseconds < 0 ? nullptr : &wait, &previous);
+    error = errno;
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  errno = error;
+  return polled;
+}
 
 }  // namespace quibe::terminal

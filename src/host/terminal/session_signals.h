@@ -1,5 +1,6 @@
 #pragma once
 
+#include <poll.h>
 #include <signal.h>
 
 #include <array>
@@ -24,5 +25,9 @@ class SessionSignals {
 
 // The first ending signal caught so far, or 0.
 int PendingSignal();
+
+// poll() that cannot sleep through an ending signal: one caught since the caller last
+// looked, or while it waits, makes it return -1 with errno EINTR at once.
+int PollUnlessSignalled(struct pollfd* fds, nfds_t count, int milliseconds);
 
 }  // namespace quibe::terminal

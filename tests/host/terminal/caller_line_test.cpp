@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "host/caller_gone.h"
 #include "host/terminal/caller_input.h"
@@ -111,6 +112,41 @@ TEST_F(CallerLine, EndingSignalsEndTheWait) {
     raise(number);
     EXPECT_EQ(ReasonOf([&] { input.Wait(); }), reason) << number;
   }
+}
+
+// A signal that comes while the wait sends the screen, after the wait has looked for one,
+// must still end that wait, not leave it asleep until the next key.
+TEST_F(CallerLine, ASignalDuringTheFlushEndsTheWaitAfterIt) {
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  const int slow = ends[0];
+  const int slowWrite = ends[1];
+  // A small pipe holds the flush up until the reader below takes the bytes.
+  const int capacity = fcntl(slowWrite, F_SETPIPE_SZ, 4096);
+  const std::size_t size = static_cast<std::size_t>(capacity) * 3;
+  if (capacity <= 0 || size >= 16384) GTEST_SKIP() << "no pipe small enough here";
+  TerminalOutput slowOutput(slowWrite, Charset::Cp437);
+  CallerInput waiting(keys.read, Charset::Cp437, 0s, slowOutput);
+  slowOutput.Raw(std::string(size, 'x'));
+
+  const pthread_t waiter = pthread_self();
+  std::thread line([&] {
+    char block[4096];
+    std::size_t taken = 0;
+    // The first bytes show the flush has begun: the wait's look at the signals is behind it.
+    ssize_t count = read(slow, block, 1);
+    if (count > 0) taken += static_cast<std::size_t>(count);
+    pthread_kill(waiter, SIGTERM);
+    while (taken < size && (count = read(slow, block, sizeof block)) > 0) {
+      taken += static_cast<std::size_t>(count);
+    }
+    keys.Put("k");  // a key that the wait must not reach
+  });
+  const GoneReason reason = ReasonOf([&] { waiting.Next(10s); });
+  line.join();
+  EXPECT_EQ(reason, GoneReason::Signal);
+  close(slow);
+  close(slowWrite);
 }
 
 TEST_F(CallerLine, NoKeyForTheIdleLimitEndsTheSession) {
