@@ -21,9 +21,10 @@ namespace {
 constexpr int CheckMilliseconds = 50;  // how often the wait looks at signals
 constexpr int GraceChecks = 10;        // half a second for a program told to end
 constexpr std::array<int, 3> CallerKeySignals = {SIGINT, SIGQUIT, SIGTSTP};
-// Everything the host catches or ignores goes back to the default in the program.
-constexpr std::array<int, 8> DefaultInProgram = {SIGHUP,  SIGTERM, SIGINT,  SIGQUIT,
-                                                 SIGTSTP, SIGPIPE, SIGTTOU, SIGTTIN};
+// Everything the host catches or ignores goes back to the default in the program, and so
+// does a SIGCHLD that the BBS left ignored.
+constexpr std::array<int, 9> DefaultInProgram = {SIGHUP,  SIGTERM, SIGINT,  SIGQUIT, SIGTSTP,
+                                                 SIGPIPE, SIGTTOU, SIGTTIN, SIGCHLD};
 
 std::string NameOf(const std::string& entry) { return entry.substr(0, entry.find('=')); }
 
@@ -67,6 +68,24 @@ class CallerKeysIgnored {
 
  private:
   std::array<struct sigaction, CallerKeySignals.size()> saved_{};
+};
+
+// With SIGCHLD ignored, as a BBS may hand it down, the kernel reaps the program itself and
+// waitpid() could never tell how it ended; the default holds while it runs.
+class ChildrenReported {
+ public:
+  ChildrenReported() {
+    struct sigaction standard = {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(SIGCHLD, &standard, &saved_);
+  }
+  ~ChildrenReported() { sigaction(SIGCHLD, &saved_, nullptr); }
+  ChildrenReported(const ChildrenReported&) = delete;
+  ChildrenReported& operator=(const ChildrenReported&) = delete;
+
+ private:
+  struct sigaction saved_ = {};
 };
 
 // Waits for the program; true with status set once it has ended, false when checks ran out.
@@ -134,6 +153,7 @@ ProgramOutcome RunProgram(const std::vector<std::string>& words,
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
   const CallerKeysIgnored keys;
+  const ChildrenReported children;
   pid_t pid = -1;
   const int failed = posix_spawnp(&pid, argv[0], &files, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&files);

@@ -131,6 +131,35 @@ TEST_F(Programs, KilledStoppedAndIgnoringPrograms) {
   EXPECT_TRUE(FileExists(dir.path + "/resumed"));
 }
 
+// A BBS may start its doors with SIGCHLD ignored; the kernel then reaps the program itself
+// and its fate would be lost, and the program would inherit the setting.
+TEST_F(Programs, AnInheritedIgnoredSigchldHidesNoOutcome) {
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction saved = {};
+  sigaction(SIGCHLD, &ignore, &saved);
+  const ProgramOutcome killed =
+      RunProgram({Script("killed", "kill -KILL $$")}, {}, STDIN_FILENO, STDOUT_FILENO);
+  const ProgramOutcome exited =
+      RunProgram({Script("exits", "exit 5")}, {}, STDIN_FILENO, STDOUT_FILENO);
+  Pipe out;
+  const ProgramOutcome status =
+      RunProgram({"grep", "^SigIgn:", "/proc/self/status"}, {}, STDIN_FILENO, out.Write());
+  struct sigaction after = {};
+  sigaction(SIGCHLD, &saved, &after);
+  EXPECT_EQ(after.sa_handler, SIG_IGN) << "the host's own setting is left as it was";
+  EXPECT_EQ(killed.kind, ProgramOutcome::Kind::Signalled);
+  EXPECT_EQ(killed.code, SIGKILL);
+  EXPECT_EQ(exited.kind, ProgramOutcome::Kind::Exited);
+  EXPECT_EQ(exited.code, 5);
+  EXPECT_EQ(status.kind, ProgramOutcome::Kind::Exited);
+  const std::string line = out.Take();
+  ASSERT_EQ(line.rfind("SigIgn:", 0), 0u) << line;
+  const unsigned long long ignored = std::stoull(line.substr(7), nullptr, 16);
+  EXPECT_EQ(ignored & (1ull << (SIGCHLD - 1)), 0u) << "the program's children are its to wait for";
+}
+
 TEST_F(Programs, CallerKeySignalsBelongToTheProgramWhileItRuns) {
   Pipe in;
   std::thread caller([&] {
