@@ -88,8 +88,19 @@ class ChildrenReported {
   struct sigaction saved_ = {};
 };
 
-// Waits for the program; true with status set once it has ended, false when checks ran out.
-bool WaitFor(pid_t pid, int& status, int checks) {
+// Whether the caller has gone while the program has the line: a socket's far end closed
+// (a TCP client's close shows only as the end of its sending side), or a terminal or pipe
+// that takes no more output. The program may be reading the line, so its bytes are left.
+bool ConnectionGone(int input, int output) {
+  struct pollfd line[2] = {{input, POLLRDHUP, 0}, {output, 0, 0}};
+  if (poll(line, 2, 0) <= 0) return false;
+  return (line[0].revents & POLLRDHUP) != 0 || (line[1].revents & (POLLHUP | POLLERR)) != 0;
+}
+
+// Waits for the program; true with status set once it has ended, false when checks ran out
+// or, waiting without a limit, when ending() names a signal that ends the session.
+template <typename Ending>
+bool WaitFor(pid_t pid, int& status, int checks, Ending ending) {
   for (int i = 0; checks < 0 || i < checks; ++i) {
     const pid_t ended = waitpid(pid, &status, WNOHANG | WUNTRACED);
     if (ended == pid) {
@@ -98,7 +109,7 @@ bool WaitFor(pid_t pid, int& status, int checks) {
       continue;
     }
     if (ended == -1 && errno != EINTR) return true;  // not ours to wait for any more
-    if (checks < 0 && PendingSignal() != 0) return false;
+    if (checks < 0 && ending() != 0) return false;
     poll(nullptr, 0, CheckMilliseconds);  // a signal cuts the sleep short
   }
   return false;
@@ -165,11 +176,16 @@ ProgramOutcome RunProgram(const std::vector<std::string>& words,
   }
 
   int status = 0;
-  if (!WaitFor(pid, status, -1)) {
+  const auto sessionEnding = [&] {
+    if (outcome.endingSignal == 0) outcome.endingSignal = PendingSignal();
+    // A hangup without the signal a terminal sends: the program gets that signal all the same.
+    if (outcome.endingSignal == 0 && ConnectionGone(input, output)) outcome.endingSignal = SIGHUP;
+    return outcome.endingSignal;
+  };
+  if (!WaitFor(pid, status, -1, sessionEnding)) {
     // The caller hung up or someone ends the session: the program is told, then made to go.
-    outcome.endingSignal = PendingSignal();
     kill(pid, outcome.endingSignal);
-    if (!WaitFor(pid, status, GraceChecks)) {
+    if (!WaitFor(pid, status, GraceChecks, [] { return 0; })) {
       kill(pid, SIGKILL);
       while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
       }

@@ -19,7 +19,8 @@ struct ProgramOutcome {
 // entries, replacing those of the same name). No shell runs it. The host waits for it;
 // meanwhile SIGINT, SIGQUIT and SIGTSTP, which the caller's keys raise on a terminal, are
 // the program's alone, and a program stopped by one is continued. When SIGHUP or SIGTERM
-// arrives the program gets it too, then half a second to end, then SIGKILL.
+// arrives the program gets it too, then half a second to end, then SIGKILL; a caller who
+// hangs up without a signal (a socket's far end closed) counts as SIGHUP.
 ProgramOutcome RunProgram(const std::vector<std::string>& words,
                           const std::vector<std::string>& extraEnvironment, int input, int output);
 

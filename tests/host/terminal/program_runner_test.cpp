@@ -2,8 +2,10 @@
 // environment, their connection, and every way they can end.
 #include "host/terminal/program_runner.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -202,6 +204,42 @@ TEST_F(Programs, AnEndingSignalIsPassedOnAndTheProgramMadeToGo) {
     EXPECT_EQ(outcome.code, c.diedOf);
     const pid_t pid = std::stoi(ReadBytes(dir.path + "/pid"));
     EXPECT_EQ(kill(pid, 0), -1) << "the program is still there";
+  }
+}
+
+// No signal comes when a socket caller hangs up: the host watches the connection itself
+// while the program runs, and passes the hangup on as SIGHUP.
+TEST_F(Programs, ACallerWhoHangsUpIsPassedOnAsSighup) {
+  enum class Line { SocketClosed, SocketFinished, OutputPipeClosed };
+  for (const Line kind : {Line::SocketClosed, Line::SocketFinished, Line::OutputPipeClosed}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    SessionSignals fresh;
+    std::remove((dir.path + "/running").c_str());
+    int ends[2];
+    ASSERT_EQ(kind == Line::OutputPipeClosed
+                  ? pipe2(ends, O_CLOEXEC)
+                  : socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends),
+              0);
+    // The program's side of the line, and the caller's far end.
+    const int mine = kind == Line::OutputPipeClosed ? ends[1] : ends[0];
+    const int far = kind == Line::OutputPipeClosed ? ends[0] : ends[1];
+    std::thread caller([&] {
+      if (!AppearsSoon("running")) return;
+      if (kind == Line::SocketFinished) {
+        shutdown(far, SHUT_WR);  // what a TCP client's close looks like from here
+      } else {
+        close(far);
+      }
+    });
+    const ProgramOutcome outcome =
+        RunProgram({Script("wait", "touch \"$D/running\"; exec sleep 10")}, {},
+                   kind == Line::OutputPipeClosed ? STDIN_FILENO : mine, mine);
+    caller.join();
+    EXPECT_EQ(outcome.endingSignal, SIGHUP);
+    EXPECT_EQ(outcome.kind, ProgramOutcome::Kind::Signalled);
+    EXPECT_EQ(outcome.code, SIGHUP);
+    close(mine);
+    if (kind == Line::SocketFinished) close(far);
   }
 }
 
