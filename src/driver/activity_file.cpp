@@ -9,9 +9,16 @@
 namespace quibe {
 
 std::int16_t WriteActivity(Host& host, ActivityFile& activity, const char* format, ...) {
-  // The slash is added whatever the directory ends with; a name past 79 characters is cut.
-  FormatText(activity.path, sizeof activity.path, "%s/USERDOES.%d", host.SystemDirectory(),
-             host.NodeNumber());
+  // The slash is added whatever the directory ends with. A name past 79 characters is not
+  // cut: the cut name would be some other file (another node's, say), which the run would
+  // overwrite and delete at its end. Such a name is formed one byte too long to tell.
+  char name[sizeof activity.path + 1];
+  if (FormatText(name, sizeof name, "%s/USERDOES.%d", host.SystemDirectory(), host.NodeNumber()) >=
+      sizeof activity.path) {
+    activity.path[0] = '\0';
+    return -1;
+  }
+  CopyText(activity.path, name);
 
   char text[516];
   std::va_list arguments;

@@ -15,7 +15,8 @@ struct ActivityFile {
 };
 
 // Writes the formatted text, cut or filled to 22 bytes, as the node's activity file
-// "<system directory>/USERDOES.<node>". 0 on success, -1 when it cannot be created or written.
+// "<system directory>/USERDOES.<node>". 0 on success, -1 when it cannot be created or written,
+// or when its name would not fit in 79 characters (nothing is then created).
 std::int16_t WriteActivity(Host& host, ActivityFile& activity, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 

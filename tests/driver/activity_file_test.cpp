@@ -1,6 +1,7 @@
 #include "driver/activity_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -63,10 +64,44 @@ TEST_F(ActivityFileTest, TextIsCutOrFilledTo22Bytes) {
   EXPECT_EQ(ReadBytes(NodeFile()), "Idle 5" + std::string(16, ' '));
 }
 
-TEST_F(ActivityFileTest, NameIsCutTo79Characters) {
-  host.systemDirectory = "C:\\" + std::string(90, 'D');
-  EXPECT_EQ(WriteActivity(host, activity, "%s", ActivityText), -1);  // no such directory
-  EXPECT_EQ(host.created, "C:\\" + std::string(76, 'D'));
+// A name that does not fit its 79 characters is not cut: the cut name would be some other
+// file, which the run would then overwrite and delete.
+class LongActivityNameTest : public ActivityFileTest {
+ protected:
+  // A system directory that makes the node's file name exactly length characters long.
+  void UseDirectoryForNameLength(std::size_t length) {
+    const std::string name = "/USERDOES." + std::to_string(host.node);
+    std::string directory = host.dir.path + "/";
+    ASSERT_LT(directory.size() + name.size(), length);
+    directory += std::string(length - name.size() - directory.size(), 'd');
+    ASSERT_EQ(::mkdir(directory.c_str(), 0755), 0);
+    host.systemDirectory = directory;
+  }
+};
+
+TEST_F(LongActivityNameTest, ANameOf79CharactersIsWritten) {
+  UseDirectoryForNameLength(79);
+  EXPECT_EQ(WriteActivity(host, activity, "%s", ActivityText), 0);
+  EXPECT_EQ(std::string(activity.path).size(), 79u);
+  EXPECT_EQ(ReadBytes(activity.path), "Browsing in Quibe 2.00");
+}
+
+TEST_F(LongActivityNameTest, ANameOf80CharactersTouchesNoOtherNodesFile) {
+  host.node = 12;
+  UseDirectoryForNameLength(80);  // cut to 79, the name would be node 1's file
+  const std::string nodeOne = host.systemDirectory + "/USERDOES.1";
+  WriteBytes(nodeOne, "Reading mail on node 1");
+  EXPECT_EQ(WriteActivity(host, activity, "%s", ActivityText), -1);
+  EXPECT_EQ(host.created, "");
+  EXPECT_STREQ(activity.path, "");
+  EXPECT_EQ(RemoveActivity(host, activity), 0);
+  EXPECT_EQ(ReadBytes(nodeOne), "Reading mail on node 1");
+}
+
+TEST_F(ActivityFileTest, AFarTooLongDirectoryCreatesNothing) {
+  host.systemDirectory = host.dir.path + "/" + std::string(90, 'D');
+  EXPECT_EQ(WriteActivity(host, activity, "%s", ActivityText), -1);
+  EXPECT_EQ(host.created, "");
   EXPECT_STREQ(activity.path, "");
 }
 
