@@ -68,6 +68,13 @@ void KeyDecoder::Add(std::uint8_t byte) {
         state_ = State::EscapeFollower;
       } else if (byte >= 0x30 && byte <= 0x7F) {
         state_ = State::Ground;  // Alt with a key, or Alt with Backspace: dropped
+      } else if (byte >= 0x80) {
+        // Alt with a character beyond ASCII: dropped too, in UTF-8 with all its bytes.
+        state_ = State::Ground;
+        if (charset_ == Charset::Utf8) {
+          AddInGround(byte);
+          dropCharacter_ = state_ == State::Utf8;
+        }
       } else {
         Emit(DecodedKey::Kind::Escape, 0);  // Escape, then a control key of its own
         state_ = State::Ground;
@@ -100,13 +107,16 @@ void KeyDecoder::Add(std::uint8_t byte) {
       return;
     case State::Utf8:
       if ((byte & 0xC0) != 0x80) {
+        dropCharacter_ = false;
         Abandon(byte);  // a broken character is dropped
         return;
       }
       character_ = (character_ << 6) | (byte & 0x3F);
       if (--continuationBytes_ == 0) {
         state_ = State::Ground;
-        if (std::uint8_t cp437 = Cp437Byte(character_); cp437 != 0) {
+        const bool dropped = dropCharacter_;
+        dropCharacter_ = false;
+        if (std::uint8_t cp437 = Cp437Byte(character_); cp437 != 0 && !dropped) {
           Emit(DecodedKey::Kind::Character, cp437);
         }
       }
@@ -220,6 +230,7 @@ void KeyDecoder::Abandon(std::uint8_t byte) {
 void KeyDecoder::Expire() {
   if (state_ == State::Escape) Emit(DecodedKey::Kind::Escape, 0);
   state_ = State::Ground;
+  dropCharacter_ = false;
 }
 
 }  // namespace quibe::terminal

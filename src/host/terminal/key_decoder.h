@@ -28,7 +28,7 @@ struct DecodedKey {
 //   End is Escape [F, [4~, [8~ or OF; Insert [2~, Delete [3~; Page Up [5~ and Page Down
 //   [6~ become Left and Right, the module's previous and next page.
 // - Every other complete escape sequence (function keys, modified keys, focus reports,
-//   bracketed-paste marks, mouse reports, Alt with a key) is dropped whole.
+//   bracketed-paste marks, mouse reports, Alt with a key, any character's) is dropped whole.
 // - CR LF and CR NUL are one Enter (CR), a lone LF is Enter too, NUL is dropped.
 // - In UTF-8 mode a character reaches the reader as its code page 437 byte, or not at all
 //   when the code page has none; in CP437 mode every byte is a character.
@@ -73,6 +73,7 @@ class KeyDecoder {
   int bytesToSkip_ = 0;
   char32_t character_ = 0;
   int continuationBytes_ = 0;
+  bool dropCharacter_ = false;  // the UTF-8 character under way came with Alt
   bool afterCarriageReturn_ = false;
 };
 

@@ -72,6 +72,16 @@ TEST(KeyDecoder, DropsEveryOtherEscapeSequenceWhole) {
   }
 }
 
+// Terminals that send Alt as an Escape before the key do so for any character: Alt with a
+// letter outside ASCII must not reach the module as a lone Escape that ends the run.
+TEST(KeyDecoder, AltWithACharacterBeyondAsciiIsDroppedWhole) {
+  EXPECT_EQ(Decode("\x1b\xc3\xa9q"), std::vector<DecodedKey>{Char('q')});      // Alt+é
+  EXPECT_EQ(Decode("\x1b\xe2\x82\xacq"), std::vector<DecodedKey>{Char('q')});  // Alt+€
+  EXPECT_EQ(Decode("\x1b\x82q", Charset::Cp437), std::vector<DecodedKey>{Char('q')});
+  // A broken character after the Escape leaves the bytes after it as they are.
+  EXPECT_EQ(Decode("\x1b\xc3q"), std::vector<DecodedKey>{Char('q')});
+}
+
 TEST(KeyDecoder, IncompleteInputWaitsAndExpires) {
   KeyDecoder decoder(Charset::Utf8);
   EXPECT_TRUE(Decode(decoder, "\x1b").empty());
