@@ -1,5 +1,7 @@
 #include "host/terminal/terminal_modes.h"
 
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,11 +20,26 @@ int SetModes(int fd, const struct termios& modes) {
   return result;
 }
 
+// A program with job control of its own (a shell) moves the terminal to its own process
+// group, and one that is killed cannot give it back; reads would then fail as a hangup.
+// With SIGTTOU blocked the call is allowed from the background too.
+void TakeForeground(int fd) {
+  if (tcgetpgrp(fd) == getpgrp()) return;
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTTOU);
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &stop, &previous);
+  tcsetpgrp(fd, getpgrp());
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
 }  // namespace
 
 bool TerminalModes::EnterRaw(int fd) {
   if (active_ || !isatty(fd)) return true;
   if (tcgetattr(fd, &saved_) == -1) return false;
+  foreground_ = tcgetpgrp(fd) == getpgrp();
   struct termios raw = saved_;
   cfmakeraw(&raw);
   raw.c_cc[VMIN] = 1;
@@ -50,6 +67,7 @@ void TerminalModes::Lend() {
 void TerminalModes::TakeBack() {
   if (!active_ || !lent_) return;
   lent_ = false;
+  if (foreground_) TakeForeground(fd_);
   SetModes(fd_, raw_);
 }
 

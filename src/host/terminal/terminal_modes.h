@@ -22,7 +22,8 @@ class TerminalModes {
   bool Active() const { return active_; }
 
   // Lends the terminal to a program the host runs: the modes found at the start while it
-  // runs, raw mode again when it has ended (whatever the program left behind).
+  // runs, raw mode again when it has ended (whatever the program left behind), and the
+  // terminal's foreground back with the host when the program took it.
   void Lend();
   void TakeBack();
 
@@ -30,6 +31,7 @@ class TerminalModes {
   int fd_ = -1;
   bool active_ = false;
   bool lent_ = false;
+  bool foreground_ = false;  // the host's process group had the terminal at the start
   struct termios saved_ = {};
   struct termios raw_ = {};
 };

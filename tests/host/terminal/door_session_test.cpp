@@ -201,6 +201,22 @@ TEST_F(MappedFunctions, AProgramThatCannotStartOrIsKilledGivesALineAndTheListGoe
   }
 }
 
+// A program with job control of its own (a shell, say) moves the terminal to a process group
+// of its own; killed, it cannot give it back. The host takes it back, or every read that
+// follows would fail as a hangup.
+TEST_F(MappedFunctions, AProgramThatKeptTheTerminalsForegroundGivesItBack) {
+  auto session = StartWith(Script("set -m\nkill -KILL $$"));
+  session->Send("\r");
+  ASSERT_TRUE(session->WaitForText(24, "Menu function 31: the program was killed."))
+      << session->Screen();
+  session->Send("\r");
+  EXPECT_TRUE(session->WaitUntil([&] {
+    return session->Row(24).find("(Space)") != std::string::npos && BarOn(*session, 3);
+  })) << session->Screen();
+  session->Send("\x1b");
+  EXPECT_EQ(session->WaitForExit(10s), 0);
+}
+
 }  // namespace
 
 }  // namespace quibe::testing
