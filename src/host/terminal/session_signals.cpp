@@ -34,12 +34,19 @@ SessionSignals::SessionSignals() {
   std::size_t slot = 0;
   for (int number : EndingSignals) sigaction(number, &note, &saved_[slot++]);
   for (int number : IgnoredSignals) sigaction(number, &ignore, &saved_[slot++]);
+  // A mask survives exec: a BBS that started the door with these blocked would leave the
+  // session deaf to them.
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int number : EndingSignals) sigaddset(&ending, number);
+  pthread_sigmask(SIG_UNBLOCK, &ending, &savedMask_);
 }
 
 SessionSignals::~SessionSignals() {
   std::size_t slot = 0;
   for (int number : EndingSignals) sigaction(number, &saved_[slot++], nullptr);
   for (int number : IgnoredSignals) sigaction(number, &saved_[slot++], nullptr);
+  pthread_sigmask(SIG_SETMASK, &savedMask_, nullptr);
 }
 
 int PendingSignal() { return caughtSignal; }

@@ -10,8 +10,9 @@ namespace quibe::terminal {
 // Catches SIGHUP, SIGTERM and SIGINT for the session: the handler only notes the signal,
 // and the next wait for input ends the session from the main flow. SIGPIPE is ignored so a
 // closed output shows as a failed write, and SIGTTOU and SIGTTIN so that restoring the
-// terminal from a background job cannot stop the process. The old dispositions come back
-// when the object goes.
+// terminal from a background job cannot stop the process. The three ending signals are
+// unblocked, whatever mask the process was started with. The old dispositions and mask come
+// back when the object goes.
 class SessionSignals {
  public:
   SessionSignals();
@@ -21,6 +22,7 @@ class SessionSignals {
 
  private:
   std::array<struct sigaction, 6> saved_{};  // the three caught, then the three ignored
+  sigset_t savedMask_{};
 };
 
 // The first ending signal caught so far, or 0.

@@ -114,6 +114,33 @@ TEST_F(CallerLine, EndingSignalsEndTheWait) {
   }
 }
 
+// Blocked signals stay blocked across exec: a BBS that starts its doors with SIGTERM or
+// SIGHUP blocked must not leave the session deaf to them.
+TEST_F(CallerLine, EndingSignalsThatCameBlockedStillEndTheWait) {
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGTERM);
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, &blocked, &before);
+  GoneReason reason = GoneReason::Time;
+  {
+    SessionSignals session;
+    raise(SIGTERM);
+    reason = ReasonOf([&] { input.Next(100ms); });
+  }
+  sigset_t after;
+  pthread_sigmask(SIG_SETMASK, nullptr, &after);
+  EXPECT_EQ(sigismember(&after, SIGTERM), 1) << "the mask found is the mask left";
+  // A SIGTERM still pending goes without ending the test.
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction kept = {};
+  sigaction(SIGTERM, &ignore, &kept);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  sigaction(SIGTERM, &kept, nullptr);
+  EXPECT_EQ(reason, GoneReason::Signal);
+}
+
 // A signal that comes while the wait sends the screen, after the wait has looked for one,
 // must still end that wait, not leave it asleep until the next key.
 TEST_F(CallerLine, ASignalDuringTheFlushEndsTheWaitAfterIt) {
