@@ -211,35 +211,41 @@ TEST_F(Programs, AnEndingSignalIsPassedOnAndTheProgramMadeToGo) {
 // while the program runs, and passes the hangup on as SIGHUP.
 TEST_F(Programs, ACallerWhoHangsUpIsPassedOnAsSighup) {
   enum class Line { SocketClosed, SocketFinished, OutputPipeClosed };
-  for (const Line kind : {Line::SocketClosed, Line::SocketFinished, Line::OutputPipeClosed}) {
-    SCOPED_TRACE(static_cast<int>(kind));
+  const struct {
+    const char* what;
+    Line line;
+  } cases[] = {{"the far end of the socket closes", Line::SocketClosed},
+               {"the far end stops sending, as a TCP close shows", Line::SocketFinished},
+               {"nothing reads the output pipe any more", Line::OutputPipeClosed}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     SessionSignals fresh;
     std::remove((dir.path + "/running").c_str());
+    const bool onPipe = c.line == Line::OutputPipeClosed;
     int ends[2];
-    ASSERT_EQ(kind == Line::OutputPipeClosed
-                  ? pipe2(ends, O_CLOEXEC)
-                  : socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends),
-              0);
+    ASSERT_EQ(
+        onPipe ? pipe2(ends, O_CLOEXEC) : socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends),
+        0);
     // The program's side of the line, and the caller's far end.
-    const int mine = kind == Line::OutputPipeClosed ? ends[1] : ends[0];
-    const int far = kind == Line::OutputPipeClosed ? ends[0] : ends[1];
+    const int mine = onPipe ? ends[1] : ends[0];
+    const int far = onPipe ? ends[0] : ends[1];
     std::thread caller([&] {
       if (!AppearsSoon("running")) return;
-      if (kind == Line::SocketFinished) {
-        shutdown(far, SHUT_WR);  // what a TCP client's close looks like from here
+      if (c.line == Line::SocketFinished) {
+        shutdown(far, SHUT_WR);
       } else {
         close(far);
       }
     });
     const ProgramOutcome outcome =
         RunProgram({Script("wait", "touch \"$D/running\"; exec sleep 10")}, {},
-                   kind == Line::OutputPipeClosed ? STDIN_FILENO : mine, mine);
+                   onPipe ? STDIN_FILENO : mine, mine);
     caller.join();
     EXPECT_EQ(outcome.endingSignal, SIGHUP);
     EXPECT_EQ(outcome.kind, ProgramOutcome::Kind::Signalled);
     EXPECT_EQ(outcome.code, SIGHUP);
     close(mine);
-    if (kind == Line::SocketFinished) close(far);
+    if (c.line == Line::SocketFinished) close(far);
   }
 }
 
