@@ -10,38 +10,13 @@
 #include "host/terminal/caller_input.h"
 #include "host/terminal/session_signals.h"
 #include "host/terminal/terminal_output.h"
+#include "tests/host/terminal/pipe_line.h"
 
 namespace quibe::terminal {
 
 namespace {
 
 using namespace std::chrono_literals;
-
-struct Line {
-  int keys[2] = {-1, -1};
-  int screen[2] = {-1, -1};
-  Line() {
-    EXPECT_EQ(pipe(keys), 0);
-    EXPECT_EQ(pipe(screen), 0);
-  }
-  ~Line() {
-    for (int fd : {keys[0], keys[1], screen[0], screen[1]}) close(fd);
-  }
-  void Put(std::string_view bytes) const {
-    EXPECT_EQ(write(keys[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-  std::string Take() const {
-    std::string bytes;
-    struct pollfd ready = {screen[0], POLLIN, 0};
-    while (poll(&ready, 1, 0) == 1) {
-      char block[512];
-      const ssize_t count = read(screen[0], block, sizeof block);
-      if (count <= 0) break;
-      bytes.append(block, static_cast<std::size_t>(count));
-    }
-    return bytes;
-  }
-};
 
 // A byte string literal that may hold NUL bytes.
 template <std::size_t N>
@@ -66,7 +41,7 @@ std::string Notice(const std::string& text) {
 class CallerLimits : public ::testing::Test {
  protected:
   SessionSignals signals;
-  Line line;
+  PipeLine line;
   TerminalOutput output{line.screen[1], Charset::Cp437};
 
   CallerSettings Settings(std::chrono::seconds idle, int minutes, double rate) const {

@@ -7,6 +7,8 @@
 
 #include <chrono>
 
+#include "tests/host/terminal/pipe_line.h"
+
 namespace quibe::terminal {
 
 namespace {
@@ -49,26 +51,6 @@ TEST(CharsetProbe, SamePositionIsUtf8AndAnythingElseCp437) {
   EXPECT_EQ(CharsetFromReports(FindCursorReports("")), Charset::Cp437);
 }
 
-struct Line {
-  int keys[2] = {-1, -1};
-  int screen[2] = {-1, -1};
-  Line() {
-    EXPECT_EQ(pipe(keys), 0);
-    EXPECT_EQ(pipe(screen), 0);
-  }
-  ~Line() {
-    for (int fd : {keys[0], keys[1], screen[0], screen[1]}) close(fd);
-  }
-  void Answer(std::string_view bytes) const {
-    EXPECT_EQ(write(keys[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-  std::string Written() const {
-    char bytes[256];
-    const ssize_t count = read(screen[0], bytes, sizeof bytes);
-    return count > 0 ? std::string(bytes, static_cast<std::size_t>(count)) : "";
-  }
-};
-
 TEST(CharsetProbe, AnsweredProbesDecideAndKeepTypedKeys) {
   const struct {
     const char* answers;
@@ -76,39 +58,39 @@ TEST(CharsetProbe, AnsweredProbesDecideAndKeepTypedKeys) {
   } cases[] = {{"\x1b[3;1Rq\x1b[3;1R", Charset::Utf8}, {"\x1b[3;1Rq\x1b[3;4R", Charset::Cp437}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answers);
-    Line line;
+    PipeLine line;
     TerminalOutput output(line.screen[1], Charset::Cp437);
-    line.Answer(c.answers);
+    line.Put(c.answers);
     std::string typed;
     EXPECT_EQ(ProbeCharset(line.keys[0], output, nullptr, 10s, typed), c.charset);
     EXPECT_EQ(typed, "q");
-    EXPECT_EQ(line.Written(), CharsetProbeRequest());
+    EXPECT_EQ(line.Take(), CharsetProbeRequest());
   }
 }
 
 TEST(CharsetProbe, NoAnswerInTimeIsCp437) {
-  Line line;
+  PipeLine line;
   TerminalOutput output(line.screen[1], Charset::Utf8);
-  line.Answer("\x1b[3;1R");  // one answer only
+  line.Put("\x1b[3;1R");  // one answer only
   std::string typed;
   EXPECT_EQ(ProbeCharset(line.keys[0], output, nullptr, 50ms, typed), Charset::Cp437);
   EXPECT_EQ(typed, "");
 }
 
 TEST(CharsetProbe, AnswersThroughTelnetAreUnwrapped) {
-  Line line;
+  PipeLine line;
   TerminalOutput output(line.screen[1], Charset::Cp437);
   output.SpeakTelnet();
   TelnetFilter telnet;
   telnet.Opening();
   // The client's negotiation answers and a window-size offer come in between.
-  line.Answer(
+  line.Put(
       "\xff\xfd\x01\x1b[3;\xff\xfb\x1f"
       "1R\xff\xfb\x03\x1b[3;1R");
   std::string typed;
   EXPECT_EQ(ProbeCharset(line.keys[0], output, &telnet, 10s, typed), Charset::Utf8);
   EXPECT_EQ(typed, "");
-  EXPECT_EQ(line.Written(), CharsetProbeRequest() + "\xff\xfe\x1f");  // DONT window size
+  EXPECT_EQ(line.Take(), CharsetProbeRequest() + "\xff\xfe\x1f");  // DONT window size
 }
 
 }  // namespace
