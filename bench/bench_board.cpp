@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "catalog/board_files.h"
+#include "board/board_files.h"
 
 namespace quibe::bench {
 
@@ -47,13 +47,13 @@ int SparseGroup(const BoardShape& shape) {
   return shape.sparseAreas > 0 && shape.groups > 1 ? shape.groups : 0;
 }
 
-catalog::BoardRecords MakeBoard(const BoardShape& shape) {
-  catalog::BoardRecords records;
+board::BoardRecords MakeBoard(const BoardShape& shape) {
+  board::BoardRecords records;
   for (int g = 1; g <= shape.groups; ++g) records.groups.push_back({GroupName(g), 0, 0, 0});
   const int sparse = SparseGroup(shape);
   const int ordinaryGroups = sparse != 0 ? shape.groups - 1 : shape.groups;
   for (int a = 0; a < shape.areas; ++a) {
-    catalog::AreaFields area;
+    board::AreaFields area;
     area.name = AreaName(a + 1);
     area.cdRom = a % 7 == 3;
     area.markN = a % 5 == 1;
@@ -69,7 +69,7 @@ catalog::BoardRecords MakeBoard(const BoardShape& shape) {
 }
 
 bool WriteBoard(const BoardShape& shape, const std::string& directory, std::string& error) {
-  return catalog::WriteBoardFiles(directory, MakeBoard(shape), error);
+  return board::WriteBoardFiles(directory, MakeBoard(shape), error);
 }
 
 }  // namespace quibe::bench

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "catalog/board_records.h"
+#include "board/board_records.h"
 
 namespace quibe::bench {
 
@@ -22,7 +22,7 @@ inline constexpr BoardShape EmptyBoard{0, 0, 0};
 // The number of the group that holds only the spread-out areas; 0 when there is none.
 int SparseGroup(const BoardShape& shape);
 
-catalog::BoardRecords MakeBoard(const BoardShape& shape);
+board::BoardRecords MakeBoard(const BoardShape& shape);
 
 // Writes FGROUPS.PB and FILECFG.PRO of the shape into directory; false with the reason in
 // error when they cannot be written.

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz/fuzz_host.h"
-#include "host/terminal/drop_file.h"
+#include "terminal/setup/drop_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quibe::terminal;

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_host.h"
-#include "host/terminal/host_config.h"
+#include "terminal/setup/host_config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quibe::terminal;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "catalog/record_codec.h"
+#include "board/record_codec.h"
 #include "driver/module_main.h"
 #include "fuzz/fuzz_host.h"
 #include "host/caller_gone.h"
@@ -18,8 +18,8 @@
 namespace quibe::fuzzing {
 namespace {
 
-using catalog::AreaFields;
-using catalog::GroupFields;
+using board::AreaFields;
+using board::GroupFields;
 
 // Five groups (3 hidden by its level, 4 without areas of its own) and 27 areas: more than a
 // page with every area shown, names of every length, "%" and control bytes among them, one
@@ -30,7 +30,7 @@ std::string GroupBytes() {
                                      {"Sysop only", 100, 0, 0},
                                      {"Empty group", 0, 0, 0},
                                      {"100% %s%n \x01\x04\x1b[2J", 0, 0, 0}};
-  return catalog::GroupFileBytes(groups);
+  return board::GroupFileBytes(groups);
 }
 
 std::string AreaBytes() {
@@ -50,7 +50,7 @@ std::string AreaBytes() {
   areas[8].cdRom = areas[8].markF = areas[8].markN = 1;
   areas[9].groups = {5, 1, 2, 0};
   areas[10].name = "";  // an empty slot
-  return catalog::AreaFileBytes(areas);
+  return board::AreaFileBytes(areas);
 }
 
 const char* const SettingsVariants[] = {

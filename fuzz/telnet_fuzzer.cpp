@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_host.h"
-#include "host/terminal/telnet.h"
+#include "terminal/wire/telnet.h"
 
 namespace quibe::fuzzing {
 namespace {

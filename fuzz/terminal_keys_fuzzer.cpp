@@ -14,10 +14,10 @@
 
 #include "fuzz/fuzz_host.h"
 #include "host/caller_gone.h"
-#include "host/terminal/caller_input.h"
-#include "host/terminal/cp437.h"
-#include "host/terminal/key_decoder.h"
-#include "host/terminal/terminal_host.h"
+#include "terminal/line/caller_input.h"
+#include "terminal/session/terminal_host.h"
+#include "terminal/wire/cp437.h"
+#include "terminal/wire/key_decoder.h"
 #include "ui/key_input.h"
 
 namespace quibe::fuzzing {

@@ -7,14 +7,14 @@
 #include <string_view>
 #include <vector>
 
-#include "catalog/board_files.h"
-#include "catalog/catalog_dump.h"
-#include "catalog/description_parser.h"
-#include "catalog/description_writer.h"
+#include "board/board_files.h"
+#include "board/catalog_dump.h"
+#include "board/description_parser.h"
+#include "board/description_writer.h"
 
 namespace {
 
-using namespace quibe::catalog;
+using namespace quibe::board;
 
 // Exit statuses.
 constexpr int Done = 0;

@@ -113,8 +113,8 @@ TEST_F(GroupLoaderTest, PathThatDoesNotFitIsRefusedRatherThanCut) {
     const std::string directory =
         host.dir.path + "/" + std::string(length - host.dir.path.size() - 1, 'd');
     std::filesystem::create_directory(directory);
-    WriteBytes(directory + "/FGROUPS.PB", catalog::GroupFileBytes({{.name = "Fits"}}));
-    WriteBytes(directory + "/FGROUPS.P", catalog::GroupFileBytes({{.name = "Cut"}}));
+    WriteBytes(directory + "/FGROUPS.PB", board::GroupFileBytes({{.name = "Fits"}}));
+    WriteBytes(directory + "/FGROUPS.P", board::GroupFileBytes({{.name = "Cut"}}));
     CopyText(context.systemPath, directory.c_str());
     const std::int16_t result = LoadGroups(context, list);
     EXPECT_EQ(result, length == room ? 0 : -1);

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "catalog/board_description.h"
+#include "board/board_description.h"
 #include "driver/module_main.h"
 #include "tests/host/screen_grid.h"
 #include "tests/host/scripted_host.h"
@@ -20,7 +20,7 @@ class DriverTest : public ::testing::Test {
  protected:
   void WriteBoard(std::string_view description) {
     std::string error;
-    ASSERT_TRUE(catalog::BuildBoardFiles(description, "board", host.dir.path, error)) << error;
+    ASSERT_TRUE(board::BuildBoardFiles(description, "board", host.dir.path, error)) << error;
   }
 
   // Presses a cursor key as the caller's terminal sends it.

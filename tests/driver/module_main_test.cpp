@@ -67,7 +67,7 @@ TEST_F(ModuleMainTest, AMissingCatalogueFileEndsTheRunWithTheScreenReset) {
     ScriptedHost caller;
     ModuleContext run(caller);
     std::string error;
-    ASSERT_TRUE(catalog::BuildBoardFiles(SmallBoard, "board", caller.dir.path, error)) << error;
+    ASSERT_TRUE(board::BuildBoardFiles(SmallBoard, "board", caller.dir.path, error)) << error;
     std::remove((caller.dir.path + "/" + c.missing).c_str());
     std::vector<const char*> argv = {"QUIBE.PEX"};
     for (const std::string& word : c.words) argv.push_back(word.c_str());
@@ -101,7 +101,7 @@ TEST_F(ModuleMainTest, SettingsAndHelpAreNamedAfterTheModuleUnlessFNamesAnother)
   ScriptedHost caller;
   ModuleContext run(caller);
   std::string error;
-  ASSERT_TRUE(catalog::BuildBoardFiles(SmallBoard, "board", caller.dir.path, error)) << error;
+  ASSERT_TRUE(board::BuildBoardFiles(SmallBoard, "board", caller.dir.path, error)) << error;
   caller.Type("\x1b").Idle(9);
   std::string settings = host.PathOf("OTHER.INI");
   std::string module = modulePath();
@@ -145,7 +145,7 @@ TEST_F(ModuleMainTest, EveryFailedAllocationOfStartUpEndsTheRunCleanly) {
     ScriptedHost caller;
     ModuleContext run(caller);
     std::string error;
-    ASSERT_TRUE(catalog::BuildBoardFiles(SmallBoard, "board", caller.dir.path, error)) << error;
+    ASSERT_TRUE(board::BuildBoardFiles(SmallBoard, "board", caller.dir.path, error)) << error;
     run.memory.failAt = n;
     caller.Type("\x1b").Idle(9);
     const char* argv[] = {"QUIBE.PEX", "-u"};

@@ -1,0 +1,144 @@
+#include "board/board_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "board/record_codec.h"
+#include "board/record_layout.h"
+
+namespace quibe::board {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool SameWithoutCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string Join(const std::string& directory, const std::string& name) {
+  return (fs::path(directory) / name).string();
+}
+
+// Writes bytes to a new temporary file in directory; its name goes to temporary.
+bool WriteTemporary(const std::string& directory, const std::string& bytes, std::string& temporary,
+                    std::string& error) {
+  std::string pattern = Join(directory, ".quibe-catalog-XXXXXX");
+  const int handle = ::mkstemp(pattern.data());
+  if (handle < 0) {
+    error = directory + ": cannot create a file: " + std::strerror(errno);
+    return false;
+  }
+  temporary = pattern;
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t result = ::write(handle, bytes.data() + written, bytes.size() - written);
+    if (result < 0 && errno == EINTR) continue;
+    if (result <= 0) {
+      error = temporary + ": cannot write: " + std::strerror(errno);
+      ::close(handle);
+      return false;
+    }
+    written += static_cast<std::size_t>(result);
+  }
+  // mkstemp makes the file readable by its owner only; the board's files are read by all.
+  if (::fchmod(handle, 0644) != 0 || ::close(handle) != 0) {
+    error = temporary + ": cannot finish: " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    error = path + ": cannot open: " + std::strerror(errno);
+    return false;
+  }
+  bytes.clear();
+  char block[65536];
+  std::size_t got = 0;
+  while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, got);
+  // A directory opens but cannot be read.
+  const bool failed = std::ferror(file) != 0;
+  const int readError = errno;
+  std::fclose(file);
+  if (failed) {
+    error = path + ": cannot read: " + std::strerror(readError);
+    return false;
+  }
+  return true;
+}
+
+std::string BoardFileName(const std::string& directory, const std::string& fileName) {
+  std::error_code code;
+  if (fs::exists(Join(directory, fileName), code)) return fileName;
+  for (fs::directory_iterator entry(directory, code), end; !code && entry != end;
+       entry.increment(code)) {
+    const std::string name = entry->path().filename().string();
+    if (SameWithoutCase(name, fileName)) return name;
+  }
+  return fileName;
+}
+
+bool ReadBoardFiles(const std::string& directory, LoadedBoard& board, std::string& error) {
+  LoadedBoard loaded;
+  loaded.groupFile = BoardFileName(directory, GroupFileName);
+  loaded.areaFile = BoardFileName(directory, AreaFileName);
+  std::string groupBytes;
+  std::string areaBytes;
+  if (!ReadFileBytes(Join(directory, loaded.groupFile), groupBytes, error) ||
+      !ReadFileBytes(Join(directory, loaded.areaFile), areaBytes, error)) {
+    return false;
+  }
+  loaded.records.groups = DecodeGroupFile(groupBytes, loaded.groupTailBytes);
+  loaded.records.areas = DecodeAreaFile(areaBytes, loaded.areaTailBytes);
+  board = std::move(loaded);
+  return true;
+}
+
+bool WriteBoardFiles(const std::string& directory, const BoardRecords& records,
+                     std::string& error) {
+  std::error_code code;
+  fs::create_directories(directory, code);
+  if (code) {
+    error = directory + ": cannot create the directory: " + code.message();
+    return false;
+  }
+  const std::string targets[2] = {Join(directory, BoardFileName(directory, GroupFileName)),
+                                  Join(directory, BoardFileName(directory, AreaFileName))};
+  const std::string contents[2] = {GroupFileBytes(records.groups), AreaFileBytes(records.areas)};
+  std::string temporaries[2];
+  bool ok = WriteTemporary(directory, contents[0], temporaries[0], error) &&
+            WriteTemporary(directory, contents[1], temporaries[1], error);
+  for (int i = 0; ok && i < 2; ++i) {
+    if (std::rename(temporaries[i].c_str(), targets[i].c_str()) != 0) {
+      error = targets[i] + ": cannot write: " + std::strerror(errno);
+      ok = false;
+    } else {
+      temporaries[i].clear();
+    }
+  }
+  for (const std::string& temporary : temporaries) {
+    if (!temporary.empty()) ::unlink(temporary.c_str());
+  }
+  return ok;
+}
+
+}  // namespace quibe::board

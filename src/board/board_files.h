@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "board/board_records.h"
+
+namespace quibe::board {
+
+// The whole of a file; false with "PATH: message" in error when it cannot be read (a
+// directory, say).
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error);
+
+// The name of the entry of directory that equals fileName without regard to case (the
+// exact name first), or fileName itself when there is none.
+std::string BoardFileName(const std::string& directory, const std::string& fileName);
+
+// Reads FGROUPS.PB and FILECFG.PRO of directory, whatever the case of their names. Returns
+// false with "PATH: message" in error when either cannot be read.
+bool ReadBoardFiles(const std::string& directory, LoadedBoard& board, std::string& error);
+
+// Writes both files into directory (created when missing). Each is written under a
+// temporary name and then renamed over its final one, so no half-written file appears; an
+// existing file keeps its name's case. Returns false with "PATH: message" in error when
+// either cannot be written; the temporary files are then removed.
+bool WriteBoardFiles(const std::string& directory, const BoardRecords& records, std::string& error);
+
+}  // namespace quibe::board

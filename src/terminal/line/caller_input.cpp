@@ -1,0 +1,155 @@
+#include "terminal/line/caller_input.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <string>
+
+#include "host/caller_gone.h"
+#include "terminal/line/session_signals.h"
+
+namespace quibe::terminal {
+
+namespace {
+
+// Notices stand right-aligned on row 1, where the module shows only its title: columns 30
+// to 79, blank-padded so that a shorter notice covers a longer one.
+constexpr std::size_t NoticeWidth = 50;
+constexpr int NoticeColumn = 80 - static_cast<int>(NoticeWidth);
+// ESC 7 and ESC 8 (DEC), ESC [ s and ESC [ u (ANSI.SYS); "\033" is ESC, then the digit.
+constexpr std::string_view SaveCursor = "\0337\x1b[s";
+constexpr std::string_view RestoreCursor = "\x1b[u\0338";
+
+CallerSettings IdleOnly(std::chrono::seconds idleLimit) {
+  CallerSettings settings;
+  settings.limits.idle = idleLimit;
+  return settings;
+}
+
+}  // namespace
+
+CallerInput::CallerInput(int fd, Charset charset, std::chrono::seconds idleLimit,
+                         TerminalOutput& output)
+    : CallerInput(fd, charset, IdleOnly(idleLimit), output) {}
+
+CallerInput::CallerInput(int fd, Charset charset, const CallerSettings& settings,
+                         TerminalOutput& output)
+    : fd_(fd),
+      decoder_(charset),
+      output_(output),
+      clock_(settings.clockRate),
+      timer_(settings.limits, clock_.Now()),
+      ansi_(settings.ansi),
+      telnet_(settings.telnet),
+      lastByte_(Clock::now()) {}
+
+void CallerInput::ThrowIfGone() {
+  if (const int signal = PendingSignal(); signal != 0) {
+    // SIGHUP is what a dropped line sends; the others are someone ending the session.
+    throw CallerGone{signal == SIGHUP ? GoneReason::Hangup : GoneReason::Signal};
+  }
+  if (!output_.Flush()) throw CallerGone{GoneReason::Hangup};
+}
+
+void CallerInput::ShowNotice(const std::string& text) {
+  if (!ansi_) {
+    output_.Text("\r\n" + text + "\r\n");
+    return;
+  }
+  // The cursor is saved and restored both the DEC way and the ANSI.SYS way, since terminals
+  // know one or the other or both. The DEC restore brings the colours back too; where only
+  // the ANSI.SYS pair works, the module's screen colours are the best guess.
+  std::string padded = text.substr(0, NoticeWidth);
+  padded.insert(0, NoticeWidth - padded.size(), ' ');
+  output_.Raw(std::string(SaveCursor) + "\x1b[1;" + std::to_string(NoticeColumn) + "H\x1b[0;1;33m");
+  output_.Text(padded);
+  output_.Raw("\x1b[0;40;37m" + std::string(RestoreCursor));
+}
+
+std::optional<DecodedKey> CallerInput::Next(std::chrono::milliseconds wait) {
+  const Clock::time_point deadline = Clock::now() + wait;
+  for (;;) {
+    if (decoder_.HasKey()) return decoder_.TakeKey();
+    const SessionTimer::Event event = timer_.Check(clock_.Now());
+    if (event.kind == SessionTimer::Event::Kind::End) throw CallerGone{event.reason};
+    if (event.kind == SessionTimer::Event::Kind::Notice) ShowNotice(event.text);
+    ThrowIfGone();
+    if (ended_) {
+      // What the caller typed before hanging up is still read; then the session ends.
+      if (!decoder_.Incomplete()) throw CallerGone{GoneReason::Hangup};
+      decoder_.Expire();
+      continue;
+    }
+    const Clock::time_point now = Clock::now();
+    const Clock::time_point sequenceEnd = lastByte_ + EscapeSequenceWait;
+    if (decoder_.Incomplete() && now >= sequenceEnd) {
+      decoder_.Expire();
+      continue;
+    }
+    if (now >= deadline) return std::nullopt;
+
+    Clock::time_point wake = deadline;
+    if (const SessionTime next = timer_.NextEvent(); next != SessionTime::max()) {
+      wake = std::min(wake, now + clock_.RealWait(next - clock_.Now()));
+    }
+    if (decoder_.Incomplete()) wake = std::min(wake, sequenceEnd);
+    ReadUntil(wake);
+  }
+}
+
+DecodedKey CallerInput::Wait() {
+  for (;;) {
+    if (std::optional<DecodedKey> key = Next(std::chrono::hours(1))) return *key;
+  }
+}
+
+void CallerInput::Feed(std::string_view bytes) {
+  for (const char c : bytes) decoder_.Add(static_cast<std::uint8_t>(c));
+}
+
+void CallerInput::NoteActivity() {
+  timer_.Activity(clock_.Now());
+  lastByte_ = Clock::now();
+}
+
+void CallerInput::ReadUntil(Clock::time_point wake) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now());
+  struct pollfd ready = {fd_, POLLIN, 0};
+  const int polled =
+      PollUnlessSignalled(&ready, 1, static_cast<int>(std::max<long long>(left.count(), 1)));
+  if (polled == -1) {
+    if (errno != EINTR) ended_ = true;  // a signal is seen at the top of the next round
+    return;
+  }
+  if (polled == 0) return;
+  if ((ready.revents & POLLNVAL) != 0) {
+    ended_ = true;
+    return;
+  }
+  // POLLHUP with bytes still buffered reads them first; the read that finds none ends it.
+  char bytes[256];
+  const ssize_t count = read(fd_, bytes, sizeof bytes);
+  if (count > 0) {
+    std::string_view received(bytes, static_cast<std::size_t>(count));
+    std::string data;
+    if (telnet_ != nullptr) {
+      std::string replies;
+      telnet_->Receive(received, data, replies);
+      if (!replies.empty()) output_.Negotiation(replies);
+      received = data;
+    }
+    // Negotiations alone (a client's keep-alive) are no sign of the caller at the keys.
+    if (!received.empty()) {
+      Feed(received);
+      lastByte_ = Clock::now();
+      timer_.Activity(clock_.Now());
+    }
+  } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+    ended_ = true;  // end of input, or EIO from a terminal that has hung up
+  }
+}
+
+}  // namespace quibe::terminal

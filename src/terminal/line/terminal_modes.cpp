@@ -1,0 +1,74 @@
+#include "terminal/line/terminal_modes.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace quibe::terminal {
+
+namespace {
+
+int SetModes(int fd, const struct termios& modes) {
+  int result;
+  do {
+    // TCSANOW: the output has been flushed by then, and draining a terminal that nobody
+    // reads any more could wait for ever.
+    result = tcsetattr(fd, TCSANOW, &modes);
+  } while (result == -1 && errno == EINTR);
+  return result;
+}
+
+// A program with job control of its own (a shell) moves the terminal to its own process
+// group, and one that is killed cannot give it back; reads would then fail as a hangup.
+// With SIGTTOU blocked the call is allowed from the background too.
+void TakeForeground(int fd) {
+  if (tcgetpgrp(fd) == getpgrp()) return;
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTTOU);
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &stop, &previous);
+  tcsetpgrp(fd, getpgrp());
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+}  // namespace
+
+bool TerminalModes::EnterRaw(int fd) {
+  if (active_ || !isatty(fd)) return true;
+  if (tcgetattr(fd, &saved_) == -1) return false;
+  foreground_ = tcgetpgrp(fd) == getpgrp();
+  struct termios raw = saved_;
+  cfmakeraw(&raw);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (SetModes(fd, raw) == -1) return false;
+  fd_ = fd;
+  raw_ = raw;
+  active_ = true;
+  return true;
+}
+
+void TerminalModes::Restore() {
+  if (!active_) return;
+  active_ = false;
+  lent_ = false;
+  SetModes(fd_, saved_);  // a terminal that has hung up refuses; nothing more can be done
+}
+
+void TerminalModes::Lend() {
+  if (!active_ || lent_) return;
+  lent_ = true;
+  SetModes(fd_, saved_);
+}
+
+void TerminalModes::TakeBack() {
+  if (!active_ || !lent_) return;
+  lent_ = false;
+  if (foreground_) TakeForeground(fd_);
+  SetModes(fd_, raw_);
+}
+
+}  // namespace quibe::terminal

@@ -1,0 +1,108 @@
+#include "terminal/line/terminal_output.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+
+#include "terminal/line/session_signals.h"
+#include "terminal/wire/telnet.h"
+
+namespace quibe::terminal {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t LargeOutput = 16384;
+// Small writes after POLLOUT cannot block for long on a pipe, socket or terminal.
+constexpr std::size_t WriteChunk = 512;
+constexpr auto PollStep = std::chrono::milliseconds(55);
+// A line that takes nothing for this long counts as gone: half a minute while the run goes
+// on, half a second at its end or once a signal asks it to end.
+constexpr auto StallLimit = std::chrono::seconds(30);
+constexpr auto FinalStallLimit = std::chrono::milliseconds(500);
+
+}  // namespace
+
+void TerminalOutput::Module(std::string_view bytes) {
+  if (gone_) return;
+  translated_.clear();
+  TranslateOutput(bytes, charset_, colorInForce_, translated_);
+  Append(translated_);
+}
+
+void TerminalOutput::Text(std::string_view cp437) {
+  if (gone_) return;
+  colorInForce_ = 0;  // host text may bring colours of its own
+  translated_.clear();
+  AppendCp437(cp437, charset_, translated_);
+  Append(translated_);
+}
+
+void TerminalOutput::Raw(std::string_view bytes) {
+  if (gone_) return;
+  colorInForce_ = 0;
+  Append(bytes);
+}
+
+void TerminalOutput::Negotiation(std::string_view telnet) {
+  if (gone_) return;
+  pending_.append(telnet);
+  FlushWhenLarge();
+}
+
+void TerminalOutput::Append(std::string_view terminalBytes) {
+  if (telnet_) {
+    AppendTelnetEscaped(terminalBytes, pending_);
+  } else {
+    pending_.append(terminalBytes);
+  }
+  FlushWhenLarge();
+}
+
+void TerminalOutput::FlushWhenLarge() {
+  if (pending_.size() >= LargeOutput) Flush();
+}
+
+bool TerminalOutput::Flush(bool final) {
+  if (gone_) {
+    pending_.clear();
+    return false;
+  }
+  std::size_t sent = 0;
+  auto lastProgress = Clock::now();
+  while (sent < pending_.size()) {
+    const bool hurry = final || PendingSignal() != 0;
+    if (Clock::now() - lastProgress > (hurry ? FinalStallLimit : StallLimit)) {
+      gone_ = true;
+      break;
+    }
+    struct pollfd ready = {fd_, POLLOUT, 0};
+    const int polled = poll(&ready, 1, static_cast<int>(PollStep.count()));
+    if (polled == -1 && errno != EINTR) {
+      gone_ = true;
+      break;
+    }
+    if (polled <= 0) continue;
+    if ((ready.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+      gone_ = true;
+      break;
+    }
+    const std::size_t size = std::min(WriteChunk, pending_.size() - sent);
+    const ssize_t written = write(fd_, pending_.data() + sent, size);
+    if (written > 0) {
+      sent += static_cast<std::size_t>(written);
+      lastProgress = Clock::now();
+    } else if (written == -1 && errno != EINTR && errno != EAGAIN) {
+      gone_ = true;  // EIO after a hangup, EPIPE from a closed socket
+      break;
+    }
+  }
+  pending_.clear();
+  return !gone_;
+}
+
+}  // namespace quibe::terminal

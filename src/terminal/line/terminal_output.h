@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "terminal/wire/output_translation.h"
+
+namespace quibe::terminal {
+
+// The output side of the caller's line: bytes are collected and sent in one go before each
+// wait for input (or when much has piled up), never byte by byte. A write that fails or
+// makes no progress for long marks the caller as gone; what is written after that is
+// dropped, and the next wait for input ends the session.
+class TerminalOutput {
+ public:
+  TerminalOutput(int fd, Charset charset) : fd_(fd), charset_(charset) {}
+
+  Charset charset() const { return charset_; }
+  void SetCharset(Charset charset) { charset_ = charset; }
+  // On a telnet connection every 0xFF that goes out is doubled, as IAC IAC.
+  void SpeakTelnet() { telnet_ = true; }
+
+  void Module(std::string_view bytes);        // the module's bytes, translated (no "\t" here)
+  void Text(std::string_view cp437);          // host text: code page 437, control bytes kept
+  void Raw(std::string_view bytes);           // terminal bytes as they are
+  void Negotiation(std::string_view telnet);  // telnet commands, never doubled
+
+  // Sends what is collected. The final flush of a run gives up sooner on a stalled line.
+  // False when the caller's line is gone.
+  bool Flush(bool final = false);
+  bool Gone() const { return gone_; }
+
+ private:
+  void Append(std::string_view terminalBytes);
+  void FlushWhenLarge();
+
+  int fd_;
+  Charset charset_;
+  bool telnet_ = false;
+  std::string translated_;  // scratch for one call's bytes before telnet doubling
+  std::string pending_;
+  std::uint8_t colorInForce_ = 0;  // the colour code sent last; 0 when unknown
+  bool gone_ = false;
+};
+
+}  // namespace quibe::terminal

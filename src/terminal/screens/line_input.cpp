@@ -1,0 +1,48 @@
+#include "terminal/screens/line_input.h"
+
+#include <cstring>
+#include <string>
+
+namespace quibe::terminal {
+
+namespace {
+
+constexpr std::string_view EraseOne = "\b \b";
+
+bool ErasesOne(const DecodedKey& key) {
+  if (key.kind == DecodedKey::Kind::Cursor) return key.value == 'S';  // Delete
+  return key.kind == DecodedKey::Kind::Character && (key.value == 0x08 || key.value == 0x7F);
+}
+
+}  // namespace
+
+void ReadLine(CallerInput& input, TerminalOutput& output, char* buffer, int maxLength) {
+  std::string line;
+  const std::size_t longest = maxLength > 0 ? static_cast<std::size_t>(maxLength) : 0;
+  // An empty buffer first, so that a caller who hangs up mid-line leaves no half text.
+  buffer[0] = '\0';
+  for (;;) {
+    const DecodedKey key = input.Wait();
+    if (key.kind == DecodedKey::Kind::Character && key.value == '\r') break;
+    if (ErasesOne(key)) {
+      if (!line.empty()) {
+        line.pop_back();
+        output.Raw(EraseOne);
+      }
+    } else if (key.kind == DecodedKey::Kind::Escape) {
+      for (std::size_t i = 0; i < line.size(); ++i) output.Raw(EraseOne);
+      line.clear();
+      break;
+    } else if (key.kind == DecodedKey::Kind::Character && key.value >= 0x20 &&
+               line.size() < longest) {
+      line += static_cast<char>(key.value);
+      output.Text(std::string_view(&line.back(), 1));
+    }
+    // Anything else (a control character, a cursor key, a character past the end) is
+    // refused without a sign.
+  }
+  std::memcpy(buffer, line.data(), line.size());
+  buffer[line.size()] = '\0';
+}
+
+}  // namespace quibe::terminal

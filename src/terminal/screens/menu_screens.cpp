@@ -1,0 +1,87 @@
+#include "terminal/screens/menu_screens.h"
+
+#include <cerrno>
+#include <vector>
+
+#include "terminal/files/file_names.h"
+#include "terminal/files/host_files.h"
+#include "terminal/screens/screen_pages.h"
+
+namespace quibe::terminal {
+
+namespace {
+
+constexpr std::size_t LongestShownFileName = 30;  // the message and its prompt fit a row
+
+std::string Rule() { return "\x1b[0;34m" + std::string(ScreenColumns, '\xc4'); }
+
+}  // namespace
+
+std::string MenuFunctionName(std::int16_t function) {
+  switch (function) {
+    case 31:
+      return "List files";
+    case 32:
+      return "Download";
+    case 33:
+      return "Upload";
+    case 35:
+      return "Keyword search";
+    case 36:
+      return "File-name search";
+    case 68:
+      return "Edit tagged files";
+    default:
+      return "Menu function " + std::to_string(function);
+  }
+}
+
+std::string VisibleDataText(std::string_view data) {
+  std::string shown = "\"";
+  for (char c : data) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      shown += '^';
+      shown += static_cast<char>(byte ^ 0x40);
+    } else {
+      shown += c;
+    }
+  }
+  shown += '"';
+  return shown;
+}
+
+void ShowFileScreen(CallerInput& input, TerminalOutput& output, std::string_view displayName,
+                    const std::string& localPath) {
+  std::string text;
+  if (displayName.empty() || !ReadTextFile(localPath, text)) {
+    const bool missing = displayName.empty() || errno == ENOENT;
+    std::string name(BaseName(displayName));
+    if (name.empty()) name = "The file";
+    if (name.size() > LongestShownFileName) name.resize(LongestShownFileName);
+    ShowLineMessage(input, output,
+                    "\x1b[1;31m" + name + (missing ? " is not there." : " cannot be read."));
+    return;
+  }
+  ShowPages(input, output, SplitScreenRows(text));
+}
+
+void ShowStandInScreen(CallerInput& input, TerminalOutput& output, std::int16_t function,
+                       std::string_view data) {
+  std::vector<std::string> rows;
+  rows.push_back("\x1b[1;33m" + MenuFunctionName(function) + "\x1b[0;36m  (menu function " +
+                 std::to_string(function) + ")");
+  rows.push_back(Rule());
+  rows.emplace_back();
+  rows.push_back(
+      "\x1b[1;37mQuibe runs here without a BBS, so nothing is listed, searched or sent.");
+  rows.push_back("\x1b[1;37mOn the board, menu function " + std::to_string(function) +
+                 " would now run with this data text:");
+  rows.emplace_back();
+  for (std::string& row : SplitScreenRows("\x1b[1;36m" + VisibleDataText(data))) {
+    rows.push_back(std::move(row));
+  }
+  ShowPages(input, output, rows);
+}
+
+}  // namespace quibe::terminal

@@ -1,0 +1,142 @@
+#include "terminal/screens/screen_pages.h"
+
+#include <algorithm>
+
+namespace quibe::terminal {
+
+namespace {
+
+constexpr std::string_view ScreenReset = "\x1b[0;40;37m\x1b[2J";
+constexpr std::string_view ContinuePrompt =
+    "\x1b[0;36mP\x1b[1;37mress \x1b[0;34m(\x1b[1;37mEnter\x1b[0;34m) \x1b[0;36mt\x1b[1;37mo "
+    "\x1b[0;36mc\x1b[1;37montinue\x1b[0;36m...";
+
+bool IsSequenceFinal(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
+
+void MoveTo(TerminalOutput& output, int row) { output.Raw("\x1b[" + std::to_string(row) + ";1H"); }
+
+void ShowPrompt(TerminalOutput& output, std::string_view prompt) {
+  MoveTo(output, PageRows + 1);
+  output.Raw("\x1b[0;40;37m\x1b[K");
+  output.Raw(prompt);
+}
+
+std::string MorePrompt(std::size_t page, std::size_t pages) {
+  return "\x1b[0;36mM\x1b[1;37more \x1b[0;36m(" + std::to_string(page + 1) + "/" +
+         std::to_string(pages) +
+         ")\x1b[0;36m:  \x1b[0;34m(\x1b[0;36mEnter\x1b[0;34m) \x1b[1;37mnext page  "
+         "\x1b[0;34m(\x1b[0;36mQ\x1b[0;34m) \x1b[1;37mstop";
+}
+
+enum class PageKey { Next, Previous, Stop, Other };
+
+PageKey ReadPageKey(CallerInput& input) {
+  const DecodedKey key = input.Wait();
+  switch (key.kind) {
+    case DecodedKey::Kind::Escape:
+      return PageKey::Stop;
+    case DecodedKey::Kind::Cursor:
+      if (key.value == 'C' || key.value == 'B') return PageKey::Next;
+      if (key.value == 'D' || key.value == 'A') return PageKey::Previous;
+      return PageKey::Other;
+    case DecodedKey::Kind::Character:
+      if (key.value == '\r' || key.value == ' ') return PageKey::Next;
+      if (key.value == 'q' || key.value == 'Q' || key.value == 'n' || key.value == 'N') {
+        return PageKey::Stop;
+      }
+      return PageKey::Other;
+  }
+  return PageKey::Other;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitScreenRows(std::string_view text) {
+  std::vector<std::string> rows;
+  std::string row;
+  int width = 0;
+  bool open = false;  // the row has begun (a line feed always ends one)
+  auto endRow = [&] {
+    rows.push_back(std::move(row));
+    row.clear();
+    width = 0;
+    open = false;
+  };
+  auto putVisible = [&](char c) {
+    if (width == ScreenColumns) endRow();
+    row += c;
+    ++width;
+    open = true;
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == 0x1A) break;
+    if (c == '\n') {
+      endRow();
+    } else if (c == 0x1B) {
+      // An ANSI sequence is copied whole and takes no room.
+      std::size_t end = i + 1;
+      if (end < text.size() && text[end] == '[') {
+        ++end;
+        while (end < text.size() && !IsSequenceFinal(static_cast<unsigned char>(text[end]))) ++end;
+      }
+      end = std::min(end + 1, text.size());
+      row.append(text.substr(i, end - i));
+      open = true;
+      i = end - 1;
+    } else if (c == '\t') {
+      do putVisible(' ');
+      while (width % 8 != 0 && width < ScreenColumns);
+    } else if (c >= 0x20 && c != 0x7F) {
+      putVisible(static_cast<char>(c));
+    }
+  }
+  if (open) endRow();
+  return rows;
+}
+
+void WaitForEnter(CallerInput& input) {
+  for (;;) {
+    const DecodedKey key = input.Wait();
+    if (key.kind == DecodedKey::Kind::Character && key.value == '\r') return;
+  }
+}
+
+void ShowLineMessage(CallerInput& input, TerminalOutput& output, std::string_view message) {
+  ShowPrompt(output, std::string(message) + " " + std::string(ContinuePrompt));
+  WaitForEnter(input);
+}
+
+void ShowPages(CallerInput& input, TerminalOutput& output, const std::vector<std::string>& rows) {
+  const std::size_t pages = std::max<std::size_t>(1, (rows.size() + PageRows - 1) / PageRows);
+  std::size_t page = 0;
+  for (;;) {
+    output.Raw(ScreenReset);
+    const std::size_t first = page * PageRows;
+    const std::size_t last = std::min(rows.size(), first + PageRows);
+    for (std::size_t i = first; i < last; ++i) {
+      MoveTo(output, static_cast<int>(i - first) + 1);
+      output.Text(rows[i]);
+    }
+    if (page + 1 == pages) {
+      ShowPrompt(output, ContinuePrompt);
+      WaitForEnter(input);
+      return;
+    }
+    ShowPrompt(output, MorePrompt(page, pages));
+    for (;;) {
+      const PageKey key = ReadPageKey(input);
+      if (key == PageKey::Stop) return;
+      if (key == PageKey::Next) {
+        ++page;
+        break;
+      }
+      if (key == PageKey::Previous && page > 0) {
+        --page;
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace quibe::terminal

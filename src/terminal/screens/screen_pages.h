@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "terminal/line/caller_input.h"
+#include "terminal/line/terminal_output.h"
+
+namespace quibe::terminal {
+
+// The host's own screens use the module's 79 columns and 24 rows: 23 rows of text a page,
+// the prompt on row 24.
+inline constexpr int ScreenColumns = 79;
+inline constexpr int PageRows = 23;
+
+// Cuts text (code page 437 with ANSI sequences) into screen rows: a row ends at each line
+// feed and after 79 visible characters; an ANSI sequence takes no room, a tab runs to the
+// next multiple of 8, other control bytes are dropped, and a DOS end-of-file mark (Ctrl-Z)
+// ends the text.
+std::vector<std::string> SplitScreenRows(std::string_view text);
+
+// Shows rows a screenful at a time. Between pages a More prompt: Enter, Space or Page Down
+// for the next page, Page Up for the one before, Q or Escape to stop. After the last page
+// a wait for Enter.
+void ShowPages(CallerInput& input, TerminalOutput& output, const std::vector<std::string>& rows);
+
+// Writes a one-line message on row 24, then waits for Enter.
+void ShowLineMessage(CallerInput& input, TerminalOutput& output, std::string_view message);
+
+// Waits until the caller presses Enter; other keys are ignored.
+void WaitForEnter(CallerInput& input);
+
+}  // namespace quibe::terminal

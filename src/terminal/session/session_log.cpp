@@ -1,0 +1,114 @@
+#include "terminal/session/session_log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "terminal/wire/cp437.h"
+
+namespace quibe::terminal {
+
+namespace {
+
+std::string UtcNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+int OpenForAppend(const std::string& path) {
+  return open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+}
+
+}  // namespace
+
+std::string JsonString(std::string_view text, bool cp437) {
+  std::string out = "\"";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+      out += escape;
+    } else if (byte >= 0x80 && cp437) {
+      AppendUtf8(out, Cp437Character(byte));
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+  return out;
+}
+
+bool SessionLog::CanWrite(std::string& error) const {
+  if (!Enabled()) return true;
+  const int fd = OpenForAppend(path_);
+  if (fd == -1) {
+    error = path_ + ": " + std::strerror(errno);
+    return false;
+  }
+  close(fd);
+  return true;
+}
+
+std::string SessionLog::Head(std::string_view event) const {
+  return "{\"time\":\"" + UtcNow() + "\",\"node\":" + std::to_string(node_) + ",\"event\":\"" +
+         std::string(event) + "\"";
+}
+
+void SessionLog::Append(const std::string& line) const {
+  if (!Enabled()) return;
+  const int fd = OpenForAppend(path_);
+  if (fd == -1) return;
+  const std::string text = line + "}\n";
+  ssize_t written;
+  do {
+    written = write(fd, text.data(), text.size());
+  } while (written == -1 && errno == EINTR);
+  close(fd);
+}
+
+void SessionLog::Start(std::string_view callerName) const {
+  Append(Head("start") + (callerName.empty() ? "" : ",\"caller\":" + JsonString(callerName)));
+}
+
+void SessionLog::Program(std::int16_t function, std::string_view program,
+                         const ProgramOutcome& outcome) const {
+  std::string line = Head("program") + ",\"function\":" + std::to_string(function) +
+                     ",\"program\":" + JsonString(program, false);
+  switch (outcome.kind) {
+    case ProgramOutcome::Kind::Exited:
+      line += ",\"exit\":" + std::to_string(outcome.code);
+      break;
+    case ProgramOutcome::Kind::Signalled:
+      line += ",\"signal\":" + std::to_string(outcome.code) +
+              ",\"reason\":" + JsonString(outcome.reason, false);
+      break;
+    case ProgramOutcome::Kind::NotStarted:
+      line += ",\"error\":" + JsonString(outcome.reason, false);
+      break;
+  }
+  Append(line);
+}
+
+void SessionLog::Menu(std::int16_t function, std::string_view data) const {
+  Append(Head("menu") + ",\"function\":" + std::to_string(function) +
+         ",\"data\":" + JsonString(data));
+}
+
+void SessionLog::End(std::string_view reason, std::int16_t fileGroup, std::int16_t fileArea) const {
+  Append(Head("end") + ",\"reason\":\"" + std::string(reason) + "\",\"file_group\":" +
+         std::to_string(fileGroup) + ",\"file_area\":" + std::to_string(fileArea));
+}
+
+}  // namespace quibe::terminal

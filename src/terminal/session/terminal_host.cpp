@@ -1,0 +1,170 @@
+#include "terminal/session/terminal_host.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "terminal/files/file_names.h"
+#include "terminal/files/host_files.h"
+#include "terminal/screens/line_input.h"
+#include "terminal/screens/menu_screens.h"
+#include "terminal/screens/screen_pages.h"
+#include "ui/key_input.h"
+
+namespace quibe::terminal {
+
+namespace {
+
+// The PC's timer ran at 1,193,182 Hz and the BIOS counted every 65,536th beat.
+constexpr std::uint64_t TimerHertz = 1193182;
+constexpr std::uint64_t TimerBeatsPerTick = 65536;
+// The non-waiting read waits at most this long, about one tick.
+constexpr auto OneTick = std::chrono::milliseconds(55);
+
+}  // namespace
+
+TerminalHost::TerminalHost(const HostOptions& options, TerminalOutput& output, CallerInput& input,
+                           const SessionLog& log, CallerConnection connection)
+    : output_(output),
+      input_(input),
+      log_(log),
+      programSession_{input, output, log, connection, options.node, options.dropFilePath},
+      programs_(options.programs),
+      node_(options.node),
+      systemDirectory_(options.systemDirectory) {
+  user_.accessFlags = options.accessFlags;
+  user_.level = options.level;
+  user_.optionFlags = options.ansi ? UserAnsi : 0;
+}
+
+void TerminalHost::Write(std::string_view bytes) {
+  // "\t" holds the output until the caller presses Enter.
+  while (!bytes.empty()) {
+    const std::size_t tab = bytes.find('\t');
+    output_.Module(bytes.substr(0, tab));
+    if (tab == std::string_view::npos) return;
+    WaitForEnter(input_);
+    bytes.remove_prefix(tab + 1);
+  }
+}
+
+void TerminalHost::WriteLine(const char* text) {
+  Write(text);
+  output_.Module("\n");
+}
+
+void TerminalHost::MoveCursor(int column, int row) {
+  output_.Raw("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
+}
+
+void TerminalHost::ClearToEndOfLine() { output_.Raw("\x1b[K"); }
+
+void TerminalHost::InstallHandler(std::int16_t kind, KeyHandler handler, void* context) {
+  if (kind != HandlerKindKey) return;
+  handler_ = handler;
+  handlerContext_ = context;
+}
+
+void TerminalHost::RemoveHandler(std::int16_t kind, KeyHandler handler, void* context) {
+  if (kind != HandlerKindKey || handler != handler_ || context != handlerContext_) return;
+  handler_ = nullptr;
+  handlerContext_ = nullptr;
+}
+
+std::uint8_t TerminalHost::GetCharacter() {
+  if (!sequence_.empty()) {
+    const std::uint8_t next = sequence_.front();
+    sequence_.pop_front();
+    return next;
+  }
+  std::optional<DecodedKey> key = held_;
+  held_.reset();
+  if (!key) key = input_.Next(OneTick);
+  if (!key) return 0;
+  // The module takes an Escape as a key of its own only when nothing comes within its wait;
+  // a cursor key's sequence or a "[" read during that wait would be joined to it. The
+  // decoder already knows this Escape stands alone, so such a key is held back and the
+  // module's wait is made to run out at once.
+  const bool joinsEscape = key->kind == DecodedKey::Kind::Cursor ||
+                           (key->kind == DecodedKey::Kind::Character && key->value == '[');
+  if (loneEscapeRead_ && joinsEscape) {
+    loneEscapeRead_ = false;
+    held_ = key;
+    tickOffset_ += EscapeWaitTicks;
+    return 0;
+  }
+  loneEscapeRead_ = key->kind == DecodedKey::Kind::Escape;
+  switch (key->kind) {
+    case DecodedKey::Kind::Character:
+      return key->value;
+    case DecodedKey::Kind::Escape:
+      return 0x1B;
+    case DecodedKey::Kind::Cursor:
+      // Every cursor key reaches the module as the sequence it knows, all bytes at once.
+      sequence_.push_back('[');
+      sequence_.push_back(key->value);
+      return 0x1B;
+  }
+  return 0;
+}
+
+void TerminalHost::InputLine(char* buffer, int maxLength, std::uint8_t /*mode*/) {
+  // The mode byte asks for the host's usual line editing; there is only the one kind here.
+  ReadLine(input_, output_, buffer, maxLength);
+}
+
+void TerminalHost::MenuFunction(std::int16_t number, const char* data) {
+  log_.Menu(number, data);
+  if (const auto program = programs_.find(number); program != programs_.end()) {
+    RunFunctionProgram(programSession_, number, data, program->second);
+  } else if (number == ShowFileFunction) {
+    ShowFileScreen(input_, output_, data, ResolveFileName(data));
+  } else {
+    ShowStandInScreen(input_, output_, number, data);
+  }
+}
+
+bool TerminalHost::CheckAccess(std::uint16_t level, std::uint32_t flags) {
+  return user_.level >= level && (user_.accessFlags & flags) == flags;
+}
+
+std::uint32_t TerminalHost::TickCount() {
+  const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceStart);
+  const auto nanoseconds =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(sinceStart - seconds);
+  const std::uint64_t beats =
+      static_cast<std::uint64_t>(seconds.count()) * TimerHertz +
+      static_cast<std::uint64_t>(nanoseconds.count()) * TimerHertz / 1000000000u;
+  // Wraps like the BIOS count.
+  return static_cast<std::uint32_t>(beats / TimerBeatsPerTick) + tickOffset_;
+}
+
+std::FILE* TerminalHost::OpenFile(const char* name, const char* mode) {
+  const std::string path = ResolveFileName(name);
+  std::FILE* file = OpenHostFile(path, mode);
+  if (file == nullptr && missingCatalogue_.empty() &&
+      (NamesFile(path, "FGROUPS.PB") || NamesFile(path, "FILECFG.PRO"))) {
+    missingReason_ = std::strerror(errno);
+    missingCatalogue_ = path;
+  }
+  return file;
+}
+
+int TerminalHost::CreateFile(const char* name) { return CreateHostFile(ResolveFileName(name)); }
+
+int TerminalHost::WriteFile(int handle, const void* data, unsigned size) {
+  ssize_t written;
+  do {
+    written = write(handle, data, size);
+  } while (written == -1 && errno == EINTR);
+  return static_cast<int>(written);
+}
+
+int TerminalHost::CloseFile(int handle) { return close(handle); }
+
+int TerminalHost::RemoveFile(const char* name) { return RemoveHostFile(ResolveFileName(name)); }
+
+}  // namespace quibe::terminal

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "terminal/line/caller_input.h"
+#include "terminal/line/terminal_output.h"
+#include "terminal/session/mapped_function.h"
+#include "terminal/session/session_log.h"
+#include "terminal/setup/host_options.h"
+
+namespace quibe::terminal {
+
+// The host's services for one caller on a terminal, without a BBS around the module.
+class TerminalHost : public Host {
+ public:
+  // connection is what programs mapped to menu functions get as their standard input and
+  // output (options.programs).
+  TerminalHost(const HostOptions& options, TerminalOutput& output, CallerInput& input,
+               const SessionLog& log, CallerConnection connection = {});
+
+  // The first FGROUPS.PB or FILECFG.PRO that could not be opened, with the reason; empty
+  // when both could.
+  const std::string& MissingCatalogueFile() const { return missingCatalogue_; }
+  const std::string& MissingCatalogueReason() const { return missingReason_; }
+
+  void Write(std::string_view bytes) override;
+  void WriteLine(const char* text) override;
+  void MoveCursor(int column, int row) override;
+  void ClearToEndOfLine() override;
+
+  // There is no local console here: the handler is kept, and the caller's own cursor keys
+  // reach the module as its escape sequences.
+  void InstallHandler(std::int16_t kind, KeyHandler handler, void* context) override;
+  void RemoveHandler(std::int16_t kind, KeyHandler handler, void* context) override;
+  std::uint8_t GetCharacter() override;
+  bool LastCharacterOrdinary() override { return true; }  // no extended keys without a console
+  void InputLine(char* buffer, int maxLength, std::uint8_t mode) override;
+
+  // A function that the host configuration maps runs its program; 45 (show a file) is
+  // built in otherwise, and every other function shows a screen that names it.
+  void MenuFunction(std::int16_t number, const char* data) override;
+  bool CheckAccess(std::uint16_t level, std::uint32_t flags) override;
+  UserRecord& User() override { return user_; }
+  std::int16_t NodeNumber() override { return node_; }
+  const char* SystemDirectory() override { return systemDirectory_.c_str(); }
+  std::uint32_t TickCount() override;
+
+  std::FILE* OpenFile(const char* name, const char* mode) override;
+  int CreateFile(const char* name) override;
+  int WriteFile(int handle, const void* data, unsigned size) override;
+  int CloseFile(int handle) override;
+  int RemoveFile(const char* name) override;
+
+ private:
+  TerminalOutput& output_;
+  CallerInput& input_;
+  const SessionLog& log_;
+  FunctionProgramSession programSession_;
+  std::map<std::int16_t, std::vector<std::string>> programs_;
+  UserRecord user_;
+  std::int16_t node_;
+  std::string systemDirectory_;
+  std::deque<std::uint8_t> sequence_;  // the rest of a cursor key's sequence, still to read
+  bool loneEscapeRead_ = false;        // the last character read was an Escape key alone
+  std::optional<DecodedKey> held_;     // held back until the module has taken that Escape
+  std::uint32_t tickOffset_ = 0;       // ticks the module's escape wait was let run out early
+  KeyHandler handler_ = nullptr;
+  void* handlerContext_ = nullptr;
+  std::string missingCatalogue_;
+  std::string missingReason_;
+};
+
+}  // namespace quibe::terminal

@@ -1,0 +1,251 @@
+#include "terminal/setup/drop_file.h"
+
+#include <charconv>
+#include <vector>
+
+namespace quibe::terminal {
+
+namespace {
+
+// No BBS has longer names; a longer line is cut so that the log stays readable.
+constexpr std::size_t LongestCallerName = 80;
+constexpr long MostMinutes = 1000000;  // more than any board gives: a broken file
+
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  return upper;
+}
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  if (const std::size_t mark = text.find('\x1a'); mark != std::string_view::npos) {
+    text = text.substr(0, mark);  // DOS end of file
+  }
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    lines.push_back(Trim(text.substr(0, end)));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+std::string_view BaseName(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// "COM" and digits, with the colon when colon is set.
+bool IsComPort(std::string_view line, bool colon) {
+  const std::string upper = Upper(line);
+  if (upper.size() < 4 || upper.compare(0, 3, "COM") != 0) return false;
+  std::size_t end = upper.size();
+  if (colon) {
+    if (upper.back() != ':') return false;
+    --end;
+  }
+  if (end <= 3) return false;
+  for (std::size_t i = 3; i < end; ++i) {
+    if (upper[i] < '0' || upper[i] > '9') return false;
+  }
+  return true;
+}
+
+// The lines of one file with the failure that reading them may find.
+class Reader {
+ public:
+  Reader(std::vector<std::string_view> lines, DropFileKind kind, std::size_t lineCount)
+      : lines_(std::move(lines)), kind_(kind), needed_(lineCount) {}
+
+  // Whether every line that will be read is there.
+  bool Complete(DropFileResult& result) const {
+    if (lines_.size() >= needed_) return true;
+    result.line = lines_.size() + 1;
+    const char* form = kind_ == DropFileKind::Door32Sys ? "11 lines"
+                       : kind_ == DropFileKind::DoorSys ? "31 or 52 lines"
+                                                        : "13 lines";
+    result.error = "the file ends before line " + std::to_string(needed_) + " (" +
+                   DropFileKindName(kind_) + " has " + form + ")";
+    return false;
+  }
+
+  std::string_view Line(std::size_t number) const { return lines_[number - 1]; }
+
+  bool Number(std::size_t number, std::string_view what, long low, long high, long& value,
+              DropFileResult& result) const {
+    const std::string_view text = Line(number);
+    const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (!text.empty() && status == std::errc() && end == text.data() + text.size() &&
+        value >= low && value <= high) {
+      return true;
+    }
+    result.line = number;
+    result.error = std::string(what) + ": '" + std::string(text) + "' is no number from " +
+                   std::to_string(low) + " to " + std::to_string(high);
+    return false;
+  }
+
+ private:
+  std::vector<std::string_view> lines_;
+  DropFileKind kind_;
+  std::size_t needed_;
+};
+
+std::string CallerName(std::string_view name) {
+  return std::string(name.substr(0, LongestCallerName));
+}
+
+bool ReadDoor32(const Reader& r, DropFileResult& result) {
+  DropFile& f = result.file;
+  long commType = 0, handle = 0, level = 0, minutes = 0, emulation = 0, node = 0;
+  if (!r.Number(1, "comm type", 0, 2, commType, result) ||
+      !r.Number(2, "comm handle", -1, 2147483647, handle, result) ||
+      !r.Number(8, "security level", 0, 65535, level, result) ||
+      !r.Number(9, "minutes left", 0, MostMinutes, minutes, result) ||
+      !r.Number(10, "emulation", 0, 65535, emulation, result) ||
+      !r.Number(11, "node", 1, 32767, node, result)) {
+    return false;
+  }
+  f.commType = static_cast<int>(commType);
+  f.handle = handle;
+  f.level = static_cast<std::uint16_t>(level);
+  f.minutesLeft = static_cast<int>(minutes);
+  f.ansi = emulation > 0;  // ANSI, and the emulations beyond it (AVATAR, RIP, ...)
+  f.node = static_cast<std::int16_t>(node);
+  f.callerName = CallerName(r.Line(7).empty() ? r.Line(6) : r.Line(7));
+  return true;
+}
+
+bool ReadDoorSys(const Reader& r, DropFileResult& result) {
+  DropFile& f = result.file;
+  long node = 0, level = 0, minutes = 0;
+  if (!r.Number(4, "node", 1, 32767, node, result) ||
+      !r.Number(15, "security level", 0, 65535, level, result) ||
+      !r.Number(19, "minutes left", 0, MostMinutes, minutes, result)) {
+    return false;
+  }
+  const std::string graphics = Upper(r.Line(20));
+  if (graphics.empty()) {
+    result.line = 20;
+    result.error = "graphics mode: the line is empty (GR, NG or 7E)";
+    return false;
+  }
+  f.node = static_cast<std::int16_t>(node);
+  f.level = static_cast<std::uint16_t>(level);
+  f.minutesLeft = static_cast<int>(minutes);
+  f.ansi = graphics != "NG" && graphics != "7E";  // GR, and RIP or others beyond it
+  f.callerName = CallerName(r.Line(10));
+  return true;
+}
+
+bool ReadDorInfo(const Reader& r, std::string_view fileName, DropFileResult& result) {
+  DropFile& f = result.file;
+  long graphics = 0, level = 0, minutes = 0;
+  if (!r.Number(10, "graphics", 0, 65535, graphics, result) ||
+      !r.Number(11, "security level", 0, 65535, level, result) ||
+      !r.Number(12, "minutes left", 0, MostMinutes, minutes, result)) {
+    return false;
+  }
+  f.ansi = graphics > 0;
+  f.level = static_cast<std::uint16_t>(level);
+  f.minutesLeft = static_cast<int>(minutes);
+  const std::string name = Upper(BaseName(fileName));
+  if (name.size() == 12 && name.compare(0, 7, "DORINFO") == 0 && name[7] >= '1' && name[7] <= '9') {
+    f.node = static_cast<std::int16_t>(name[7] - '0');
+  }
+  std::string caller(r.Line(7));
+  if (!r.Line(8).empty()) caller += " " + std::string(r.Line(8));
+  f.callerName = CallerName(caller);
+  return true;
+}
+
+bool KindByName(std::string_view fileName, DropFileKind& kind) {
+  const std::string name = Upper(BaseName(fileName));
+  if (name == "DOOR32.SYS") {
+    kind = DropFileKind::Door32Sys;
+  } else if (name == "DOOR.SYS") {
+    kind = DropFileKind::DoorSys;
+  } else if (name.size() >= 11 && name.compare(0, 7, "DORINFO") == 0 &&
+             name.compare(name.size() - 4, 4, ".DEF") == 0) {
+    kind = DropFileKind::DorInfo;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool KindByContent(const std::vector<std::string_view>& lines, DropFileKind& kind) {
+  if (!lines.empty() && IsComPort(lines[0], true)) {
+    kind = DropFileKind::DoorSys;
+  } else if (lines.size() >= 4 && IsComPort(lines[3], false)) {
+    kind = DropFileKind::DorInfo;
+  } else if (lines.size() >= 11 && (lines[0] == "0" || lines[0] == "1" || lines[0] == "2")) {
+    kind = DropFileKind::Door32Sys;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const char* DropFileKindName(DropFileKind kind) {
+  switch (kind) {
+    case DropFileKind::Door32Sys:
+      return "DOOR32.SYS";
+    case DropFileKind::DoorSys:
+      return "DOOR.SYS";
+    case DropFileKind::DorInfo:
+      return "DORINFO1.DEF";
+  }
+  return "DOOR32.SYS";
+}
+
+DropFileResult ReadDropFile(std::string_view fileName, std::string_view text) {
+  DropFileResult result;
+  std::vector<std::string_view> lines = SplitLines(text);
+  DropFileKind kind;
+  if (!KindByName(fileName, kind) && !KindByContent(lines, kind)) {
+    result.error = "not a drop file of a known form (DOOR32.SYS, DOOR.SYS or DORINFO1.DEF)";
+    return result;
+  }
+  result.file.kind = kind;
+  const std::size_t needed = kind == DropFileKind::Door32Sys ? 11
+                             : kind == DropFileKind::DoorSys ? 20
+                                                             : 12;
+  const Reader reader(std::move(lines), kind, needed);
+  if (!reader.Complete(result)) return result;
+  switch (kind) {
+    case DropFileKind::Door32Sys:
+      result.ok = ReadDoor32(reader, result);
+      break;
+    case DropFileKind::DoorSys:
+      result.ok = ReadDoorSys(reader, result);
+      break;
+    case DropFileKind::DorInfo:
+      result.ok = ReadDorInfo(reader, fileName, result);
+      break;
+  }
+  return result;
+}
+
+std::size_t ReadDropFileForFuzzing(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::size_t total = 0;
+  for (const char* name : {"DOOR32.SYS", "DOOR.SYS", "DORINFO1.DEF", "drop.txt"}) {
+    const DropFileResult result = ReadDropFile(name, text);
+    total += result.ok ? result.file.callerName.size() : result.error.size() + result.line;
+  }
+  return total;
+}
+
+}  // namespace quibe::terminal

@@ -1,0 +1,155 @@
+#include "terminal/setup/host_config.h"
+
+#include <charconv>
+
+#include "terminal/setup/host_options.h"
+#include "terminal/wire/command_words.h"
+
+namespace quibe::terminal {
+
+namespace {
+
+// The [Host] keys and the long options they give defaults to.
+struct HostKey {
+  std::string_view key;
+  std::string_view option;
+};
+
+constexpr HostKey HostKeys[] = {
+    {"SystemDir", "system-dir"},     {"Module", "module"}, {"Node", "node"}, {"Charset", "charset"},
+    {"IdleTimeout", "idle-timeout"}, {"Log", "log"},
+};
+
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+enum class Section { None, Host, Functions };
+
+class ConfigReader {
+ public:
+  explicit ConfigReader(HostConfigResult& result) : result_(result) {}
+
+  bool Line(std::string_view line) {
+    ++number_;
+    line = Trim(line);
+    if (line.empty() || line.front() == ';' || line.front() == '#') return true;
+    if (line.front() == '[') return SectionLine(line);
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) {
+      return Fail("'" + std::string(line) + "' is neither a section nor a key = value line");
+    }
+    const std::string_view key = Trim(line.substr(0, equals));
+    const std::string_view value = Trim(line.substr(equals + 1));
+    switch (section_) {
+      case Section::None:
+        return Fail("'" + std::string(key) + "' stands before any section ([Host], [Functions])");
+      case Section::Host:
+        return HostLine(key, value);
+      case Section::Functions:
+        return FunctionLine(key, value);
+    }
+    return true;
+  }
+
+ private:
+  bool Fail(std::string message) {
+    result_.line = number_;
+    result_.error = std::move(message);
+    return false;
+  }
+
+  bool SectionLine(std::string_view line) {
+    if (line.back() != ']') return Fail("the section name has no closing ']'");
+    const std::string_view name = Trim(line.substr(1, line.size() - 2));
+    if (SameText(name, "Host")) {
+      section_ = Section::Host;
+    } else if (SameText(name, "Functions")) {
+      section_ = Section::Functions;
+    } else {
+      return Fail("unknown section [" + std::string(name) + "] (there are [Host] and [Functions])");
+    }
+    return true;
+  }
+
+  bool HostLine(std::string_view key, std::string_view value) {
+    for (const HostKey& known : HostKeys) {
+      if (!SameText(key, known.key)) continue;
+      for (const HostConfig::Setting& earlier : result_.config.settings) {
+        if (earlier.option == known.option) {
+          return Fail(std::string(known.key) + " is set twice (first on line " +
+                      std::to_string(earlier.line) + ")");
+        }
+      }
+      HostOptions scratch;  // checks the value as the option itself would
+      std::string error;
+      if (!ApplyHostOption(known.option, value, known.key, scratch, error)) return Fail(error);
+      result_.config.settings.push_back({std::string(known.option), std::string(value), number_});
+      return true;
+    }
+    return Fail("unknown key '" + std::string(key) +
+                "' in [Host] (SystemDir, Module, Node, Charset, IdleTimeout, Log)");
+  }
+
+  bool FunctionLine(std::string_view key, std::string_view value) {
+    int function = 0;
+    const auto [end, status] = std::from_chars(key.data(), key.data() + key.size(), function);
+    if (key.empty() || status != std::errc() || end != key.data() + key.size() || function < 1 ||
+        function > 32767) {
+      return Fail("'" + std::string(key) + "' is no menu-function number (1 to 32767)");
+    }
+    const auto number = static_cast<std::int16_t>(function);
+    if (result_.config.programs.count(number) != 0) {
+      return Fail("menu function " + std::to_string(function) + " is mapped twice");
+    }
+    std::vector<std::string> words;
+    std::string error;
+    if (!SplitCommandWords(value, words, error)) {
+      return Fail("menu function " + std::to_string(function) + ": " + error);
+    }
+    result_.config.programs.emplace(number, std::move(words));
+    return true;
+  }
+
+  HostConfigResult& result_;
+  Section section_ = Section::None;
+  std::size_t number_ = 0;
+};
+
+}  // namespace
+
+HostConfigResult ReadHostConfig(std::string_view text) {
+  HostConfigResult result;
+  ConfigReader reader(result);
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    if (!reader.Line(text.substr(0, end))) return result;
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  result.ok = true;
+  return result;
+}
+
+std::size_t ReadHostConfigForFuzzing(const std::uint8_t* data, std::size_t size) {
+  const HostConfigResult result =
+      ReadHostConfig(std::string_view(reinterpret_cast<const char*>(data), size));
+  std::size_t total = result.error.size() + result.line;
+  for (const auto& [function, words] : result.config.programs) total += words.size();
+  return total + result.config.settings.size();
+}
+
+}  // namespace quibe::terminal

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "terminal/wire/output_translation.h"
+
+namespace quibe::terminal {
+
+// What the command line asks of the host:
+//   quibe [HOST OPTIONS] [--] [MODULE WORDS...]
+// Host options are long options; the first word that is none, or every word after "--",
+// goes to the module unchanged, behind the module path.
+struct HostOptions {
+  std::string systemDirectory = ".";  // without a final separator
+  bool systemDirectoryGiven = false;
+  std::string modulePath;  // empty: the running executable's path
+  std::int16_t node = 1;
+  std::uint16_t level = 0;
+  std::uint32_t accessFlags = 0;
+  bool ansi = true;
+  Charset charset = Charset::Cp437;
+  bool probeCharset = false;  // --charset auto: ask the terminal
+  int idleSeconds = 300;      // 0: no idle time-out
+  int timeLeftMinutes = -1;   // -1: no limit
+  std::string logPath;        // empty: no log
+  std::string resultPath;     // empty: no result file
+  bool demo = false;
+  bool telnet = false;
+  std::string configPath;    // empty: no host configuration
+  std::string dropFilePath;  // empty: no drop file
+  std::string callerName;    // from the drop file, for the log
+  int socketHandle = -1;     // the caller's inherited socket; -1: stdin and stdout
+  // Menu functions mapped to programs by the host configuration: the command's words,
+  // placeholders still in them.
+  std::map<std::int16_t, std::vector<std::string>> programs;
+  std::vector<std::string> moduleWords;
+};
+
+struct ParsedCommandLine {
+  enum class Action { Run, Help, Version, Error } action = Action::Run;
+  HostOptions options;
+  std::string error;               // for Error: what is wrong, in one line
+  std::vector<std::string> given;  // the options the command line named, without "--"
+
+  bool Gave(std::string_view name) const;
+};
+
+// The locale variables that decide the default character set, in the order that counts.
+struct LocaleVariables {
+  const char* all = nullptr;    // LC_ALL
+  const char* ctype = nullptr;  // LC_CTYPE
+  const char* lang = nullptr;   // LANG
+};
+
+// UTF-8 when the first of the variables that is set names UTF-8, else CP437.
+Charset CharsetFromLocale(const LocaleVariables& locale);
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
+                                   const LocaleVariables& locale);
+
+// Sets the option called name (as on the command line, without "--") from its value text;
+// false with error set when the value is wrong. label names the option in the message
+// ("--node" on the command line, "Node" in the host configuration).
+bool ApplyHostOption(std::string_view name, std::string_view value, std::string_view label,
+                     HostOptions& options, std::string& error);
+
+// The text of --help.
+std::string UsageText();
+
+// The most minutes left that --time-left takes: about two years.
+inline constexpr long MostMinutesLeft = 1000000;
+
+// The longest path the module keeps (its paths hold 79 characters).
+inline constexpr std::size_t LongestModulePath = 79;
+// The longest system directory whose file names all fit the module's paths: the longest is
+// the activity file of a five-digit node, "/USERDOES.32767", 15 characters after it.
+inline constexpr std::size_t LongestSystemDirectory = LongestModulePath - 15;
+
+}  // namespace quibe::terminal

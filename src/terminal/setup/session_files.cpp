@@ -1,0 +1,92 @@
+#include "terminal/setup/session_files.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "terminal/files/file_names.h"
+#include "terminal/setup/drop_file.h"
+#include "terminal/setup/host_config.h"
+#include "terminal/setup/option_layers.h"
+
+namespace quibe::terminal {
+
+namespace {
+
+// A drop file or host configuration is a few hundred bytes; anything this long is no such file.
+constexpr long LongestSmallFile = 1 << 20;
+
+}  // namespace
+
+bool ReadSmallFile(const std::string& path, std::string& text, std::string& error) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  char block[4096];
+  std::size_t count;
+  text.clear();
+  while ((count = std::fread(block, 1, sizeof block, file)) > 0) {
+    text.append(block, count);
+    if (static_cast<long>(text.size()) > LongestSmallFile) break;
+  }
+  const bool failed = std::ferror(file) != 0;
+  const int readError = errno;
+  std::fclose(file);
+  if (failed) {
+    error = path + ": " + std::strerror(readError);  // a directory gives EISDIR here
+    return false;
+  }
+  if (static_cast<long>(text.size()) > LongestSmallFile) {
+    error = path + ": the file is far too long";
+    return false;
+  }
+  return true;
+}
+
+bool ApplySessionFiles(const ParsedCommandLine& parsed, HostOptions& options, std::string& error) {
+  HostConfig config;
+  std::string text;
+  if (!options.configPath.empty()) {
+    if (!ReadSmallFile(options.configPath, text, error)) {
+      error = "--config: " + error;
+      return false;
+    }
+    HostConfigResult read = ReadHostConfig(text);
+    if (!read.ok) {
+      error = options.configPath + ":" + std::to_string(read.line) + ": " + read.error;
+      return false;
+    }
+    config = std::move(read.config);
+    ApplyHostConfig(config, parsed, options);
+  }
+  if (!options.dropFilePath.empty()) {
+    // BBS packages differ in the case they write its name in: DOOR32.SYS or door32.sys.
+    options.dropFilePath = ResolveFileName(options.dropFilePath);
+    if (!ReadSmallFile(options.dropFilePath, text, error)) {
+      error = "--dropfile: " + error;
+      return false;
+    }
+    const DropFileResult read = ReadDropFile(options.dropFilePath, text);
+    if (!read.ok) {
+      error = options.dropFilePath + (read.line != 0 ? ":" + std::to_string(read.line) : "") +
+              ": " + read.error;
+      return false;
+    }
+    ApplyDropFile(read.file, parsed, config, options);
+    if (options.socketHandle != -1) {
+      struct stat status = {};
+      if (fstat(options.socketHandle, &status) == -1 || !S_ISSOCK(status.st_mode)) {
+        error = options.dropFilePath + ":2: the socket handle " +
+                std::to_string(options.socketHandle) + " is no open socket of this process";
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace quibe::terminal

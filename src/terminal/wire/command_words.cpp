@@ -1,0 +1,126 @@
+#include "terminal/wire/command_words.h"
+
+namespace quibe::terminal {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The characters a backslash escapes inside double quotes; before any other it is kept.
+bool EscapableInDoubleQuotes(char c) { return c == '\\' || c == '"' || c == '$' || c == '`'; }
+
+struct Placeholder {
+  std::string_view name;
+  std::string CommandValues::*value;
+};
+
+constexpr Placeholder Placeholders[] = {
+    {"{data}", &CommandValues::data},
+    {"{node}", &CommandValues::node},
+    {"{dropfile}", &CommandValues::dropFile},
+    {"{function}", &CommandValues::function},
+};
+
+}  // namespace
+
+bool SplitCommandWords(std::string_view text, std::vector<std::string>& words, std::string& error) {
+  words.clear();
+  std::string word;
+  bool inWord = false;  // "" starts a word that has no characters yet
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (IsBlank(c)) {
+      if (inWord) words.push_back(std::move(word));
+      word.clear();
+      inWord = false;
+      ++i;
+      continue;
+    }
+    inWord = true;
+    if (c == '\\') {
+      if (i + 1 == text.size()) {
+        error = "a backslash ends the command line";
+        return false;
+      }
+      word += text[i + 1];
+      i += 2;
+    } else if (c == '\'') {
+      const std::size_t close = text.find('\'', i + 1);
+      if (close == std::string_view::npos) {
+        error = "a single quote is not closed";
+        return false;
+      }
+      word.append(text.substr(i + 1, close - i - 1));
+      i = close + 1;
+    } else if (c == '"') {
+      ++i;
+      for (;;) {
+        if (i == text.size()) {
+          error = "a double quote is not closed";
+          return false;
+        }
+        const char d = text[i];
+        if (d == '"') break;
+        if (d == '\\' && i + 1 < text.size() && EscapableInDoubleQuotes(text[i + 1])) {
+          word += text[i + 1];
+          i += 2;
+        } else {
+          word += d;
+          ++i;
+        }
+      }
+      ++i;  // the closing quote
+    } else {
+      word += c;
+      ++i;
+    }
+  }
+  if (inWord) words.push_back(std::move(word));
+  if (words.empty()) {
+    error = "no program is named";
+    return false;
+  }
+  return true;
+}
+
+std::string ExpandPlaceholders(std::string_view word, const CommandValues& values) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < word.size()) {
+    bool replaced = false;
+    if (word[i] == '{') {
+      for (const Placeholder& p : Placeholders) {
+        if (word.substr(i, p.name.size()) == p.name) {
+          out += values.*(p.value);
+          i += p.name.size();
+          replaced = true;
+          break;
+        }
+      }
+    }
+    if (!replaced) out += word[i++];
+  }
+  return out;
+}
+
+std::vector<std::string> ExpandCommand(const std::vector<std::string>& words,
+                                       const CommandValues& values) {
+  std::vector<std::string> expanded;
+  expanded.reserve(words.size());
+  for (const std::string& word : words) expanded.push_back(ExpandPlaceholders(word, values));
+  return expanded;
+}
+
+std::size_t SplitAndExpandForFuzzing(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string> words;
+  std::string error;
+  if (!SplitCommandWords(text, words, error)) return error.size();
+  const CommandValues values{std::string(text), "1", "/bbs/DOOR32.SYS", "32"};
+  std::size_t total = 0;
+  for (const std::string& word : ExpandCommand(words, values)) total += word.size();
+  return total;
+}
+
+}  // namespace quibe::terminal

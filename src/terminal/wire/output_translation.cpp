@@ -1,0 +1,79 @@
+#include "terminal/wire/output_translation.h"
+
+#include <cstdint>
+
+#include "terminal/wire/color_codes.h"
+#include "terminal/wire/cp437.h"
+
+namespace quibe::terminal {
+
+namespace {
+
+// "\e[2J" homes the cursor on a BBS caller's ANSI terminal, as it did under ANSI.SYS, and the
+// module draws on that; VT100-style terminals clear without moving the cursor, so the home
+// is sent as well.
+constexpr std::string_view ClearScreen = "\x1b[2J";
+constexpr std::string_view CursorHome = "\x1b[H";
+
+// At an Escape: appends the clear-screen sequence with the home and returns its length, or
+// returns 0 when no such sequence starts here.
+std::size_t ClearScreenAt(std::string_view bytes, std::size_t at, std::string& out) {
+  if (bytes.substr(at, ClearScreen.size()) != ClearScreen) return 0;
+  out += ClearScreen;
+  out += CursorHome;
+  return ClearScreen.size();
+}
+
+void AppendUpperByte(std::uint8_t byte, Charset charset, std::string& out) {
+  if (charset == Charset::Utf8) {
+    AppendUtf8(out, Cp437Character(byte));
+  } else {
+    out += static_cast<char>(byte);
+  }
+}
+
+}  // namespace
+
+void TranslateOutput(std::string_view bytes, Charset charset, std::uint8_t& colorInForce,
+                     std::string& out) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte >= 0x80) {
+      AppendUpperByte(byte, charset, out);
+    } else if (byte >= 0x20 && byte != 0x7F) {
+      out += c;
+    } else if (byte == '\n') {
+      out += "\r\n";
+    } else if (byte == 0x1B) {
+      colorInForce = 0;  // the module's own sequence may change the colour
+      if (const std::size_t length = ClearScreenAt(bytes, i, out); length != 0) {
+        i += length - 1;
+      } else {
+        out += c;
+      }
+    } else if (const char* sequence = ColorCodeSequence(byte)) {
+      // A row often names the colour already in force (the fill dots' colour before an
+      // unset mark): that sequence would change nothing, so it is not sent.
+      if (byte != colorInForce) out += sequence;
+      colorInForce = byte;
+    }
+    // Any other control byte would move the cursor or ring the bell: dropped.
+  }
+}
+
+void AppendCp437(std::string_view text, Charset charset, std::string& out) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte >= 0x80) {
+      AppendUpperByte(byte, charset, out);
+    } else if (const std::size_t length = c == 0x1B ? ClearScreenAt(text, i, out) : 0) {
+      i += length - 1;
+    } else {
+      out += c;
+    }
+  }
+}
+
+}  // namespace quibe::terminal

@@ -1,0 +1,116 @@
+// The source tree's layers hold: no file includes a folder above its own. A library linked
+// only downward could still include a header from above and link by luck of the final
+// program; this catches it where the include is written.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each folder under src/, with the folders its files may include.
+const std::map<std::string, std::set<std::string>>& AllowedIncludes() {
+  static const std::map<std::string, std::set<std::string>> allowed = [] {
+    std::map<std::string, std::set<std::string>> table;
+    // The module, from its edge up.
+    const std::vector<std::string> module = {"host", "support", "catalogue",
+                                             "ui",   "actions", "driver"};
+    std::set<std::string> below;
+    for (const std::string& folder : module) {
+      below.insert(folder);
+      table[folder] = below;
+    }
+    table["board"] = {"board"};
+    // The terminal host, from bytes on the wire up to one caller's session.
+    std::set<std::string> terminal = {"terminal/wire"};
+    table["terminal/wire"] = terminal;
+    terminal.insert({"terminal/files", "host"});
+    table["terminal/files"] = terminal;
+    terminal.insert("terminal/line");
+    table["terminal/line"] = terminal;
+    terminal.insert("terminal/screens");
+    table["terminal/screens"] = terminal;
+    terminal.insert({"terminal/setup", "board"});
+    table["terminal/setup"] = terminal;
+    terminal.insert({"terminal/session", "ui", "catalogue", "support"});
+    table["terminal/session"] = terminal;
+    // The program's main joins the host to the module's driver.
+    terminal.insert({"driver", "actions"});
+    table["terminal"] = terminal;
+    return table;
+  }();
+  return allowed;
+}
+
+// The folder a file under src/ belongs to: "terminal/line" for src/terminal/line/x.cpp,
+// "terminal" for src/terminal/main.cpp.
+std::string FolderOf(const fs::path& relative) {
+  const fs::path parent = relative.parent_path();
+  return parent.generic_string();
+}
+
+// The folder a quoted include names: "terminal/wire" for "terminal/wire/cp437.h".
+std::string IncludedFolder(const std::string& name) {
+  const auto slash = name.find('/');
+  if (slash == std::string::npos) return "";
+  if (name.compare(0, slash, "terminal") == 0) {
+    const auto second = name.find('/', slash + 1);
+    if (second != std::string::npos) return name.substr(0, second);
+  }
+  return name.substr(0, slash);
+}
+
+TEST(IncludeOrder, NoSourceFileIncludesAFolderAboveItsOwn) {
+  const char* root = std::getenv("QUIBE_SOURCE_DIR");
+  ASSERT_NE(root, nullptr) << "QUIBE_SOURCE_DIR names the source tree";
+  const fs::path src = fs::path(root) / "src";
+  std::vector<std::string> faults;
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(src)) {
+    const fs::path& path = entry.path();
+    if (!entry.is_regular_file() || (path.extension() != ".h" && path.extension() != ".cpp")) {
+      continue;
+    }
+    ++files;
+    const fs::path relative = fs::relative(path, src);
+    const std::string folder = FolderOf(relative);
+    const auto rule = AllowedIncludes().find(folder);
+    if (rule == AllowedIncludes().end()) {
+      faults.push_back(relative.generic_string() + ": a folder with no place in the layers");
+      continue;
+    }
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+      const std::string directive = "#include \"";
+      if (line.rfind(directive, 0) != 0) continue;
+      const auto close = line.find('"', directive.size());
+      const std::string name = line.substr(directive.size(), close - directive.size());
+      const std::string included = IncludedFolder(name);
+      if (!included.empty() && rule->second.count(included) == 0) {
+        faults.push_back(relative.generic_string() + " includes " + name);
+      }
+    }
+  }
+  EXPECT_GT(files, 50) << "the source tree was not found under " << src;
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+}
+
+TEST(IncludeOrder, AnIncludeIsNamedByItsLayer) {
+  EXPECT_EQ(IncludedFolder("terminal/wire/cp437.h"), "terminal/wire");
+  EXPECT_EQ(IncludedFolder("host/host.h"), "host");
+  EXPECT_EQ(IncludedFolder("local.h"), "");
+  EXPECT_EQ(AllowedIncludes().at("terminal/line").count("terminal/screens"), 0u);
+  EXPECT_EQ(AllowedIncludes().at("terminal/session").count("driver"), 0u);
+  EXPECT_EQ(AllowedIncludes().at("terminal").count("driver"), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// The install tree: cmake --install of this build into a fresh prefix, and the installed
+// programs and files at work. And the manual page against the program's own usage text.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "terminal/setup/host_options.h"
+#include "tests/host/temp_dir.h"
+
+extern char** environ;
+
+namespace quibe::testing {
+
+namespace {
+
+// Runs a program with stdin from /dev/null and stdout and stderr into outputPath; its exit
+// status, or -1 when it could not run.
+int RunProgram(std::vector<std::string> words, const std::string& outputPath) {
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_adddup2(&files, 1, 2);
+  pid_t pid = -1;
+  const int failed = posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  if (failed != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool Executable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
+
+TEST(Install, TheTreeHoldsTheProgramsTheSharedFilesAndTheManualPage) {
+  TempDir prefix;
+  TempDir work;
+  const std::string output = work.path + "/output";
+  ASSERT_EQ(
+      RunProgram({QUIBE_CMAKE, "--install", QUIBE_BUILD_ROOT, "--prefix", prefix.path}, output), 0)
+      << ReadBytes(output);
+
+  const std::string bin = prefix.path + "/bin/";
+  const std::string share = prefix.path + "/share/quibe/";
+  EXPECT_TRUE(Executable(bin + "quibe"));
+  EXPECT_TRUE(Executable(bin + "quibe-catalog"));
+  for (const char* name : {"QUIBE.INI", "QUIBE.HLP", "quibe-host.ini", "board.ini"}) {
+    SCOPED_TRACE(name);
+    const std::string installed = ReadBytes(share + name);
+    EXPECT_FALSE(installed.empty());
+    EXPECT_EQ(installed, ReadBytes(std::string(QUIBE_DEMO_DIR) + "/" + name));
+  }
+  const std::string manual = prefix.path + "/share/man/man1/quibe.1";
+  EXPECT_EQ(ReadBytes(manual), ReadBytes(std::string(QUIBE_SOURCE_ROOT) + "/man/quibe.1"));
+  if (Executable("/usr/bin/groff")) {
+    // -ww: every warning; -z: no output, only the diagnostics.
+    EXPECT_EQ(RunProgram({"/usr/bin/groff", "-man", "-Tutf8", "-ww", "-z", manual}, output), 0);
+    EXPECT_EQ(ReadBytes(output), "") << "the manual page has faults";
+  }
+
+  // The installed programs run, on the installed files.
+  EXPECT_EQ(RunProgram({bin + "quibe", "--version"}, output), 0);
+  EXPECT_EQ(ReadBytes(output), "quibe 2.0.0\n");
+  const std::string board = work.path + "/board";
+  EXPECT_EQ(RunProgram({bin + "quibe-catalog", "build", share + "board.ini", board}, output), 0)
+      << ReadBytes(output);
+  EXPECT_TRUE(FileExists(board + "/FGROUPS.PB"));
+  EXPECT_TRUE(FileExists(board + "/FILECFG.PRO"));
+  // The sample host configuration is taken (2 would be a fault in it); the empty system
+  // directory then ends the run with 3.
+  TempDir empty;
+  EXPECT_EQ(
+      RunProgram({bin + "quibe", "--config", share + "quibe-host.ini", "--system-dir", empty.path},
+                 output),
+      3)
+      << ReadBytes(output);
+}
+
+TEST(Install, TheManualPageNamesEveryOptionOfTheUsage) {
+  const std::string manual = ReadBytes(std::string(QUIBE_SOURCE_ROOT) + "/man/quibe.1");
+  ASSERT_FALSE(manual.empty());
+  const std::string usage = terminal::UsageText();
+  const std::regex option("--([a-z]+(-[a-z]+)*)");
+  std::set<std::string> names;
+  for (auto it = std::sregex_iterator(usage.begin(), usage.end(), option);
+       it != std::sregex_iterator(); ++it) {
+    names.insert((*it)[1]);
+  }
+  EXPECT_GE(names.size(), 17u);
+  for (const std::string& name : names) {
+    std::string roff = "\\-\\-";
+    for (char c : name) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(manual.find(roff), std::string::npos) << name;
+  }
+}
+
+}  // namespace
+
+}  // namespace quibe::testing

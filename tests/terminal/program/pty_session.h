@@ -1,0 +1,80 @@
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/terminal/program/vterm_screen.h"
+
+namespace quibe::testing {
+
+// The real quibe program on a pseudo-terminal of 80 by 24, its output rendered by libvterm.
+// Every wait pumps the program's output into the emulator and checks a condition until a
+// deadline; nothing sleeps for a fixed time.
+class PtySession {
+ public:
+  struct Launch {
+    std::vector<std::string> arguments;  // after the program's name
+    std::string workingDirectory;        // empty: the test's own
+    std::string stderrPath;              // empty: stderr goes to the terminal too
+    std::vector<std::string> environment = {"TERM=xterm", "LANG=C.UTF-8"};
+    bool utf8 = true;           // the emulated terminal's character set: UTF-8 or 8-bit
+    bool answerQueries = true;  // the terminal answers cursor-position requests
+  };
+
+  explicit PtySession(const Launch& launch);
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  void Send(std::string_view bytes);
+
+  // Pumps output until condition holds; false when the deadline passed first.
+  bool WaitUntil(const std::function<bool()>& condition,
+                 std::chrono::milliseconds deadline = std::chrono::seconds(10));
+  bool WaitForText(int row, std::string_view text,
+                   std::chrono::milliseconds deadline = std::chrono::seconds(10));
+
+  // Rows and columns count from 1, as the module counts them.
+  std::string Row(int row) const;  // the row's 80 cells, trailing blanks removed
+  ScreenCell Cell(int column, int row) const;
+  int CursorColumn() const;
+  int CursorRow() const;
+  std::string Screen() const;  // every row, for failure messages
+  // Every byte the program has written so far, as it came.
+  const std::string& Transcript() const { return transcript_; }
+
+  // The exit status once the program has ended within the deadline.
+  std::optional<int> WaitForExit(std::chrono::milliseconds deadline);
+
+  void HangUp();  // closes the line's far end, as a modem dropping the carrier
+  void Signal(int number);
+  pid_t Pid() const { return pid_; }
+  // The terminal modes of the line now, read through the test's own descriptor.
+  struct termios Modes() const;
+  const struct termios& ModesAtStart() const { return modesAtStart_; }
+  // User and system CPU time the program has used so far, in clock ticks.
+  long CpuTicks() const;
+
+ private:
+  void Pump(std::chrono::milliseconds wait);
+
+  int master_ = -1;
+  int slave_ = -1;  // kept open so the line's modes can be read after the program ends
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+  struct termios modesAtStart_ = {};
+  std::unique_ptr<VtermScreen> screen_;
+  std::string transcript_;
+  std::string answers_;  // the terminal's answers, still to send
+};
+
+}  // namespace quibe::testing

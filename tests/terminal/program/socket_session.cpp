@@ -1,0 +1,181 @@
+#include "tests/terminal/program/socket_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "terminal/wire/cp437.h"
+
+namespace quibe::testing {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int Iac = 255;
+constexpr int Sb = 250;
+constexpr int Se = 240;
+
+}  // namespace
+
+SocketSession::SocketSession(const Launch& launch) {
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == -1) {
+    throw std::runtime_error("socketpair failed");
+  }
+  std::vector<std::string> words = {QUIBE_PROGRAM};
+  words.insert(words.end(), launch.arguments.begin(), launch.arguments.end());
+  pid_ = fork();
+  if (pid_ == -1) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    if (ends[1] == SocketHandle) {
+      fcntl(SocketHandle, F_SETFD, 0);  // the socket may have that number already
+    } else {
+      dup2(ends[1], SocketHandle);  // the copy is not closed on exec
+    }
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    const int err = launch.stderrPath.empty()
+                        ? null
+                        : open(launch.stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(err, 2);
+    setsid();  // no controlling terminal: the socket is the only line
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = {"TERM=ansi", "LANG=C.UTF-8"};
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "PATH"}) {
+      if (const char* value = std::getenv(name))
+        environment.push_back(std::string(name) + "=" + value);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  close(ends[1]);
+  socket_ = ends[0];
+  fcntl(socket_, F_SETFL, fcntl(socket_, F_GETFL) | O_NONBLOCK);
+}
+
+SocketSession::~SocketSession() {
+  if (!status_ && pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (socket_ != -1) close(socket_);
+}
+
+void SocketSession::Send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (errno == EAGAIN || errno == EINTR) {
+      Pump(std::chrono::milliseconds(10));
+    } else {
+      throw std::runtime_error("writing to the program failed");
+    }
+  }
+}
+
+void SocketSession::Decode(std::string_view bytes) {
+  std::string data;
+  for (const char c : bytes) {
+    const int byte = static_cast<unsigned char>(c);
+    switch (stage_) {
+      case 0:
+        if (byte == Iac) {
+          stage_ = 1;
+        } else if (byte >= 0x80) {
+          terminal::AppendUtf8(data, terminal::Cp437Character(static_cast<std::uint8_t>(byte)));
+        } else {
+          data += c;
+        }
+        break;
+      case 1:
+        if (byte == Iac) {
+          terminal::AppendUtf8(data, terminal::Cp437Character(0xFF));
+          stage_ = 0;
+        } else if (byte >= 251 && byte <= 254) {
+          verb_ = byte;
+          stage_ = 2;
+        } else if (byte == Sb) {
+          verb_ = Sb;
+          stage_ = 2;
+        } else {
+          commands_.emplace_back(byte, -1);
+          stage_ = 0;
+        }
+        break;
+      case 2:
+        commands_.emplace_back(verb_, byte);
+        stage_ = verb_ == Sb ? 3 : 0;
+        break;
+      case 3:
+        if (byte == Iac) stage_ = 4;
+        break;
+      case 4:
+        stage_ = byte == Se ? 0 : 3;
+        break;
+    }
+  }
+  screen_.Input(data);
+}
+
+void SocketSession::Pump(std::chrono::milliseconds wait) {
+  if (socket_ == -1) {
+    poll(nullptr, 0, static_cast<int>(wait.count()));
+    return;
+  }
+  struct pollfd ready = {socket_, POLLIN, 0};
+  if (poll(&ready, 1, static_cast<int>(wait.count())) <= 0) return;
+  char bytes[4096];
+  for (;;) {
+    const ssize_t count = recv(socket_, bytes, sizeof bytes, 0);
+    if (count <= 0) return;
+    const std::string_view received(bytes, static_cast<std::size_t>(count));
+    transcript_.append(received);
+    Decode(received);
+  }
+}
+
+bool SocketSession::WaitUntil(const std::function<bool()>& condition,
+                              std::chrono::milliseconds deadline) {
+  const Clock::time_point end = Clock::now() + deadline;
+  for (;;) {
+    if (condition()) return true;
+    if (Clock::now() >= end) return false;
+    Pump(std::chrono::milliseconds(20));
+  }
+}
+
+void SocketSession::HangUp() {
+  close(socket_);
+  socket_ = -1;
+}
+
+std::optional<int> SocketSession::WaitForExit(std::chrono::milliseconds deadline) {
+  WaitUntil(
+      [&] {
+        if (status_) return true;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+          status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        return status_.has_value();
+      },
+      deadline);
+  return status_;
+}
+
+}  // namespace quibe::testing

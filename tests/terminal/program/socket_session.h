@@ -1,0 +1,64 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "tests/terminal/program/vterm_screen.h"
+
+namespace quibe::testing {
+
+// The real quibe program as a door whose caller is on an inherited socket (a DOOR32.SYS
+// with comm type 2), and the test as the caller's telnet client: the program's telnet
+// commands are taken out of what it writes and kept, the rest is rendered by libvterm as a
+// BBS caller's terminal shows it: every byte a code page 437 character. Every wait pumps and checks
+// a condition until a deadline; nothing sleeps for a fixed time.
+class SocketSession {
+ public:
+  // The socket reaches the program as descriptor SocketHandle; stdin and stdout are
+  // /dev/null, so everything the caller sees must come through the socket.
+  static constexpr int SocketHandle = 5;
+
+  struct Launch {
+    std::vector<std::string> arguments;  // after the program's name
+    std::string stderrPath;              // empty: /dev/null
+  };
+
+  explicit SocketSession(const Launch& launch);
+  ~SocketSession();
+  SocketSession(const SocketSession&) = delete;
+  SocketSession& operator=(const SocketSession&) = delete;
+
+  void Send(std::string_view bytes);  // raw bytes: the test writes its own telnet
+  bool WaitUntil(const std::function<bool()>& condition,
+                 std::chrono::milliseconds deadline = std::chrono::seconds(10));
+
+  const VtermScreen& Screen() const { return screen_; }
+  // The program's telnet commands so far: (verb, option) pairs; subnegotiations as (250, option).
+  const std::vector<std::pair<int, int>>& Commands() const { return commands_; }
+  const std::string& Transcript() const { return transcript_; }  // every byte as it came
+
+  void HangUp();  // the caller's end of the socket closes
+  std::optional<int> WaitForExit(std::chrono::milliseconds deadline);
+
+ private:
+  void Pump(std::chrono::milliseconds wait);
+  void Decode(std::string_view bytes);
+
+  int socket_ = -1;
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+  VtermScreen screen_;
+  std::vector<std::pair<int, int>> commands_;
+  std::string transcript_;
+  int stage_ = 0;  // of the telnet decoder: 0 data, 1 after IAC, 2 option, 3 in SB, 4 IAC in SB
+  int verb_ = 0;
+};
+
+}  // namespace quibe::testing

@@ -1,0 +1,89 @@
+#include "tests/terminal/program/vterm_screen.h"
+
+#include <vterm.h>
+
+#include <cstdint>
+#include <sstream>
+
+#include "terminal/wire/cp437.h"
+
+namespace quibe::testing {
+
+namespace {
+
+int PaletteIndex(const VTermColor& color, bool foreground) {
+  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&color) : VTERM_COLOR_IS_DEFAULT_BG(&color)) {
+    return -1;
+  }
+  return VTERM_COLOR_IS_INDEXED(&color) ? color.indexed.idx : -2;  // -2: an RGB colour
+}
+
+extern "C" void PassAnswer(const char* bytes, std::size_t length, void* user) {
+  const auto& answer = *static_cast<std::function<void(std::string_view)>*>(user);
+  if (answer) answer(std::string_view(bytes, length));
+}
+
+}  // namespace
+
+VtermScreen::VtermScreen(bool utf8) {
+  terminal_ = vterm_new(Rows, Columns);
+  vterm_set_utf8(terminal_, utf8 ? 1 : 0);
+  screen_ = vterm_obtain_screen(terminal_);
+  vterm_screen_reset(screen_, 1);
+  vterm_output_set_callback(terminal_, PassAnswer, &answer_);
+}
+
+VtermScreen::~VtermScreen() { vterm_free(terminal_); }
+
+void VtermScreen::Input(std::string_view bytes) {
+  vterm_input_write(terminal_, bytes.data(), bytes.size());
+}
+
+void VtermScreen::SetAnswer(std::function<void(std::string_view)> answer) {
+  answer_ = std::move(answer);
+}
+
+ScreenCell VtermScreen::Cell(int column, int row) const {
+  VTermScreenCell cell;
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+  ScreenCell result;
+  if (cell.chars[0] == 0) {
+    result.text = " ";
+  } else {
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
+      terminal::AppendUtf8(result.text, static_cast<char32_t>(cell.chars[i]));
+    }
+  }
+  result.foreground = PaletteIndex(cell.fg, true);
+  result.background = PaletteIndex(cell.bg, false);
+  result.bold = cell.attrs.bold != 0;
+  return result;
+}
+
+std::string VtermScreen::Row(int row) const {
+  std::string text;
+  for (int column = 1; column <= Columns; ++column) text += Cell(column, row).text;
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::string VtermScreen::Screen() const {
+  std::ostringstream out;
+  for (int row = 1; row <= Rows; ++row)
+    out << (row < 10 ? " " : "") << row << "|" << Row(row) << "\n";
+  return out.str();
+}
+
+int VtermScreen::CursorColumn() const {
+  VTermPos position;
+  vterm_state_get_cursorpos(vterm_obtain_state(terminal_), &position);
+  return position.col + 1;
+}
+
+int VtermScreen::CursorRow() const {
+  VTermPos position;
+  vterm_state_get_cursorpos(vterm_obtain_state(terminal_), &position);
+  return position.row + 1;
+}
+
+}  // namespace quibe::testing

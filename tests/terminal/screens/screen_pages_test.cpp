@@ -1,0 +1,51 @@
+#include "terminal/screens/screen_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "terminal/screens/menu_screens.h"
+
+namespace quibe::terminal {
+
+namespace {
+
+using Rows = std::vector<std::string>;
+
+TEST(ScreenRows, LinesAreCutAtLineFeedsAnd79Columns) {
+  EXPECT_EQ(SplitScreenRows("abc\ndef"), (Rows{"abc", "def"}));
+  EXPECT_EQ(SplitScreenRows("abc\n"), (Rows{"abc"}));
+  EXPECT_EQ(SplitScreenRows("\n\n"), (Rows{"", ""}));
+  EXPECT_EQ(SplitScreenRows(std::string(80, 'x')), (Rows{std::string(79, 'x'), "x"}));
+  EXPECT_EQ(SplitScreenRows(std::string(79, 'x') + "\n"), (Rows{std::string(79, 'x')}));
+}
+
+TEST(ScreenRows, SequencesTakeNoRoomTabsRunToEightAndControlsGo) {
+  const std::string colour = "\x1b[1;33m";
+  EXPECT_EQ(SplitScreenRows(colour + std::string(79, 'x')), (Rows{colour + std::string(79, 'x')}));
+  EXPECT_EQ(SplitScreenRows("a\tb"), (Rows{"a       b"}));
+  EXPECT_EQ(SplitScreenRows("a\x07"
+                            "b\r"),
+            (Rows{"ab"}));
+  EXPECT_EQ(SplitScreenRows("\xc4\xc4"), (Rows{"\xc4\xc4"}));
+  EXPECT_EQ(SplitScreenRows("end\n\x1a SAUCE00 record"), (Rows{"end"}));
+}
+
+TEST(MenuScreens, NamesAndDataTextAsComposed) {
+  EXPECT_EQ(MenuFunctionName(31), "List files");
+  EXPECT_EQ(MenuFunctionName(32), "Download");
+  EXPECT_EQ(MenuFunctionName(33), "Upload");
+  EXPECT_EQ(MenuFunctionName(35), "Keyword search");
+  EXPECT_EQ(MenuFunctionName(36), "File-name search");
+  EXPECT_EQ(MenuFunctionName(68), "Edit tagged files");
+  EXPECT_EQ(MenuFunctionName(7), "Menu function 7");
+  EXPECT_EQ(VisibleDataText("+3 +17 "), "\"+3 +17 \"");
+  EXPECT_EQ(VisibleDataText("a\x01\x1b"
+                            "b"),
+            "\"a^A^[b\"");
+}
+
+}  // namespace
+
+}  // namespace quibe::terminal

@@ -1,0 +1,228 @@
+// Drop files from small fixtures: each form, CR LF and LF, told apart by name and by
+// content, and the malformed ones named by line.
+#include "terminal/setup/drop_file.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace quibe::terminal {
+
+namespace {
+
+std::string Lines(const std::vector<std::string>& lines, const char* end = "\r\n") {
+  std::string text;
+  for (const std::string& line : lines) text += line + end;
+  return text;
+}
+
+const std::vector<std::string> Door32 = {
+    "2", "5", "115200", "Mystic BBS 1.12 A48", "17", "Jane Doe", "Shadow", "50", "42", "1", "3"};
+
+// The 52-line DOOR.SYS; the first 31 lines are the older form.
+const std::vector<std::string> DoorSys52 = {"COM0:",
+                                            "115200",
+                                            "8",
+                                            "4",
+                                            "Y",
+                                            "Y",
+                                            "Y",
+                                            "Y",
+                                            "Y",
+                                            "John Smith",
+                                            "Springfield, USA",
+                                            "555-1234",
+                                            "555-5678",
+                                            "SECRET",
+                                            "30",
+                                            "12",
+                                            "05/01/24",
+                                            "3600",
+                                            "60",
+                                            "GR",
+                                            "24",
+                                            "N",
+                                            "1,2,3",
+                                            "1",
+                                            "12/31/99",
+                                            "17",
+                                            "Z",
+                                            "0",
+                                            "0",
+                                            "0",
+                                            "9999",
+                                            "01/01/80",
+                                            "C:\\BBS\\",
+                                            "C:\\BBS\\MSGS\\",
+                                            "Sysop",
+                                            "Smitty",
+                                            "00:05",
+                                            "Y",
+                                            "N",
+                                            "Y",
+                                            "7",
+                                            "0",
+                                            "05/01/24",
+                                            "12:00",
+                                            "12:30",
+                                            "9999",
+                                            "0",
+                                            "0",
+                                            "0",
+                                            "Comment",
+                                            "0",
+                                            "100",
+                                            "0"};
+
+const std::vector<std::string> DorInfo = {"Shadow Board",
+                                          "Sam",
+                                          "Sysop",
+                                          "COM1",
+                                          "38400 BAUD,N,8,1",
+                                          "0",
+                                          "ANNA",
+                                          "KARENINA",
+                                          "Moscow",
+                                          "1",
+                                          "80",
+                                          "25",
+                                          "-1"};
+
+std::vector<std::string> With(std::vector<std::string> lines, std::size_t number,
+                              std::string value) {
+  lines[number - 1] = std::move(value);
+  return lines;
+}
+
+std::vector<std::string> First(const std::vector<std::string>& lines, std::size_t count) {
+  return {lines.begin(), lines.begin() + static_cast<long>(count)};
+}
+
+TEST(DropFile, ReadsDoor32Sys) {
+  for (const char* end : {"\r\n", "\n"}) {
+    SCOPED_TRACE(end[0] == '\r' ? "CR LF" : "LF");
+    const DropFileResult r = ReadDropFile("/bbs/temp/node3/door32.sys", Lines(Door32, end));
+    ASSERT_TRUE(r.ok) << r.line << ": " << r.error;
+    EXPECT_EQ(r.file.kind, DropFileKind::Door32Sys);
+    EXPECT_EQ(r.file.commType, 2);
+    EXPECT_EQ(r.file.handle, 5);
+    EXPECT_TRUE(r.file.GivesSocket());
+    EXPECT_EQ(r.file.node, 3);
+    EXPECT_EQ(r.file.level, 50);
+    EXPECT_EQ(r.file.minutesLeft, 42);
+    EXPECT_TRUE(r.file.ansi);
+    EXPECT_EQ(r.file.callerName, "Shadow");
+  }
+  // No alias: the real name. Comm type 0, or a handle of 0 or -1: no socket.
+  EXPECT_EQ(ReadDropFile("DOOR32.SYS", Lines(With(Door32, 7, ""))).file.callerName, "Jane Doe");
+  EXPECT_FALSE(ReadDropFile("DOOR32.SYS", Lines(With(Door32, 1, "0"))).file.GivesSocket());
+  EXPECT_FALSE(ReadDropFile("DOOR32.SYS", Lines(With(Door32, 2, "0"))).file.GivesSocket());
+  EXPECT_FALSE(ReadDropFile("DOOR32.SYS", Lines(With(Door32, 2, "-1"))).file.GivesSocket());
+}
+
+TEST(DropFile, Door32EmulationAboveZeroIsAnsi) {
+  const struct {
+    const char* emulation;
+    bool ansi;
+  } cases[] = {{"0", false}, {"1", true}, {"2", true}, {"3", true}, {"4", true}, {"9", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.emulation);
+    const DropFileResult r = ReadDropFile("DOOR32.SYS", Lines(With(Door32, 10, c.emulation)));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.file.ansi, c.ansi);
+  }
+}
+
+TEST(DropFile, ReadsBothFormsOfDoorSys) {
+  for (std::size_t count : {52u, 31u}) {
+    SCOPED_TRACE(count);
+    const DropFileResult r = ReadDropFile("DOOR.SYS", Lines(First(DoorSys52, count)));
+    ASSERT_TRUE(r.ok) << r.line << ": " << r.error;
+    EXPECT_EQ(r.file.kind, DropFileKind::DoorSys);
+    EXPECT_EQ(r.file.node, 4);
+    EXPECT_EQ(r.file.callerName, "John Smith");
+    EXPECT_EQ(r.file.level, 30);
+    EXPECT_EQ(r.file.minutesLeft, 60);
+    EXPECT_TRUE(r.file.ansi);
+    EXPECT_FALSE(r.file.GivesSocket());
+  }
+  const struct {
+    const char* graphics;
+    bool ansi;
+  } cases[] = {{"GR", true}, {"NG", false}, {"7E", false}, {"ng", false}, {"RIP", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.graphics);
+    EXPECT_EQ(ReadDropFile("door.sys", Lines(With(DoorSys52, 20, c.graphics))).file.ansi, c.ansi);
+  }
+}
+
+TEST(DropFile, ReadsDorInfoWithTheNodeFromItsName) {
+  const DropFileResult r = ReadDropFile("/bbs/DORINFO7.DEF", Lines(DorInfo, "\n"));
+  ASSERT_TRUE(r.ok) << r.line << ": " << r.error;
+  EXPECT_EQ(r.file.kind, DropFileKind::DorInfo);
+  EXPECT_EQ(r.file.node, 7);
+  EXPECT_EQ(r.file.callerName, "ANNA KARENINA");
+  EXPECT_EQ(r.file.level, 80);
+  EXPECT_EQ(r.file.minutesLeft, 25);
+  EXPECT_TRUE(r.file.ansi);
+  EXPECT_FALSE(ReadDropFile("DORINFO1.DEF", Lines(With(DorInfo, 10, "0"))).file.ansi);
+  // Without a digit in the name, or without the last line, the rest still serves.
+  const DropFileResult plain = ReadDropFile("dorinfo.def", Lines(First(DorInfo, 12)));
+  ASSERT_TRUE(plain.ok) << plain.error;
+  EXPECT_FALSE(plain.file.node.has_value());
+}
+
+TEST(DropFile, ContentTellsTheFormUnderAnyOtherName) {
+  EXPECT_EQ(ReadDropFile("node1.drop", Lines(Door32)).file.kind, DropFileKind::Door32Sys);
+  EXPECT_EQ(ReadDropFile("node1.drop", Lines(DoorSys52)).file.kind, DropFileKind::DoorSys);
+  const DropFileResult dorInfo = ReadDropFile("node1.drop", Lines(DorInfo));
+  ASSERT_TRUE(dorInfo.ok) << dorInfo.error;
+  EXPECT_EQ(dorInfo.file.kind, DropFileKind::DorInfo);
+  const DropFileResult unknown = ReadDropFile("node1.drop", "hello\nworld\n");
+  EXPECT_FALSE(unknown.ok);
+  EXPECT_NE(unknown.error.find("not a drop file"), std::string::npos);
+}
+
+TEST(DropFile, EndOfFileMarkAndBlanksAreDropped) {
+  const std::string text = Lines(With(With(Door32, 9, "  42 \t"), 7, " Shadow  ")) + "\x1a";
+  const DropFileResult r = ReadDropFile("DOOR32.SYS", text);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.file.minutesLeft, 42);
+  EXPECT_EQ(r.file.callerName, "Shadow");
+}
+
+TEST(DropFile, MalformedFilesNameTheLine) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::size_t line;
+    const char* error;
+  } cases[] = {
+      {"DOOR32.SYS", Lines(First(Door32, 9)), 10, "ends before line 11"},
+      {"DOOR32.SYS", "", 1, "ends before line 11"},
+      {"DOOR32.SYS", Lines(With(Door32, 1, "3")), 1, "comm type"},
+      {"DOOR32.SYS", Lines(With(Door32, 2, "five")), 2, "comm handle"},
+      {"DOOR32.SYS", Lines(With(Door32, 8, "-5")), 8, "security level"},
+      {"DOOR32.SYS", Lines(With(Door32, 8, "70000")), 8, "security level"},
+      {"DOOR32.SYS", Lines(With(Door32, 9, "4x")), 9, "minutes left: '4x'"},
+      {"DOOR32.SYS", Lines(With(Door32, 10, "")), 10, "emulation"},
+      {"DOOR32.SYS", Lines(With(Door32, 11, "0")), 11, "node"},
+      {"DOOR.SYS", Lines(First(DoorSys52, 19)), 20, "DOOR.SYS has 31 or 52 lines"},
+      {"DOOR.SYS", Lines(With(DoorSys52, 4, "x")), 4, "node"},
+      {"DOOR.SYS", Lines(With(DoorSys52, 19, "")), 19, "minutes left"},
+      {"DOOR.SYS", Lines(With(DoorSys52, 20, "")), 20, "graphics"},
+      {"DORINFO1.DEF", Lines(First(DorInfo, 11)), 12, "ends before line 12"},
+      {"DORINFO1.DEF", Lines(With(DorInfo, 11, "lots")), 11, "security level"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    const DropFileResult r = ReadDropFile(c.name, c.text);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.line, c.line);
+    EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+  }
+}
+
+}  // namespace
+
+}  // namespace quibe::terminal

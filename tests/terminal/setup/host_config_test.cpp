@@ -1,0 +1,192 @@
+// The host configuration, and how it, a drop file and the command line make the options.
+#include "terminal/setup/host_config.h"
+
+#include <gtest/gtest.h>
+
+#include "terminal/setup/option_layers.h"
+#include "tests/host/temp_dir.h"
+
+namespace quibe::terminal {
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+ParsedCommandLine Parse(std::vector<const char*> words) {
+  words.insert(words.begin(), "quibe");
+  return ParseCommandLine(static_cast<int>(words.size()), words.data(), {"en_US.UTF-8"});
+}
+
+HostConfig Config(std::string_view text) {
+  const HostConfigResult r = ReadHostConfig(text);
+  EXPECT_TRUE(r.ok) << r.line << ": " << r.error;
+  return r.config;
+}
+
+TEST(HostConfig, ReadsHostDefaultsAndMappedFunctions) {
+  const HostConfig config = Config(
+      "; remark\r\n"
+      "# remark\n"
+      "\n"
+      "[host]\n"
+      "  systemdir = /bbs/data  \n"
+      "NODE=4\n"
+      "Charset = auto\n"
+      "IdleTimeout = 120\n"
+      "Log = /bbs/logs/quibe.log\n"
+      "Module = /bbs/quibe/QUIBE\n"
+      "[ Functions ]\n"
+      "32 = /usr/local/bin/send-files --node {node} {data}\n"
+      "68 = \"/bbs/bin/edit tags\" --x='a b'\n");
+  ASSERT_EQ(config.settings.size(), 6u);
+  EXPECT_EQ(config.settings[0].option, "system-dir");
+  EXPECT_EQ(config.settings[0].value, "/bbs/data");
+  EXPECT_EQ(config.settings[0].line, 5u);
+  EXPECT_EQ(config.settings[2].option, "charset");
+  ASSERT_EQ(config.programs.size(), 2u);
+  EXPECT_EQ(config.programs.at(32),
+            (Words{"/usr/local/bin/send-files", "--node", "{node}", "{data}"}));
+  EXPECT_EQ(config.programs.at(68), (Words{"/bbs/bin/edit tags", "--x=a b"}));
+}
+
+TEST(HostConfig, TheSampleConfigurationReads) {
+  std::string text = testing::ReadBytes(std::string(QUIBE_DEMO_DIR) + "/quibe-host.ini");
+  ASSERT_FALSE(text.empty());
+  EXPECT_TRUE(ReadHostConfig(text).ok);
+  // With every remark of a key taken away, every key and example reads too.
+  std::string uncommented;
+  std::size_t keys = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    std::string line = text.substr(start, end - start);
+    if (line.size() > 1 && line[0] == ';' && line[1] != ' ' &&
+        line.find('=') != std::string::npos) {
+      line.erase(0, 1);
+      ++keys;
+    }
+    uncommented += line + "\n";
+    start = end + 1;
+  }
+  const HostConfigResult all = ReadHostConfig(uncommented);
+  ASSERT_TRUE(all.ok) << all.line << ": " << all.error;
+  EXPECT_EQ(keys, 13u);
+  EXPECT_EQ(all.config.settings.size(), 6u);  // every [Host] key
+  EXPECT_EQ(all.config.programs.size(), 7u);
+}
+
+TEST(HostConfig, WrongLinesAreNamed) {
+  const struct {
+    const char* text;
+    std::size_t line;
+    const char* error;
+  } cases[] = {
+      {"Node = 2\n", 1, "before any section"},
+      {"[Host]\nNode = 0\n", 2, "Node: '0' is no node number"},
+      {"[Host]\nCharset = latin1\n", 2, "Charset: 'latin1'"},
+      {"[Host]\nIdleTimeout = soon\n", 2, "IdleTimeout"},
+      {"[Host]\nSystemDir =\n", 2, "SystemDir needs a directory"},
+      {"[Host]\nIdelTimeout = 5\n", 2, "unknown key 'IdelTimeout'"},
+      {"[Host]\nNode = 2\nnode = 3\n", 3, "Node is set twice (first on line 2)"},
+      {"[Hosts]\n", 1, "unknown section [Hosts]"},
+      {"[Host\n", 1, "no closing"},
+      {"[Host]\njust words\n", 2, "neither a section nor"},
+      {"[Functions]\nabc = /bin/x\n", 2, "'abc' is no menu-function number"},
+      {"[Functions]\n0 = /bin/x\n", 2, "'0' is no menu-function number"},
+      {"[Functions]\n40000 = /bin/x\n", 2, "'40000'"},
+      {"[Functions]\n32 = /bin/x\n\n32 = /bin/y\n", 4, "mapped twice"},
+      {"[Functions]\n32 = /bin/x 'open\n", 2, "menu function 32: a single quote"},
+      {"[Functions]\n32 =\n", 2, "menu function 32: no program"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const HostConfigResult r = ReadHostConfig(c.text);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.line, c.line);
+    EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+  }
+}
+
+DropFile Caller() {
+  DropFile drop;
+  drop.node = 5;
+  drop.level = 40;
+  drop.ansi = false;
+  drop.minutesLeft = 30;
+  drop.callerName = "Shadow";
+  return drop;
+}
+
+TEST(OptionLayers, CommandLineOverDropFileOverConfiguration) {
+  const HostConfig config = Config("[Host]\nNode = 9\nIdleTimeout = 60\nLog = a.log\n");
+  const ParsedCommandLine parsed = Parse({"--log", "b.log", "--level", "7"});
+  HostOptions options = parsed.options;
+  ApplyHostConfig(config, parsed, options);
+  EXPECT_EQ(options.node, 9);
+  EXPECT_EQ(options.idleSeconds, 60);
+  EXPECT_EQ(options.logPath, "b.log");  // the command line's
+  ApplyDropFile(Caller(), parsed, config, options);
+  EXPECT_EQ(options.node, 5);  // the caller's real node over the configured default
+  EXPECT_EQ(options.level, 7);
+  EXPECT_FALSE(options.ansi);
+  EXPECT_EQ(options.timeLeftMinutes, 30);
+  EXPECT_EQ(options.callerName, "Shadow");
+  EXPECT_EQ(options.charset, Charset::Cp437);  // a drop file's default, over the locale's
+  EXPECT_EQ(options.socketHandle, -1);
+  EXPECT_FALSE(options.telnet);
+
+  const ParsedCommandLine explicitly = Parse({"--node", "2", "--time-left", "3", "--no-ansi"});
+  HostOptions over = explicitly.options;
+  DropFile ansiCaller = Caller();
+  ansiCaller.ansi = true;
+  ApplyDropFile(ansiCaller, explicitly, config, over);
+  EXPECT_EQ(over.node, 2);
+  EXPECT_EQ(over.timeLeftMinutes, 3);
+  EXPECT_FALSE(over.ansi);
+}
+
+TEST(OptionLayers, CharsetOfTheConfigurationOrCommandLineWinsOverTheDropFile) {
+  for (const char* text : {"[Host]\nCharset = utf8\n", "[Host]\n"}) {
+    SCOPED_TRACE(text);
+    const HostConfig config = Config(text);
+    const bool configured = std::string_view(text).find("utf8") != std::string_view::npos;
+    const ParsedCommandLine parsed = Parse({});
+    HostOptions options = parsed.options;
+    ApplyHostConfig(config, parsed, options);
+    ApplyDropFile(Caller(), parsed, config, options);
+    EXPECT_EQ(options.charset, configured ? Charset::Utf8 : Charset::Cp437);
+  }
+  const ParsedCommandLine automatic = Parse({"--charset", "auto"});
+  HostOptions options = automatic.options;
+  ApplyDropFile(Caller(), automatic, HostConfig{}, options);
+  EXPECT_TRUE(options.probeCharset);
+}
+
+TEST(OptionLayers, ADoor32SocketIsTheConnectionWithTelnet) {
+  DropFile drop = Caller();
+  drop.kind = DropFileKind::Door32Sys;
+  drop.commType = 2;
+  drop.handle = 7;
+  const ParsedCommandLine parsed = Parse({});
+  HostOptions options = parsed.options;
+  ApplyDropFile(drop, parsed, HostConfig{}, options);
+  EXPECT_EQ(options.socketHandle, 7);
+  EXPECT_TRUE(options.telnet);
+}
+
+TEST(OptionLayers, TheDemoKeepsItsOwnBoardAndModule) {
+  const HostConfig config =
+      Config("[Host]\nSystemDir = /bbs\nModule = /bbs/QUIBE\nNode = 3\n[Functions]\n32 = /bin/x\n");
+  const ParsedCommandLine parsed = Parse({"--demo"});
+  ASSERT_EQ(parsed.action, ParsedCommandLine::Action::Run) << parsed.error;
+  HostOptions options = parsed.options;
+  ApplyHostConfig(config, parsed, options);
+  EXPECT_EQ(options.systemDirectory, ".");
+  EXPECT_EQ(options.modulePath, "");
+  EXPECT_EQ(options.node, 3);
+  EXPECT_EQ(options.programs.at(32), Words{"/bin/x"});
+}
+
+}  // namespace
+
+}  // namespace quibe::terminal

@@ -1,0 +1,134 @@
+#include "terminal/setup/host_options.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace quibe::terminal {
+
+namespace {
+
+using Action = ParsedCommandLine::Action;
+
+ParsedCommandLine Parse(std::vector<const char*> words, LocaleVariables locale = {}) {
+  words.insert(words.begin(), "quibe");
+  return ParseCommandLine(static_cast<int>(words.size()), words.data(), locale);
+}
+
+TEST(HostOptions, DefaultsWithoutWords) {
+  const ParsedCommandLine parsed = Parse({});
+  ASSERT_EQ(parsed.action, Action::Run);
+  const HostOptions& o = parsed.options;
+  EXPECT_EQ(o.systemDirectory, ".");
+  EXPECT_EQ(o.modulePath, "");
+  EXPECT_EQ(o.node, 1);
+  EXPECT_EQ(o.level, 0);
+  EXPECT_EQ(o.accessFlags, 0u);
+  EXPECT_TRUE(o.ansi);
+  EXPECT_EQ(o.charset, Charset::Cp437);
+  EXPECT_EQ(o.idleSeconds, 300);
+  EXPECT_FALSE(o.demo);
+  EXPECT_TRUE(o.moduleWords.empty());
+}
+
+TEST(HostOptions, ReadsEveryOptionAndHandsTheRestToTheModule) {
+  const ParsedCommandLine parsed = Parse({"--system-dir",
+                                          "/bbs/",
+                                          "--module=/bbs/pex/QUIBE.PEX",
+                                          "--node",
+                                          "3",
+                                          "--level=20",
+                                          "--flags",
+                                          "AZ16",
+                                          "--no-ansi",
+                                          "--charset",
+                                          "utf8",
+                                          "--idle-timeout",
+                                          "0",
+                                          "--log",
+                                          "q.log",
+                                          "--result",
+                                          "q.res",
+                                          "-u",
+                                          "--demo",
+                                          "-n",
+                                          "2"});
+  ASSERT_EQ(parsed.action, Action::Run) << parsed.error;
+  const HostOptions& o = parsed.options;
+  EXPECT_EQ(o.systemDirectory, "/bbs");
+  EXPECT_EQ(o.modulePath, "/bbs/pex/QUIBE.PEX");
+  EXPECT_EQ(o.node, 3);
+  EXPECT_EQ(o.level, 20);
+  EXPECT_EQ(o.accessFlags, 0x1u | 0x2000000u | 0x4000000u | 0x80000000u);
+  EXPECT_FALSE(o.ansi);
+  EXPECT_EQ(o.charset, Charset::Utf8);
+  EXPECT_EQ(o.idleSeconds, 0);
+  EXPECT_EQ(o.logPath, "q.log");
+  EXPECT_EQ(o.resultPath, "q.res");
+  EXPECT_FALSE(o.demo);  // it came after the first module word
+  EXPECT_EQ(o.moduleWords, (std::vector<std::string>{"-u", "--demo", "-n", "2"}));
+}
+
+TEST(HostOptions, DoubleDashAndPlainWordsStartTheModulesWords) {
+  EXPECT_EQ(Parse({"--demo", "--", "--node", "2"}).options.moduleWords,
+            (std::vector<std::string>{"--node", "2"}));
+  EXPECT_EQ(Parse({"list", "--node", "2"}).options.moduleWords,
+            (std::vector<std::string>{"list", "--node", "2"}));
+  EXPECT_EQ(Parse({"-", "-a"}).options.moduleWords, (std::vector<std::string>{"-", "-a"}));
+}
+
+TEST(HostOptions, UsageErrorsSayWhatIsWrong) {
+  const std::string longPath(65, 'd');
+  const struct {
+    std::vector<const char*> words;
+    const char* message;
+  } cases[] = {
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"--node"}, "--node needs a value"},
+      {{"--node", "0"}, "--node: '0'"},
+      {{"--node", "2x"}, "--node: '2x'"},
+      {{"--level", "65536"}, "--level"},
+      {{"--flags", "A?"}, "'?' is no access flag"},
+      {{"--charset", "latin1"}, "none of cp437, utf8 and auto"},
+      {{"--idle-timeout", "-1"}, "--idle-timeout"},
+      {{"--demo=yes"}, "takes no value"},
+      {{"--demo", "--system-dir", "/bbs"}, "--demo"},
+      {{"--system-dir", longPath.c_str()}, "longer than 64"},
+      {{"--log", ""}, "--log needs a file name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const ParsedCommandLine parsed = Parse(c.words);
+    EXPECT_EQ(parsed.action, Action::Error);
+    EXPECT_NE(parsed.error.find(c.message), std::string::npos) << parsed.error;
+  }
+}
+
+TEST(HostOptions, HelpAndVersion) {
+  EXPECT_EQ(Parse({"--help"}).action, Action::Help);
+  EXPECT_EQ(Parse({"--node", "2", "--version"}).action, Action::Version);
+  EXPECT_NE(UsageText().find("--idle-timeout SECONDS"), std::string::npos);
+}
+
+TEST(HostOptions, CharacterSetFollowsTheFirstLocaleVariableThatIsSet) {
+  const struct {
+    LocaleVariables locale;
+    Charset charset;
+  } cases[] = {
+      {{nullptr, nullptr, "en_US.UTF-8"}, Charset::Utf8},
+      {{nullptr, nullptr, "de_DE.utf8"}, Charset::Utf8},
+      {{nullptr, "C", "en_US.UTF-8"}, Charset::Cp437},
+      {{"C.UTF-8", "C", "C"}, Charset::Utf8},
+      {{"", "", "en_GB.UTF-8"}, Charset::Utf8},  // an empty variable counts as unset
+      {{nullptr, nullptr, nullptr}, Charset::Cp437},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CharsetFromLocale(c.locale), c.charset);
+    EXPECT_EQ(Parse({}, c.locale).options.charset, c.charset);
+  }
+  EXPECT_EQ(Parse({"--charset", "cp437"}, {"C.UTF-8"}).options.charset, Charset::Cp437);
+}
+
+}  // namespace
+
+}  // namespace quibe::terminal

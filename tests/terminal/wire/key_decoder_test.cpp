@@ -1,0 +1,124 @@
+#include "terminal/wire/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quibe::terminal {
+
+namespace {
+
+using Kind = DecodedKey::Kind;
+
+DecodedKey Char(unsigned char c) { return {Kind::Character, c}; }
+DecodedKey Cursor(char letter) { return {Kind::Cursor, static_cast<std::uint8_t>(letter)}; }
+const DecodedKey EscapeKey{Kind::Escape, 0};
+
+std::vector<DecodedKey> Decode(KeyDecoder& decoder, std::string_view bytes) {
+  for (char c : bytes) decoder.Add(static_cast<std::uint8_t>(c));
+  std::vector<DecodedKey> keys;
+  while (decoder.HasKey()) keys.push_back(decoder.TakeKey());
+  return keys;
+}
+
+std::vector<DecodedKey> Decode(std::string_view bytes, Charset charset = Charset::Utf8) {
+  KeyDecoder decoder(charset);
+  return Decode(decoder, bytes);
+}
+
+struct Case {
+  const char* what;
+  std::string bytes;
+  std::vector<DecodedKey> keys;
+};
+
+TEST(KeyDecoder, TranslatesTheKeysOfCommonTerminals) {
+  const Case cases[] = {
+      {"the module's own sequences pass",
+       "\x1b[A\x1b[B\x1b[C\x1b[D\x1b[H\x1b[K\x1b[R\x1b[S",
+       {Cursor('A'), Cursor('B'), Cursor('C'), Cursor('D'), Cursor('H'), Cursor('K'), Cursor('R'),
+        Cursor('S')}},
+      {"application-mode cursor keys",
+       "\x1bOA\x1bOB\x1bOC\x1bOD",
+       {Cursor('A'), Cursor('B'), Cursor('C'), Cursor('D')}},
+      {"Home", "\x1b[1~\x1b[7~\x1bOH", {Cursor('H'), Cursor('H'), Cursor('H')}},
+      {"End", "\x1b[F\x1b[4~\x1b[8~\x1bOF", {Cursor('K'), Cursor('K'), Cursor('K'), Cursor('K')}},
+      {"Insert and Delete", "\x1b[2~\x1b[3~", {Cursor('R'), Cursor('S')}},
+      {"Page Up and Page Down as Left and Right", "\x1b[5~\x1b[6~", {Cursor('D'), Cursor('C')}},
+      {"Escape then a cursor key", "\x1b\x1b[A", {EscapeKey, Cursor('A')}},
+      {"Escape then Enter", "\x1b\r", {EscapeKey, Char('\r')}},
+      {"CR LF, CR NUL and a lone LF are one Enter each",
+       std::string("\r\n\r\0\n\r\r", 7),
+       {Char('\r'), Char('\r'), Char('\r'), Char('\r'), Char('\r')}},
+      {"plain characters", "aZ ", {Char('a'), Char('Z'), Char(' ')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Decode(c.bytes), c.keys);
+  }
+}
+
+TEST(KeyDecoder, DropsEveryOtherEscapeSequenceWhole) {
+  const char* sequences[] = {
+      "\x1bOP", "\x1bOS",    "\x1b[15~",  "\x1b[24~",      "\x1b[1;5A",     "\x1b[1;2H", "\x1b[I",
+      "\x1b[O", "\x1b[200~", "\x1b[201~", "\x1b[<0;12;5M", "\x1b[<0;12;5m", "\x1b[M !!", "\x1b[[A",
+      "\x1b[Z", "\x1bx",     "\x1b\x7f",  "\x1b(B",        "\x1b[12;40R",   "\x1bO2P",
+  };
+  for (const char* sequence : sequences) {
+    SCOPED_TRACE(sequence + 1);
+    // The key after it arrives alone: nothing of the sequence leaks.
+    EXPECT_EQ(Decode(std::string(sequence) + "q"), std::vector<DecodedKey>{Char('q')});
+  }
+}
+
+// Terminals that send Alt as an Escape before the key do so for any character: Alt with a
+// letter outside ASCII must not reach the module as a lone Escape that ends the run.
+TEST(KeyDecoder, AltWithACharacterBeyondAsciiIsDroppedWhole) {
+  EXPECT_EQ(Decode("\x1b\xc3\xa9q"), std::vector<DecodedKey>{Char('q')});      // Alt+é
+  EXPECT_EQ(Decode("\x1b\xe2\x82\xacq"), std::vector<DecodedKey>{Char('q')});  // Alt+€
+  EXPECT_EQ(Decode("\x1b\x82q", Charset::Cp437), std::vector<DecodedKey>{Char('q')});
+  // A broken character after the Escape leaves the bytes after it as they are.
+  EXPECT_EQ(Decode("\x1b\xc3q"), std::vector<DecodedKey>{Char('q')});
+}
+
+TEST(KeyDecoder, IncompleteInputWaitsAndExpires) {
+  KeyDecoder decoder(Charset::Utf8);
+  EXPECT_TRUE(Decode(decoder, "\x1b").empty());
+  EXPECT_TRUE(decoder.Incomplete());
+  decoder.Expire();  // a lone Escape
+  EXPECT_EQ(Decode(decoder, ""), std::vector<DecodedKey>{EscapeKey});
+
+  // A sequence cut short is dropped, never delivered as an Escape that would end the run;
+  // what comes later arrives as plain characters.
+  EXPECT_TRUE(Decode(decoder, "\x1b[6").empty());
+  decoder.Expire();
+  EXPECT_FALSE(decoder.Incomplete());
+  EXPECT_EQ(Decode(decoder, "~"), std::vector<DecodedKey>{Char('~')});
+
+  // A sequence split between two reads is still one key.
+  EXPECT_TRUE(Decode(decoder, "\x1b[").empty());
+  EXPECT_EQ(Decode(decoder, "6~"), std::vector<DecodedKey>{Cursor('C')});
+  EXPECT_FALSE(decoder.Incomplete());
+}
+
+TEST(KeyDecoder, Utf8CharactersBecomeTheirCodePageBytes) {
+  EXPECT_EQ(Decode("\xc3\xa9"), std::vector<DecodedKey>{Char(0x82)});      // é
+  EXPECT_EQ(Decode("\xe2\x94\x80"), std::vector<DecodedKey>{Char(0xC4)});  // ─
+  EXPECT_EQ(Decode("\xc2\xb7\xe2\x88\x99"), (std::vector<DecodedKey>{Char(0xFA), Char(0xF9)}));
+  EXPECT_EQ(Decode("\xe2\x82\xac"
+                   "a"),
+            std::vector<DecodedKey>{Char('a')});  // € has none
+  EXPECT_EQ(Decode("\xc3"
+                   "a"),
+            std::vector<DecodedKey>{Char('a')});  // broken
+  EXPECT_EQ(Decode("\xff\x80"
+                   "a"),
+            std::vector<DecodedKey>{Char('a')});  // no character
+  // In CP437 mode the bytes are the characters.
+  EXPECT_EQ(Decode("\xc3\xa9", Charset::Cp437), (std::vector<DecodedKey>{Char(0xC3), Char(0xA9)}));
+}
+
+}  // namespace
+
+}  // namespace quibe::terminal
