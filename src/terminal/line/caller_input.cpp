@@ -10,6 +10,7 @@
 
 #include "host/caller_gone.h"
 #include "terminal/line/session_signals.h"
+#include "terminal/wire/color_roles.h"
 
 namespace quibe::terminal {
 
@@ -64,9 +65,10 @@ void CallerInput::ShowNotice(const std::string& text) {
   // the ANSI.SYS pair works, the module's screen colours are the best guess.
   std::string padded = text.substr(0, NoticeWidth);
   padded.insert(0, NoticeWidth - padded.size(), ' ');
-  output_.Raw(std::string(SaveCursor) + "\x1b[1;" + std::to_string(NoticeColumn) + "H\x1b[0;1;33m");
+  output_.Raw(std::string(SaveCursor) + "\x1b[1;" + std::to_string(NoticeColumn) + "H" +
+              roles::Notice);
   output_.Text(padded);
-  output_.Raw("\x1b[0;40;37m" + std::string(RestoreCursor));
+  output_.Raw(roles::Ground + std::string(RestoreCursor));
 }
 
 std::optional<DecodedKey> CallerInput::Next(std::chrono::milliseconds wait) {

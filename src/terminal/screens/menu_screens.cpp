@@ -6,6 +6,7 @@
 #include "terminal/files/file_names.h"
 #include "terminal/files/host_files.h"
 #include "terminal/screens/screen_pages.h"
+#include "terminal/wire/color_roles.h"
 
 namespace quibe::terminal {
 
@@ -13,7 +14,7 @@ namespace {
 
 constexpr std::size_t LongestShownFileName = 30;  // the message and its prompt fit a row
 
-std::string Rule() { return "\x1b[0;34m" + std::string(ScreenColumns, '\xc4'); }
+std::string Rule() { return roles::Frame + std::string(ScreenColumns, '\xc4'); }
 
 }  // namespace
 
@@ -60,7 +61,7 @@ void ShowFileScreen(CallerInput& input, TerminalOutput& output, std::string_view
     if (name.empty()) name = "The file";
     if (name.size() > LongestShownFileName) name.resize(LongestShownFileName);
     ShowLineMessage(input, output,
-                    "\x1b[1;31m" + name + (missing ? " is not there." : " cannot be read."));
+                    roles::Error + name + (missing ? " is not there." : " cannot be read."));
     return;
   }
   ShowPages(input, output, SplitScreenRows(text));
@@ -69,16 +70,17 @@ void ShowFileScreen(CallerInput& input, TerminalOutput& output, std::string_view
 void ShowStandInScreen(CallerInput& input, TerminalOutput& output, std::int16_t function,
                        std::string_view data) {
   std::vector<std::string> rows;
-  rows.push_back("\x1b[1;33m" + MenuFunctionName(function) + "\x1b[0;36m  (menu function " +
+  rows.push_back(roles::Title + MenuFunctionName(function) + roles::Note + "  (menu function " +
                  std::to_string(function) + ")");
   rows.push_back(Rule());
   rows.emplace_back();
   rows.push_back(
-      "\x1b[1;37mQuibe runs here without a BBS, so nothing is listed, searched or sent.");
-  rows.push_back("\x1b[1;37mOn the board, menu function " + std::to_string(function) +
-                 " would now run with this data text:");
+      roles::Text +
+      std::string("Quibe runs here without a BBS, so nothing is listed, searched or sent."));
+  rows.push_back(roles::Text + ("On the board, menu function " + std::to_string(function) +
+                                " would now run with this data text:"));
   rows.emplace_back();
-  for (std::string& row : SplitScreenRows("\x1b[1;36m" + VisibleDataText(data))) {
+  for (std::string& row : SplitScreenRows(roles::Quoted + VisibleDataText(data))) {
     rows.push_back(std::move(row));
   }
   ShowPages(input, output, rows);

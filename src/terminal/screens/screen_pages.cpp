@@ -2,14 +2,26 @@
 
 #include <algorithm>
 
+#include "terminal/wire/color_roles.h"
+
 namespace quibe::terminal {
 
 namespace {
 
-constexpr std::string_view ScreenReset = "\x1b[0;40;37m\x1b[2J";
-constexpr std::string_view ContinuePrompt =
-    "\x1b[0;36mP\x1b[1;37mress \x1b[0;34m(\x1b[1;37mEnter\x1b[0;34m) \x1b[0;36mt\x1b[1;37mo "
-    "\x1b[0;36mc\x1b[1;37montinue\x1b[0;36m...";
+const std::string ClearScreen = std::string(roles::Ground) + "\x1b[2J";
+
+// A prompt's words start with a letter in the note colour, the rest in the text colour; a
+// key's name stands in brackets.
+std::string Word(std::string_view word) {
+  return roles::Note + std::string(word.substr(0, 1)) + roles::Text + std::string(word.substr(1));
+}
+
+std::string KeyName(std::string_view name, const char* role) {
+  return roles::Frame + std::string("(") + role + std::string(name) + roles::Frame + ")";
+}
+
+const std::string ContinuePrompt = Word("Press") + " " + KeyName("Enter", roles::Text) + " " +
+                                   Word("to") + " " + Word("continue") + roles::Note + "...";
 
 bool IsSequenceFinal(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
 
@@ -17,15 +29,14 @@ void MoveTo(TerminalOutput& output, int row) { output.Raw("\x1b[" + std::to_stri
 
 void ShowPrompt(TerminalOutput& output, std::string_view prompt) {
   MoveTo(output, PageRows + 1);
-  output.Raw("\x1b[0;40;37m\x1b[K");
+  output.Raw(roles::Ground + std::string("\x1b[K"));
   output.Raw(prompt);
 }
 
 std::string MorePrompt(std::size_t page, std::size_t pages) {
-  return "\x1b[0;36mM\x1b[1;37more \x1b[0;36m(" + std::to_string(page + 1) + "/" +
-         std::to_string(pages) +
-         ")\x1b[0;36m:  \x1b[0;34m(\x1b[0;36mEnter\x1b[0;34m) \x1b[1;37mnext page  "
-         "\x1b[0;34m(\x1b[0;36mQ\x1b[0;34m) \x1b[1;37mstop";
+  return Word("More") + roles::Note + " (" + std::to_string(page + 1) + "/" +
+         std::to_string(pages) + "):  " + KeyName("Enter", roles::Note) + roles::Text +
+         " next page  " + KeyName("Q", roles::Note) + roles::Text + " stop";
 }
 
 enum class PageKey { Next, Previous, Stop, Other };
@@ -111,7 +122,7 @@ void ShowPages(CallerInput& input, TerminalOutput& output, const std::vector<std
   const std::size_t pages = std::max<std::size_t>(1, (rows.size() + PageRows - 1) / PageRows);
   std::size_t page = 0;
   for (;;) {
-    output.Raw(ScreenReset);
+    output.Raw(ClearScreen);
     const std::size_t first = page * PageRows;
     const std::size_t last = std::min(rows.size(), first + PageRows);
     for (std::size_t i = first; i < last; ++i) {

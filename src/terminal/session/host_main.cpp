@@ -20,6 +20,7 @@
 #include "terminal/setup/demo_board.h"
 #include "terminal/setup/host_options.h"
 #include "terminal/setup/session_files.h"
+#include "terminal/wire/color_roles.h"
 
 #ifndef QUIBE_VERSION
 #define QUIBE_VERSION "2.0.0"
@@ -144,7 +145,7 @@ int RunSession(const HostOptions& options, const SessionLog& log, ModuleEntry mo
   // The module has cleared the screen on its way out; the notice stays on it.
   if (reason == "idle") output.Text(IdleNotice(options.idleSeconds));
   if (reason == "time") output.Text(TimeUpNotice);
-  if (options.ansi) output.Raw("\x1b[0m");  // the terminal's own colours again
+  if (options.ansi) output.Raw(roles::TerminalDefault);
   output.Flush(true);
   modes.Restore();
 

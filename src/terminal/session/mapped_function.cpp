@@ -5,6 +5,7 @@
 #include "host/caller_gone.h"
 #include "terminal/line/program_runner.h"
 #include "terminal/screens/screen_pages.h"
+#include "terminal/wire/color_roles.h"
 #include "terminal/wire/command_words.h"
 
 namespace quibe::terminal {
@@ -30,7 +31,8 @@ class ModesLent {
 }  // namespace
 
 std::string ProgramFailureMessage(std::int16_t function, const ProgramOutcome& outcome) {
-  const std::string head = "\x1b[1;31mMenu function " + std::to_string(function) + ": ";
+  const std::string head =
+      roles::Error + std::string("Menu function ") + std::to_string(function) + ": ";
   switch (outcome.kind) {
     case ProgramOutcome::Kind::Exited:
       return "";

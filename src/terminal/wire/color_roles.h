@@ -1,0 +1,30 @@
+#pragma once
+
+namespace quibe::terminal::roles {
+
+// The colours of the host's own screens, prompts and notices, by what each colour is for.
+// A screen names a role, never an ANSI sequence, so a colour changes here and only here.
+// They follow the module's own frames and prompts, so a host screen looks like the module's.
+// Each sequence starts from the terminal's defaults ("0;"), so it does not depend on what
+// came before it; none sets a background, so every cell keeps the terminal's own.
+
+// The ground of a host screen: light grey, and what a screen or notice leaves behind it.
+inline constexpr char Ground[] = "\x1b[0;37m";
+// A screen's title: yellow.
+inline constexpr char Title[] = "\x1b[0;1;33m";
+// A note beside a title, a prompt's words: cyan.
+inline constexpr char Note[] = "\x1b[0;36m";
+// Rules, and the brackets round a key's name: blue.
+inline constexpr char Frame[] = "\x1b[0;34m";
+// The text a screen says, and a prompt's emphasis: bright white.
+inline constexpr char Text[] = "\x1b[0;1;37m";
+// Text shown as it came (a data text, what a program was told): bright cyan.
+inline constexpr char Quoted[] = "\x1b[0;1;36m";
+// What went wrong: bright red.
+inline constexpr char Error[] = "\x1b[0;1;31m";
+// The terminal's own colours, as the session found them: what the host leaves at its end.
+inline constexpr char TerminalDefault[] = "\x1b[0m";
+// A notice of the session's time, on row 1 over the module's screen: yellow.
+inline constexpr char Notice[] = "\x1b[0;1;33m";
+
+}  // namespace quibe::terminal::roles
