@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,23 +11,14 @@
 
 #include "board/record_codec.h"
 #include "board/record_layout.h"
+#include "common/case_blind_names.h"
+#include "common/whole_files.h"
 
 namespace quibe::board {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool SameWithoutCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
 
 std::string Join(const std::string& directory, const std::string& name) {
   return (fs::path(directory) / name).string();
@@ -44,16 +34,10 @@ bool WriteTemporary(const std::string& directory, const std::string& bytes, std:
     return false;
   }
   temporary = pattern;
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t result = ::write(handle, bytes.data() + written, bytes.size() - written);
-    if (result < 0 && errno == EINTR) continue;
-    if (result <= 0) {
-      error = temporary + ": cannot write: " + std::strerror(errno);
-      ::close(handle);
-      return false;
-    }
-    written += static_cast<std::size_t>(result);
+  if (!common::WriteAll(handle, bytes)) {
+    error = temporary + ": cannot write: " + std::strerror(errno);
+    ::close(handle);
+    return false;
   }
   // mkstemp makes the file readable by its owner only; the board's files are read by all.
   if (::fchmod(handle, 0644) != 0 || ::close(handle) != 0) {
@@ -66,35 +50,22 @@ bool WriteTemporary(const std::string& directory, const std::string& bytes, std:
 }  // namespace
 
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error = path + ": cannot open: " + std::strerror(errno);
-    return false;
+  switch (common::ReadWholeFile(path, bytes)) {
+    case common::ReadFailure::None:
+      return true;
+    case common::ReadFailure::Open:
+      error = path + ": cannot open: " + std::strerror(errno);
+      return false;
+    case common::ReadFailure::Read:
+    case common::ReadFailure::TooLong:
+      error = path + ": cannot read: " + std::strerror(errno);
+      return false;
   }
-  bytes.clear();
-  char block[65536];
-  std::size_t got = 0;
-  while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, got);
-  // A directory opens but cannot be read.
-  const bool failed = std::ferror(file) != 0;
-  const int readError = errno;
-  std::fclose(file);
-  if (failed) {
-    error = path + ": cannot read: " + std::strerror(readError);
-    return false;
-  }
-  return true;
+  return false;
 }
 
 std::string BoardFileName(const std::string& directory, const std::string& fileName) {
-  std::error_code code;
-  if (fs::exists(Join(directory, fileName), code)) return fileName;
-  for (fs::directory_iterator entry(directory, code), end; !code && entry != end;
-       entry.increment(code)) {
-    const std::string name = entry->path().filename().string();
-    if (SameWithoutCase(name, fileName)) return name;
-  }
-  return fileName;
+  return common::FindIgnoringCase(directory, fileName).value_or(fileName);
 }
 
 bool ReadBoardFiles(const std::string& directory, LoadedBoard& board, std::string& error) {

@@ -10,8 +10,9 @@ namespace quibe::board {
 // directory, say).
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error);
 
-// The name of the entry of directory that equals fileName without regard to case (the
-// exact name first), or fileName itself when there is none.
+// The name of the entry of directory that equals fileName without regard to case, chosen
+// as common::FindIgnoringCase chooses it (the exact name, else the first in byte order, as
+// the program does), or fileName itself when there is none.
 std::string BoardFileName(const std::string& directory, const std::string& fileName);
 
 // Reads FGROUPS.PB and FILECFG.PRO of directory, whatever the case of their names. Returns

@@ -1,7 +1,6 @@
 #include "board/description_parser.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <map>
 #include <optional>
@@ -10,23 +9,11 @@
 #include "board/access_letters.h"
 #include "board/name_text.h"
 #include "board/record_layout.h"
+#include "common/ascii_text.h"
 
 namespace quibe::board {
 
 namespace {
-
-std::string_view Trim(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
 
 // A decimal number from 0 to max, or a message saying why not.
 bool ParseNumber(std::string_view text, unsigned long max, unsigned long& value,
@@ -46,7 +33,7 @@ bool ParseNumber(std::string_view text, unsigned long max, unsigned long& value,
 }
 
 bool ParseYesNo(std::string_view text, std::uint8_t& value, std::string& error) {
-  const std::string word = Lower(text);
+  const std::string word = common::LowerAscii(text);
   if (word == "yes" || word == "1") {
     value = 1;
   } else if (word == "no" || word == "0") {
@@ -111,7 +98,7 @@ class Parser {
       text.remove_prefix(std::min(end + 1, text.size()));
       ++lineNumber;
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      if (!ReadLine(Trim(line), lineNumber)) return false;
+      if (!ReadLine(common::Trim(line), lineNumber)) return false;
     }
     if (!CloseSection()) return false;
     board = Finish();
@@ -132,21 +119,21 @@ class Parser {
       return Fail(lineNumber, "expected [group N], [area N] or KEY = VALUE");
     }
     if (!section_) return Fail(lineNumber, "a key before the first [group N] or [area N]");
-    return ReadKey(std::string(Trim(line.substr(0, equals))), Trim(line.substr(equals + 1)),
-                   lineNumber);
+    return ReadKey(std::string(common::Trim(line.substr(0, equals))),
+                   common::Trim(line.substr(equals + 1)), lineNumber);
   }
 
   bool OpenSection(std::string_view line, int lineNumber) {
     if (!CloseSection()) return false;
     if (line.back() != ']') return Fail(lineNumber, "a section header must end with ']'");
-    const std::string_view inside = Trim(line.substr(1, line.size() - 2));
+    const std::string_view inside = common::Trim(line.substr(1, line.size() - 2));
     const std::size_t space = std::min(inside.find_first_of(" \t"), inside.size());
-    const std::string word = Lower(inside.substr(0, space));
+    const std::string word = common::LowerAscii(inside.substr(0, space));
     if (word != "group" && word != "area") {
       return Fail(lineNumber,
                   "unknown section '" + std::string(line) + "': expected [group N] or [area N]");
     }
-    const std::string_view numberText = Trim(inside.substr(space));
+    const std::string_view numberText = common::Trim(inside.substr(space));
     if (numberText.empty()) return Fail(lineNumber, "[" + word + "] needs a record number");
     unsigned long number = 0;
     std::string why;
@@ -189,7 +176,7 @@ class Parser {
 
   // Keys are known without regard to case; messages name them as written.
   bool ReadKey(const std::string& written, std::string_view value, int lineNumber) {
-    const std::string key = Lower(written);
+    const std::string key = common::LowerAscii(written);
     if (!section_->keys.insert(key).second) {
       return Fail(lineNumber, "duplicate key '" + written + "'");
     }
@@ -226,7 +213,7 @@ class Parser {
     if (key == "allgroups") return ParseYesNo(value, area.allGroups, why);
     if (key == "groups") return ParseGroups(value, area.groups, why);
     if (key == "medium") {
-      const std::string word = Lower(value);
+      const std::string word = common::LowerAscii(value);
       if (word != "cdr" && word != "hdd") {
         why = "'" + std::string(value) + "' is neither CDR nor HDD";
         return false;

@@ -127,6 +127,48 @@ TEST_F(CatalogToolTest, DumpFindsTheFilesWhateverTheirCase) {
   EXPECT_EQ(Listing(dir.path + "/sys"), (std::vector<std::string>{"FileCfg.Pro", "fgroups.pb"}));
 }
 
+// Of names that differ only in case, the tool opens the one the program opens: the exact
+// name, else the first in byte order, in whatever order the directory lists them.
+TEST_F(CatalogToolTest, OfNamesInSeveralCasesDumpTakesTheOneTheProgramTakes) {
+  WriteBytes(dir.path + "/one.ini", "[group 1]\nname = One\n");
+  WriteBytes(dir.path + "/two.ini", "[group 1]\nname = One\n[group 2]\nname = Two\n");
+  ASSERT_EQ(Catalog({"build", "one.ini", "one"}).status, 0);
+  ASSERT_EQ(Catalog({"build", "two.ini", "two"}).status, 0);
+  const std::string one = ReadBytes(dir.path + "/one/FGROUPS.PB");
+  const std::string two = ReadBytes(dir.path + "/two/FGROUPS.PB");
+  // Every spelling of fgroups.pb but the exact one: "FGROUPS.Pb" comes first in byte order
+  // and alone holds two groups.
+  std::vector<std::string> names = {""};
+  for (const char c : std::string("fgroups.pb")) {
+    std::vector<std::string> longer;
+    for (const std::string& start : names) {
+      longer.push_back(start + c);
+      if (c != '.') longer.push_back(start + static_cast<char>(c - 'a' + 'A'));
+    }
+    names = std::move(longer);
+  }
+  std::erase(names, "FGROUPS.PB");
+  for (const bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "made in reverse" : "made in order");
+    const std::string sys = dir.path + (reversed ? "/sys2" : "/sys1");
+    std::filesystem::create_directory(sys);
+    std::filesystem::copy_file(dir.path + "/one/FILECFG.PRO", sys + "/FILECFG.PRO");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const std::string& name = reversed ? names[names.size() - 1 - i] : names[i];
+      WriteBytes(sys + "/" + name, name == "FGROUPS.Pb" ? two : one);
+    }
+    const ToolRun dump = Catalog({"dump", sys});
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    EXPECT_NE(dump.out.find("FGROUPS.Pb: 2 records\n"), std::string::npos) << dump.out;
+
+    // With the exact name there, it is taken.
+    WriteBytes(sys + "/FGROUPS.PB", one);
+    const ToolRun exact = Catalog({"dump", sys});
+    ASSERT_EQ(exact.status, 0) << exact.err;
+    EXPECT_NE(exact.out.find("FGROUPS.PB: 1 record\n"), std::string::npos) << exact.out;
+  }
+}
+
 TEST_F(CatalogToolTest, BadInputWritesNothing) {
   struct Case {
     std::string text;

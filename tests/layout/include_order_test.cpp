@@ -28,9 +28,11 @@ const std::map<std::string, std::set<std::string>>& AllowedIncludes() {
       below.insert(folder);
       table[folder] = below;
     }
-    table["board"] = {"board"};
+    // The helpers shared by the board library and the terminal host, and the board library.
+    table["common"] = {"common"};
+    table["board"] = {"board", "common"};
     // The terminal host, from bytes on the wire up to one caller's session.
-    std::set<std::string> terminal = {"terminal/wire"};
+    std::set<std::string> terminal = {"terminal/wire", "common"};
     table["terminal/wire"] = terminal;
     terminal.insert({"terminal/files", "host"});
     table["terminal/files"] = terminal;
@@ -111,6 +113,8 @@ TEST(IncludeOrder, AnIncludeIsNamedByItsLayer) {
   EXPECT_EQ(AllowedIncludes().at("terminal/line").count("terminal/screens"), 0u);
   EXPECT_EQ(AllowedIncludes().at("terminal/session").count("driver"), 0u);
   EXPECT_EQ(AllowedIncludes().at("terminal").count("driver"), 1u);
+  EXPECT_EQ(AllowedIncludes().at("common").count("board"), 0u);
+  EXPECT_EQ(AllowedIncludes().at("board").count("terminal/wire"), 0u);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "terminal/files/file_names.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <optional>
+
+#include "common/ascii_text.h"
+#include "common/case_blind_names.h"
 
 namespace quibe::terminal {
 
@@ -12,30 +14,6 @@ namespace {
 bool Exists(const std::string& path) {
   struct stat status;
   return lstat(path.c_str(), &status) == 0;
-}
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
-
-// The entry of directory whose name equals component without regard to case.
-std::optional<std::string> FindIgnoringCase(const std::string& directory,
-                                            std::string_view component) {
-  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-  if (dir == nullptr) return std::nullopt;
-  std::optional<std::string> found;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (SameIgnoringCase(name, component) && (!found || name < *found)) found = std::string(name);
-  }
-  closedir(dir);
-  return found;
 }
 
 std::string Join(const std::string& directory, std::string_view component) {
@@ -61,15 +39,10 @@ std::string ResolveFileName(std::string_view name) {
     const std::string_view component = std::string_view(path).substr(at, end - at);
     at = end + 1;
     if (component.empty()) continue;
-    std::string exact = Join(resolved, component);
-    if (Exists(exact)) {
-      resolved = std::move(exact);
-      continue;
-    }
-    std::optional<std::string> match = FindIgnoringCase(resolved, component);
+    std::optional<std::string> match = common::FindIgnoringCase(resolved, component);
     if (!match) {
       // Not there in any case: this component and the rest stay as written.
-      resolved = std::move(exact);
+      resolved = Join(resolved, component);
       if (end < path.size()) resolved += path.substr(end);
       return resolved;
     }
@@ -84,7 +57,7 @@ std::string_view BaseName(std::string_view name) {
 }
 
 bool NamesFile(std::string_view path, std::string_view fileName) {
-  return SameIgnoringCase(BaseName(path), fileName);
+  return common::SameIgnoringCase(BaseName(path), fileName);
 }
 
 }  // namespace quibe::terminal

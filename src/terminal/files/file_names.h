@@ -10,7 +10,7 @@ namespace quibe::terminal {
 // to the case of A to Z, so that FGROUPS.PB, fgroups.pb and Fgroups.Pb all serve. Where a
 // component is not found at all, it and the rest stay as written (a file to be created).
 // Of several names that differ only in case, the exact one is taken, else the first in
-// byte order.
+// byte order: the look-up of common::FindIgnoringCase, which quibe-catalog uses too.
 std::string ResolveFileName(std::string_view name);
 
 // Whether the last component of a local name equals fileName without regard to case.

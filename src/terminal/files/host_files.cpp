@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/whole_files.h"
+
 namespace quibe::terminal {
 
 namespace {
@@ -18,18 +20,6 @@ bool IsTextRead(const char* mode) {
 bool IsDirectory(const std::string& path) {
   struct stat status;
   return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-bool ReadWhole(const std::string& path, std::string& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  bytes.clear();
-  char block[8192];
-  std::size_t count;
-  while ((count = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, count);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  return !failed;
 }
 
 void CarriageReturnLineFeedToLineFeed(std::string& text) {
@@ -48,7 +38,7 @@ bool ReadTextFile(const std::string& path, std::string& text) {
     errno = EISDIR;
     return false;
   }
-  if (!ReadWhole(path, text)) return false;
+  if (common::ReadWholeFile(path, text) != common::ReadFailure::None) return false;
   CarriageReturnLineFeedToLineFeed(text);
   return true;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "common/whole_files.h"
 #include "terminal/wire/cp437.h"
 
 namespace quibe::terminal {
@@ -70,11 +71,7 @@ void SessionLog::Append(const std::string& line) const {
   if (!Enabled()) return;
   const int fd = OpenForAppend(path_);
   if (fd == -1) return;
-  const std::string text = line + "}\n";
-  ssize_t written;
-  do {
-    written = write(fd, text.data(), text.size());
-  } while (written == -1 && errno == EINTR);
+  common::WriteAll(fd, line + "}\n");  // a log line that cannot be written is let go
   close(fd);
 }
 

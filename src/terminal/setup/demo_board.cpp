@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "board/board_description.h"
+#include "common/whole_files.h"
 #include "terminal/setup/demo_files.h"
 #include "terminal/setup/host_options.h"
 
@@ -26,20 +26,6 @@ std::string TemporaryRoot() {
   return "/tmp";
 }
 
-bool WriteFile(const std::string& path, std::string_view bytes, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  if (std::fclose(file) != 0 || !written) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool DemoBoard::Create(std::string& error) {
@@ -54,8 +40,8 @@ bool DemoBoard::Create(std::string& error) {
   }
   directory_ = name.data();
   return board::BuildBoardFiles(DemoFileBytes("board.ini"), "demo/board.ini", directory_, error) &&
-         WriteFile(directory_ + "/QUIBE.INI", DemoFileBytes("QUIBE.INI"), error) &&
-         WriteFile(directory_ + "/QUIBE.HLP", DemoFileBytes("QUIBE.HLP"), error);
+         common::WriteWholeFile(directory_ + "/QUIBE.INI", DemoFileBytes("QUIBE.INI"), error) &&
+         common::WriteWholeFile(directory_ + "/QUIBE.HLP", DemoFileBytes("QUIBE.HLP"), error);
 }
 
 void DemoBoard::Remove() {

@@ -3,6 +3,9 @@
 #include <charconv>
 #include <vector>
 
+#include "common/ascii_text.h"
+#include "terminal/files/file_names.h"
+
 namespace quibe::terminal {
 
 namespace {
@@ -11,20 +14,6 @@ namespace {
 constexpr std::size_t LongestCallerName = 80;
 constexpr long MostMinutes = 1000000;  // more than any board gives: a broken file
 
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  return upper;
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
 std::vector<std::string_view> SplitLines(std::string_view text) {
   if (const std::size_t mark = text.find('\x1a'); mark != std::string_view::npos) {
     text = text.substr(0, mark);  // DOS end of file
@@ -32,21 +21,16 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
-    lines.push_back(Trim(text.substr(0, end)));
+    lines.push_back(common::Trim(text.substr(0, end)));
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }
   return lines;
 }
 
-std::string_view BaseName(std::string_view path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 // "COM" and digits, with the colon when colon is set.
 bool IsComPort(std::string_view line, bool colon) {
-  const std::string upper = Upper(line);
+  const std::string upper = common::UpperAscii(line);
   if (upper.size() < 4 || upper.compare(0, 3, "COM") != 0) return false;
   std::size_t end = upper.size();
   if (colon) {
@@ -133,7 +117,7 @@ bool ReadDoorSys(const Reader& r, DropFileResult& result) {
       !r.Number(19, "minutes left", 0, MostMinutes, minutes, result)) {
     return false;
   }
-  const std::string graphics = Upper(r.Line(20));
+  const std::string graphics = common::UpperAscii(r.Line(20));
   if (graphics.empty()) {
     result.line = 20;
     result.error = "graphics mode: the line is empty (GR, NG or 7E)";
@@ -158,7 +142,7 @@ bool ReadDorInfo(const Reader& r, std::string_view fileName, DropFileResult& res
   f.ansi = graphics > 0;
   f.level = static_cast<std::uint16_t>(level);
   f.minutesLeft = static_cast<int>(minutes);
-  const std::string name = Upper(BaseName(fileName));
+  const std::string name = common::UpperAscii(BaseName(fileName));
   if (name.size() == 12 && name.compare(0, 7, "DORINFO") == 0 && name[7] >= '1' && name[7] <= '9') {
     f.node = static_cast<std::int16_t>(name[7] - '0');
   }
@@ -169,7 +153,7 @@ bool ReadDorInfo(const Reader& r, std::string_view fileName, DropFileResult& res
 }
 
 bool KindByName(std::string_view fileName, DropFileKind& kind) {
-  const std::string name = Upper(BaseName(fileName));
+  const std::string name = common::UpperAscii(BaseName(fileName));
   if (name == "DOOR32.SYS") {
     kind = DropFileKind::Door32Sys;
   } else if (name == "DOOR.SYS") {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "common/ascii_text.h"
 #include "terminal/setup/host_options.h"
 #include "terminal/wire/command_words.h"
 
@@ -20,23 +21,6 @@ constexpr HostKey HostKeys[] = {
     {"IdleTimeout", "idle-timeout"}, {"Log", "log"},
 };
 
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
 enum class Section { None, Host, Functions };
 
 class ConfigReader {
@@ -45,15 +29,15 @@ class ConfigReader {
 
   bool Line(std::string_view line) {
     ++number_;
-    line = Trim(line);
+    line = common::Trim(line);
     if (line.empty() || line.front() == ';' || line.front() == '#') return true;
     if (line.front() == '[') return SectionLine(line);
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) {
       return Fail("'" + std::string(line) + "' is neither a section nor a key = value line");
     }
-    const std::string_view key = Trim(line.substr(0, equals));
-    const std::string_view value = Trim(line.substr(equals + 1));
+    const std::string_view key = common::Trim(line.substr(0, equals));
+    const std::string_view value = common::Trim(line.substr(equals + 1));
     switch (section_) {
       case Section::None:
         return Fail("'" + std::string(key) + "' stands before any section ([Host], [Functions])");
@@ -74,10 +58,10 @@ class ConfigReader {
 
   bool SectionLine(std::string_view line) {
     if (line.back() != ']') return Fail("the section name has no closing ']'");
-    const std::string_view name = Trim(line.substr(1, line.size() - 2));
-    if (SameText(name, "Host")) {
+    const std::string_view name = common::Trim(line.substr(1, line.size() - 2));
+    if (common::SameIgnoringCase(name, "Host")) {
       section_ = Section::Host;
-    } else if (SameText(name, "Functions")) {
+    } else if (common::SameIgnoringCase(name, "Functions")) {
       section_ = Section::Functions;
     } else {
       return Fail("unknown section [" + std::string(name) + "] (there are [Host] and [Functions])");
@@ -87,7 +71,7 @@ class ConfigReader {
 
   bool HostLine(std::string_view key, std::string_view value) {
     for (const HostKey& known : HostKeys) {
-      if (!SameText(key, known.key)) continue;
+      if (!common::SameIgnoringCase(key, known.key)) continue;
       for (const HostConfig::Setting& earlier : result_.config.settings) {
         if (earlier.option == known.option) {
           return Fail(std::string(known.key) + " is set twice (first on line " +

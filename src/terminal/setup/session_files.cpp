@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
+#include "common/whole_files.h"
 #include "terminal/files/file_names.h"
 #include "terminal/setup/drop_file.h"
 #include "terminal/setup/host_config.h"
@@ -16,35 +16,23 @@ namespace quibe::terminal {
 namespace {
 
 // A drop file or host configuration is a few hundred bytes; anything this long is no such file.
-constexpr long LongestSmallFile = 1 << 20;
+constexpr std::size_t LongestSmallFile = 1 << 20;
 
 }  // namespace
 
 bool ReadSmallFile(const std::string& path, std::string& text, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error = path + ": " + std::strerror(errno);
-    return false;
+  switch (common::ReadWholeFile(path, text, LongestSmallFile)) {
+    case common::ReadFailure::None:
+      return true;
+    case common::ReadFailure::Open:
+    case common::ReadFailure::Read:
+      error = path + ": " + std::strerror(errno);  // a directory gives EISDIR here
+      return false;
+    case common::ReadFailure::TooLong:
+      error = path + ": the file is far too long";
+      return false;
   }
-  char block[4096];
-  std::size_t count;
-  text.clear();
-  while ((count = std::fread(block, 1, sizeof block, file)) > 0) {
-    text.append(block, count);
-    if (static_cast<long>(text.size()) > LongestSmallFile) break;
-  }
-  const bool failed = std::ferror(file) != 0;
-  const int readError = errno;
-  std::fclose(file);
-  if (failed) {
-    error = path + ": " + std::strerror(readError);  // a directory gives EISDIR here
-    return false;
-  }
-  if (static_cast<long>(text.size()) > LongestSmallFile) {
-    error = path + ": the file is far too long";
-    return false;
-  }
-  return true;
+  return false;
 }
 
 bool ApplySessionFiles(const ParsedCommandLine& parsed, HostOptions& options, std::string& error) {

@@ -1,0 +1,64 @@
+#include "common/whole_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace quibe::common {
+
+ReadFailure ReadWholeFile(const std::string& path, std::string& bytes, std::size_t longest) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return ReadFailure::Open;
+  bytes.clear();
+  char block[65536];
+  std::size_t count;
+  while ((count = std::fread(block, 1, sizeof block, file)) > 0) {
+    bytes.append(block, count);
+    if (bytes.size() > longest) break;
+  }
+  const bool failed = std::ferror(file) != 0;
+  const int readError = errno;
+  std::fclose(file);
+  if (failed) {
+    errno = readError;
+    return ReadFailure::Read;
+  }
+  return bytes.size() > longest ? ReadFailure::TooLong : ReadFailure::None;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    const ssize_t written = write(fd, bytes.data() + sent, bytes.size() - sent);
+    if (written == -1 && errno == EINTR) continue;
+    if (written <= 0) {
+      if (written == 0) errno = EIO;  // a regular file that takes nothing: call it an error
+      return false;
+    }
+    sent += static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& error) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd == -1) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!WriteAll(fd, bytes)) {
+    error = path + ": " + std::strerror(errno);
+    close(fd);
+    return false;
+  }
+  if (close(fd) == -1) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace quibe::common

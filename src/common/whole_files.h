@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace quibe::common {
+
+// Why a whole file could not be read; errno holds the reason for Open and Read.
+enum class ReadFailure { None, Open, Read, TooLong };
+
+// The whole of the file at path into bytes. A file longer than longest is refused (TooLong)
+// after reading a little past it, so a wrong name cannot fill memory. A directory opens but
+// cannot be read (Read, errno EISDIR).
+ReadFailure ReadWholeFile(const std::string& path, std::string& bytes,
+                          std::size_t longest = std::numeric_limits<std::size_t>::max());
+
+// Writes all of bytes to fd, again after a short write or a signal; false with errno set.
+bool WriteAll(int fd, std::string_view bytes);
+
+// Creates (or truncates) the file at path, mode 0644, and writes bytes to it; false with
+// "PATH: reason" in error.
+bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& error);
+
+}  // namespace quibe::common
