@@ -138,7 +138,7 @@ void CheckInputPath(const std::string& bytes, Charset charset) {
   static const int nowhere = ::open("/dev/null", O_WRONLY);
 
   terminal::TerminalOutput output(nowhere, charset);
-  terminal::CallerInput input(line[0], charset, std::chrono::seconds(0), output);
+  terminal::CallerInput input(line[0], charset, terminal::CallerSettings{}, output);
   terminal::HostOptions options;
   terminal::SessionLog log("", 1);
   terminal::TerminalHost host(options, output, input, log);

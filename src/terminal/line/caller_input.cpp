@@ -24,17 +24,7 @@ constexpr int NoticeColumn = 80 - static_cast<int>(NoticeWidth);
 constexpr std::string_view SaveCursor = "\0337\x1b[s";
 constexpr std::string_view RestoreCursor = "\x1b[u\0338";
 
-CallerSettings IdleOnly(std::chrono::seconds idleLimit) {
-  CallerSettings settings;
-  settings.limits.idle = idleLimit;
-  return settings;
-}
-
 }  // namespace
-
-CallerInput::CallerInput(int fd, Charset charset, std::chrono::seconds idleLimit,
-                         TerminalOutput& output)
-    : CallerInput(fd, charset, IdleOnly(idleLimit), output) {}
 
 CallerInput::CallerInput(int fd, Charset charset, const CallerSettings& settings,
                          TerminalOutput& output)

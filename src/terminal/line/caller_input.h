@@ -32,8 +32,6 @@ struct CallerSettings {
 // it shows the time-left notices and the idle warning as they fall due.
 class CallerInput {
  public:
-  // idleLimit of zero turns the idle time-out off.
-  CallerInput(int fd, Charset charset, std::chrono::seconds idleLimit, TerminalOutput& output);
   CallerInput(int fd, Charset charset, const CallerSettings& settings, TerminalOutput& output);
 
   // The next key; waits at most `wait` for it and gives nothing when none came.

@@ -19,7 +19,6 @@ class TerminalModes {
   // Switches fd to raw mode when it is a terminal; false only when that fails.
   bool EnterRaw(int fd);
   void Restore();
-  bool Active() const { return active_; }
 
   // Lends the terminal to a program the host runs: the modes found at the start while it
   // runs, raw mode again when it has ended (whatever the program left behind), and the

@@ -29,7 +29,6 @@ class TerminalOutput {
   // Sends what is collected. The final flush of a run gives up sooner on a stalled line.
   // False when the caller's line is gone.
   bool Flush(bool final = false);
-  bool Gone() const { return gone_; }
 
  private:
   void Append(std::string_view terminalBytes);

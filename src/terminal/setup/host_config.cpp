@@ -128,12 +128,4 @@ HostConfigResult ReadHostConfig(std::string_view text) {
   return result;
 }
 
-std::size_t ReadHostConfigForFuzzing(const std::uint8_t* data, std::size_t size) {
-  const HostConfigResult result =
-      ReadHostConfig(std::string_view(reinterpret_cast<const char*>(data), size));
-  std::size_t total = result.error.size() + result.line;
-  for (const auto& [function, words] : result.config.programs) total += words.size();
-  return total + result.config.settings.size();
-}
-
 }  // namespace quibe::terminal

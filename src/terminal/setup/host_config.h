@@ -39,7 +39,4 @@ struct HostConfigResult {
 
 HostConfigResult ReadHostConfig(std::string_view text);
 
-// For fuzzing: reads any bytes as a host configuration; never fails on any input.
-std::size_t ReadHostConfigForFuzzing(const std::uint8_t* data, std::size_t size);
-
 }  // namespace quibe::terminal

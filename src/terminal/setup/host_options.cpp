@@ -5,14 +5,14 @@
 #include <string_view>
 
 #include "board/access_letters.h"
+#include "common/ascii_text.h"
 
 namespace quibe::terminal {
 
 namespace {
 
 bool NamesUtf8(std::string_view value) {
-  std::string lower(value);
-  for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  const std::string lower = common::LowerAscii(value);
   return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
 }
 
@@ -90,8 +90,7 @@ bool ApplyHostOption(std::string_view name, std::string_view value, std::string_
       return false;
     }
   } else if (name == "charset") {
-    std::string lower(value);
-    for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    const std::string lower = common::LowerAscii(value);
     options.probeCharset = lower == "auto";
     if (lower == "cp437") {
       options.charset = Charset::Cp437;

@@ -112,15 +112,4 @@ std::vector<std::string> ExpandCommand(const std::vector<std::string>& words,
   return expanded;
 }
 
-std::size_t SplitAndExpandForFuzzing(const std::uint8_t* data, std::size_t size) {
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
-  std::vector<std::string> words;
-  std::string error;
-  if (!SplitCommandWords(text, words, error)) return error.size();
-  const CommandValues values{std::string(text), "1", "/bbs/DOOR32.SYS", "32"};
-  std::size_t total = 0;
-  for (const std::string& word : ExpandCommand(words, values)) total += word.size();
-  return total;
-}
-
 }  // namespace quibe::terminal

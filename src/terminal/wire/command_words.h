@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +30,5 @@ std::string ExpandPlaceholders(std::string_view word, const CommandValues& value
 // Every word of a program's command line expanded.
 std::vector<std::string> ExpandCommand(const std::vector<std::string>& words,
                                        const CommandValues& values);
-
-// For fuzzing: splits any bytes and expands the words; never fails on any input.
-std::size_t SplitAndExpandForFuzzing(const std::uint8_t* data, std::size_t size);
 
 }  // namespace quibe::terminal

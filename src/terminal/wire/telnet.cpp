@@ -130,17 +130,4 @@ void AppendTelnetEscaped(std::string_view bytes, std::string& out) {
   }
 }
 
-std::size_t ReceiveTelnetForFuzzing(const std::uint8_t* data, std::size_t size) {
-  TelnetFilter filter;
-  std::string replies = filter.Opening();
-  std::string received;
-  // In two pieces, so that a command split between reads is exercised too.
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  filter.Receive(bytes.substr(0, size / 2), received, replies);
-  filter.Receive(bytes.substr(size / 2), received, replies);
-  std::string escaped;
-  AppendTelnetEscaped(received, escaped);
-  return escaped.size() + replies.size();
-}
-
 }  // namespace quibe::terminal

@@ -58,7 +58,4 @@ class TelnetFilter {
 // Appends bytes for a telnet connection: every 0xFF doubled, as IAC IAC.
 void AppendTelnetEscaped(std::string_view bytes, std::string& out);
 
-// For fuzzing: any bytes through a fresh filter; never fails on any input.
-std::size_t ReceiveTelnetForFuzzing(const std::uint8_t* data, std::size_t size);
-
 }  // namespace quibe::terminal

@@ -74,7 +74,7 @@ class CallerLine : public ::testing::Test {
   Pipe keys;
   Pipe screen;
   TerminalOutput output{screen.write, Charset::Utf8};
-  CallerInput input{keys.read, Charset::Utf8, 0s, output};
+  CallerInput input{keys.read, Charset::Utf8, CallerSettings{}, output};
 };
 
 TEST_F(CallerLine, OutputWaitsForTheNextWaitForInput) {
@@ -153,7 +153,7 @@ TEST_F(CallerLine, ASignalDuringTheFlushEndsTheWaitAfterIt) {
   const std::size_t size = static_cast<std::size_t>(capacity) * 3;
   if (capacity <= 0 || size >= 16384) GTEST_SKIP() << "no pipe small enough here";
   TerminalOutput slowOutput(slowWrite, Charset::Cp437);
-  CallerInput waiting(keys.read, Charset::Cp437, 0s, slowOutput);
+  CallerInput waiting(keys.read, Charset::Cp437, CallerSettings{}, slowOutput);
   slowOutput.Raw(std::string(size, 'x'));
 
   const pthread_t waiter = pthread_self();
@@ -177,7 +177,7 @@ TEST_F(CallerLine, ASignalDuringTheFlushEndsTheWaitAfterIt) {
 }
 
 TEST_F(CallerLine, NoKeyForTheIdleLimitEndsTheSession) {
-  CallerInput idle(keys.read, Charset::Utf8, 1s, output);
+  CallerInput idle(keys.read, Charset::Utf8, CallerSettings{SessionLimits{1s}}, output);
   EXPECT_EQ(ReasonOf([&] { idle.Wait(); }), GoneReason::Idle);
 }
 

@@ -27,7 +27,7 @@ std::vector<KeyCode> KeysOf(const std::string& bytes) {
   std::vector<KeyCode> keys;
   {
     TerminalOutput output(nowhere, Charset::Utf8);
-    CallerInput input(line[0], Charset::Utf8, std::chrono::seconds(0), output);
+    CallerInput input(line[0], Charset::Utf8, CallerSettings{}, output);
     HostOptions options;
     SessionLog log("", 1);
     TerminalHost host(options, output, input, log);

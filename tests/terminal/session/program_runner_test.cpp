@@ -256,7 +256,7 @@ class MappedFunction : public Programs {
   Pipe keys;
   Pipe screen;
   TerminalOutput output{screen.Write(), Charset::Cp437};
-  CallerInput input{keys.Read(), Charset::Cp437, 0s, output};
+  CallerInput input{keys.Read(), Charset::Cp437, CallerSettings{}, output};
   SessionLog log{dir.path + "/quibe.log", 7};
   FunctionProgramSession session{input, output,
                                  log,   CallerConnection{keys.Read(), screen.Write(), nullptr},
