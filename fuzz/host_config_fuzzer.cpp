@@ -5,6 +5,7 @@
 
 #include "fuzz/fuzz_host.h"
 #include "terminal/setup/host_config.h"
+#include "terminal/setup/host_option_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quibe::terminal;
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!result.ok) FUZZ_CHECK(result.line >= 1);
   if (result.ok) {
     for (const HostConfig::Setting& setting : result.config.settings) {
-      FUZZ_CHECK(!setting.option.empty() && setting.line >= 1);
+      FUZZ_CHECK(!RowOf(setting.option).configKey.empty() && setting.line >= 1);
     }
     for (const auto& [function, words] : result.config.programs) FUZZ_CHECK(!words.empty());
   }

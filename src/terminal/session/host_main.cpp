@@ -187,7 +187,7 @@ int RunTerminalHost(int argc, const char* const* argv, ModuleEntry module) {
 
   HostOptions options = parsed.options;
   std::string error;
-  if (!ApplySessionFiles(parsed, options, error)) {
+  if (!ApplySessionFiles(options, error)) {
     Complain(error);
     return StatusUsage;
   }

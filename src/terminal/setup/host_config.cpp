@@ -3,23 +3,23 @@
 #include <charconv>
 
 #include "common/ascii_text.h"
-#include "terminal/setup/host_options.h"
+#include "terminal/setup/host_option_table.h"
 #include "terminal/wire/command_words.h"
 
 namespace quibe::terminal {
 
 namespace {
 
-// The [Host] keys and the long options they give defaults to.
-struct HostKey {
-  std::string_view key;
-  std::string_view option;
-};
-
-constexpr HostKey HostKeys[] = {
-    {"SystemDir", "system-dir"},     {"Module", "module"}, {"Node", "node"}, {"Charset", "charset"},
-    {"IdleTimeout", "idle-timeout"}, {"Log", "log"},
-};
+// "SystemDir, Module, ...": the [Host] keys, for a message.
+std::string KnownKeys() {
+  std::string keys;
+  for (const HostOptionRow& row : HostOptionRows()) {
+    if (row.configKey.empty()) continue;
+    if (!keys.empty()) keys += ", ";
+    keys += row.configKey;
+  }
+  return keys;
+}
 
 enum class Section { None, Host, Functions };
 
@@ -70,22 +70,22 @@ class ConfigReader {
   }
 
   bool HostLine(std::string_view key, std::string_view value) {
-    for (const HostKey& known : HostKeys) {
-      if (!common::SameIgnoringCase(key, known.key)) continue;
-      for (const HostConfig::Setting& earlier : result_.config.settings) {
-        if (earlier.option == known.option) {
-          return Fail(std::string(known.key) + " is set twice (first on line " +
-                      std::to_string(earlier.line) + ")");
-        }
+    const HostOptionRow* row = RowOfConfigKey(key);
+    if (row == nullptr)
+      return Fail("unknown key '" + std::string(key) + "' in [Host] (" + KnownKeys() + ")");
+    for (const HostConfig::Setting& earlier : result_.config.settings) {
+      if (earlier.option == row->option) {
+        return Fail(std::string(row->configKey) + " is set twice (first on line " +
+                    std::to_string(earlier.line) + ")");
       }
-      HostOptions scratch;  // checks the value as the option itself would
-      std::string error;
-      if (!ApplyHostOption(known.option, value, known.key, scratch, error)) return Fail(error);
-      result_.config.settings.push_back({std::string(known.option), std::string(value), number_});
-      return true;
     }
-    return Fail("unknown key '" + std::string(key) +
-                "' in [Host] (SystemDir, Module, Node, Charset, IdleTimeout, Log)");
+    HostOptions scratch;  // checks the value as the option itself would
+    std::string error;
+    if (!ApplyHostOption(row->option, value, OptionLayer::Config, row->configKey, scratch, error)) {
+      return Fail(error);
+    }
+    result_.config.settings.push_back({row->option, std::string(value), number_});
+    return true;
   }
 
   bool FunctionLine(std::string_view key, std::string_view value) {

@@ -6,12 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "terminal/setup/host_options.h"
+
 namespace quibe::terminal {
 
 // The host configuration (--config FILE), an INI file of two sections:
 //
-//   [Host]        defaults of the long options: SystemDir, Module, Node, Charset,
-//                 IdleTimeout, Log; the command line overrides them
+//   [Host]        defaults of the long options that have a key in the option table
+//                 (host_option_table.cpp); the command line and a drop file override them
 //   [Functions]   menu-function number = the program that runs it, its words split as a
 //                 shell splits them, {data} {node} {dropfile} {function} replaced per call
 //
@@ -20,9 +22,9 @@ namespace quibe::terminal {
 // its ends dropped). Every value is checked as it is read, so a wrong one is reported with
 // its line before any session starts.
 struct HostConfig {
-  // One [Host] key, as the long option it stands for ("idle-timeout") and its value.
+  // One [Host] key, as the option it stands for and its value.
   struct Setting {
-    std::string option;
+    HostOption option = HostOption::Count;
     std::string value;
     std::size_t line = 0;
   };

@@ -1,11 +1,9 @@
 #include "terminal/setup/host_options.h"
 
-#include <charconv>
-#include <cstring>
 #include <string_view>
 
-#include "board/access_letters.h"
 #include "common/ascii_text.h"
+#include "terminal/setup/host_option_table.h"
 
 namespace quibe::terminal {
 
@@ -16,128 +14,124 @@ bool NamesUtf8(std::string_view value) {
   return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
 }
 
-bool ParseNumber(std::string_view text, long low, long high, long& value) {
-  if (text.empty()) return false;
-  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return status == std::errc() && end == text.data() + text.size() && value >= low && value <= high;
-}
+// One word of the command line read as a long option: "--name" or "--name=value".
+struct LongOption {
+  std::string_view name;
+  std::string_view value;
+  bool valueInWord = false;
+};
 
-// The options that take a value; the others are switches.
-constexpr std::string_view ValuedOptions[] = {"system-dir", "module",  "node",         "level",
-                                              "flags",      "charset", "idle-timeout", "time-left",
-                                              "log",        "result",  "config",       "dropfile"};
-
-bool TakesValue(std::string_view name) {
-  for (std::string_view v : ValuedOptions) {
-    if (v == name) return true;
+LongOption SplitLongOption(std::string_view word) {
+  LongOption option{word.substr(2), {}, false};
+  if (const std::size_t equals = option.name.find('='); equals != std::string_view::npos) {
+    option.value = option.name.substr(equals + 1);
+    option.name = option.name.substr(0, equals);
+    option.valueInWord = true;
   }
-  return false;
+  return option;
 }
 
-bool IsSwitch(std::string_view name) {
-  return name == "no-ansi" || name == "demo" || name == "telnet" || name == "help" ||
-         name == "version";
-}
+bool IsLongOption(std::string_view word) { return word.size() >= 3 && word.substr(0, 2) == "--"; }
 
-}  // namespace
+// Reads the host's words from argv[index] on, up to the first of the module's; index is left
+// on it. False with parsed's action and error set on a usage error, or on --help and
+// --version, which end the reading.
+bool ReadHostWords(int argc, const char* const* argv, int& index, ParsedCommandLine& parsed) {
+  const auto fail = [&parsed](std::string message) {
+    parsed.action = ParsedCommandLine::Action::Error;
+    parsed.error = std::move(message);
+    return false;
+  };
+  for (; index < argc; ++index) {
+    const std::string_view word = argv[index];
+    if (word == "--") {
+      ++index;
+      return true;
+    }
+    if (!IsLongOption(word)) return true;  // the module's words begin
 
-bool ApplyHostOption(std::string_view name, std::string_view value, std::string_view label,
-                     HostOptions& options, std::string& error) {
-  const std::string named(label);
-  const std::string quoted = "'" + std::string(value) + "'";
-  long number = 0;
-  if (name == "system-dir") {
-    std::string directory(value);
-    while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
-    if (directory == "/") directory.clear();  // the module adds the separator itself
-    if (value.empty()) {
-      error = named + " needs a directory";
+    LongOption option = SplitLongOption(word);
+    const std::string label = "--" + std::string(option.name);
+    const HostOptionRow* row = RowNamed(option.name);
+    if (row == nullptr) return fail("unknown option " + label);
+    if (row->IsSwitch() && option.valueInWord) return fail(label + " takes no value");
+    if (!row->IsSwitch() && !option.valueInWord) {
+      if (index + 1 >= argc) return fail(label + " needs a value");
+      option.value = argv[++index];
+    }
+    if (row->option == HostOption::Help || row->option == HostOption::Version) {
+      parsed.action = row->option == HostOption::Help ? ParsedCommandLine::Action::Help
+                                                      : ParsedCommandLine::Action::Version;
       return false;
     }
-    if (directory.size() > LongestSystemDirectory) {
-      // Longer, the module would cut the names of the board's files and find none.
-      error = named + ": the path is longer than " + std::to_string(LongestSystemDirectory) +
-              " characters";
-      return false;
+    std::string error;
+    if (!ApplyHostOption(row->option, option.value, OptionLayer::CommandLine, label, parsed.options,
+                         error)) {
+      return fail(error);
     }
-    options.systemDirectory = directory;
-    options.systemDirectoryGiven = true;
-  } else if (name == "module") {
-    // The module names its settings and help files after it, with a four-character
-    // extension; those names must fit its 79 characters too.
-    if (value.empty() || value.size() + 4 > LongestModulePath) {
-      error = value.empty() ? named + " needs a path"
-                            : named + ": the path is longer than 75 characters";
-      return false;
-    }
-    options.modulePath = std::string(value);
-  } else if (name == "node") {
-    if (!ParseNumber(value, 1, 32767, number)) {
-      error = named + ": " + quoted + " is no node number (1 to 32767)";
-      return false;
-    }
-    options.node = static_cast<std::int16_t>(number);
-  } else if (name == "level") {
-    if (!ParseNumber(value, 0, 65535, number)) {
-      error = named + ": " + quoted + " is no access level (0 to 65535)";
-      return false;
-    }
-    options.level = static_cast<std::uint16_t>(number);
-  } else if (name == "flags") {
-    char bad = 0;
-    if (!board::ParseFlagLetters(value, options.accessFlags, bad)) {
-      error = named + ": '" + std::string(1, bad) + "' is no access flag (A to Z, 1 to 6)";
-      return false;
-    }
-  } else if (name == "charset") {
-    const std::string lower = common::LowerAscii(value);
-    options.probeCharset = lower == "auto";
-    if (lower == "cp437") {
-      options.charset = Charset::Cp437;
-    } else if (lower == "utf8" || lower == "utf-8") {
-      options.charset = Charset::Utf8;
-    } else if (lower != "auto") {
-      error = named + ": " + quoted + " is none of cp437, utf8 and auto";
-      return false;
-    }
-  } else if (name == "idle-timeout") {
-    if (!ParseNumber(value, 0, 86400, number)) {
-      error = named + ": " + quoted + " is no number of seconds (0 to 86400)";
-      return false;
-    }
-    options.idleSeconds = static_cast<int>(number);
-  } else if (name == "time-left") {
-    if (!ParseNumber(value, 0, MostMinutesLeft, number)) {
-      error = named + ": " + quoted + " is no number of minutes (0 to " +
-              std::to_string(MostMinutesLeft) + ")";
-      return false;
-    }
-    options.timeLeftMinutes = static_cast<int>(number);
-  } else if (name == "log" || name == "result" || name == "config" || name == "dropfile") {
-    if (value.empty()) {
-      error = named + " needs a file name";
-      return false;
-    }
-    std::string& path = name == "log"      ? options.logPath
-                        : name == "result" ? options.resultPath
-                        : name == "config" ? options.configPath
-                                           : options.dropFilePath;
-    path = std::string(value);
-  } else if (name == "no-ansi") {
-    options.ansi = false;
-  } else if (name == "demo") {
-    options.demo = true;
-  } else if (name == "telnet") {
-    options.telnet = true;
   }
   return true;
 }
 
-bool ParsedCommandLine::Gave(std::string_view name) const {
-  for (const std::string& option : given) {
-    if (option == name) return true;
+// The options that cannot go together; the message, or empty.
+std::string ClashOf(const HostOptions& options) {
+  if (options.demo && options.SetBy(HostOption::SystemDir) == OptionLayer::CommandLine) {
+    return "--demo brings its own board: it cannot be used with --system-dir";
   }
-  return false;
+  return {};
+}
+
+constexpr std::size_t UsageWidth = 79;  // columns, so that no line wraps on an 80-column terminal
+
+// A paragraph in lines of at most UsageWidth columns broken at blanks, each line after the
+// first indented by indent columns.
+void AppendWrapped(std::string_view paragraph, std::size_t indent, std::string& text) {
+  std::size_t width = UsageWidth - (text.size() - (text.rfind('\n') + 1));
+  while (paragraph.size() > width) {
+    std::size_t cut = paragraph.rfind(' ', width);
+    if (cut == std::string_view::npos || cut == 0) cut = width;  // one word longer than a line
+    text.append(paragraph.substr(0, cut)).append(1, '\n').append(indent, ' ');
+    paragraph.remove_prefix(cut < paragraph.size() && paragraph[cut] == ' ' ? cut + 1 : cut);
+    width = UsageWidth - indent;
+  }
+  text.append(paragraph).append(1, '\n');
+}
+
+// "  --name VALUE" and its help beside it from column 26, or below it when it is longer.
+void AppendUsageRow(const HostOptionRow& row, std::string& text) {
+  constexpr std::size_t HelpColumn = 26;
+  std::string left = "  --";
+  left.append(row.name);
+  if (!row.IsSwitch()) left.append(1, ' ').append(row.valueName);
+  text += left;
+  if (left.size() + 2 <= HelpColumn) {
+    text.append(HelpColumn - left.size(), ' ');
+  } else {
+    text += '\n';
+    text.append(HelpColumn, ' ');
+  }
+  AppendWrapped(row.help, HelpColumn, text);
+}
+
+}  // namespace
+
+bool TakeOption(HostOptions& options, HostOption option, OptionLayer layer) {
+  OptionLayer& setBy = options.setBy[static_cast<std::size_t>(option)];
+  if (layer < setBy) return false;
+  setBy = layer;
+  return true;
+}
+
+bool ApplyHostOption(HostOption option, std::string_view value, OptionLayer layer,
+                     std::string_view label, HostOptions& options, std::string& error) {
+  if (layer < options.SetBy(option)) return true;
+  std::string problem;
+  if (!RowOf(option).set(value, options, problem)) {
+    error = std::string(label) + problem;
+    return false;
+  }
+  TakeOption(options, option, layer);
+  return true;
 }
 
 Charset CharsetFromLocale(const LocaleVariables& locale) {
@@ -152,101 +146,42 @@ Charset CharsetFromLocale(const LocaleVariables& locale) {
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
                                    const LocaleVariables& locale) {
   ParsedCommandLine parsed;
-  HostOptions& options = parsed.options;
-  options.charset = CharsetFromLocale(locale);
-  auto fail = [&parsed](std::string message) {
-    parsed.action = ParsedCommandLine::Action::Error;
-    parsed.error = std::move(message);
-    return parsed;
-  };
-
+  parsed.options.charset = CharsetFromLocale(locale);
   int index = 1;
-  for (; index < argc; ++index) {
-    const std::string_view word = argv[index];
-    if (word == "--") {
-      ++index;
-      break;
-    }
-    if (word.size() < 3 || word.substr(0, 2) != "--") break;  // the module's words begin
-
-    std::string_view name = word.substr(2);
-    std::string_view value;
-    bool valueInWord = false;
-    if (const std::size_t equals = name.find('='); equals != std::string_view::npos) {
-      value = name.substr(equals + 1);
-      name = name.substr(0, equals);
-      valueInWord = true;
-    }
-    if (TakesValue(name)) {
-      if (!valueInWord) {
-        if (index + 1 >= argc) return fail("--" + std::string(name) + " needs a value");
-        value = argv[++index];
-      }
-    } else if (IsSwitch(name)) {
-      if (valueInWord) return fail("--" + std::string(name) + " takes no value");
-      if (name == "help") {
-        parsed.action = ParsedCommandLine::Action::Help;
-        return parsed;
-      }
-      if (name == "version") {
-        parsed.action = ParsedCommandLine::Action::Version;
-        return parsed;
-      }
-    } else {
-      return fail("unknown option --" + std::string(name));
-    }
-    std::string error;
-    if (!ApplyHostOption(name, value, "--" + std::string(name), options, error)) {
-      return fail(error);
-    }
-    parsed.given.emplace_back(name);
-  }
-  for (; index < argc; ++index) options.moduleWords.emplace_back(argv[index]);
-
-  if (options.demo && options.systemDirectoryGiven) {
-    return fail("--demo brings its own board: it cannot be used with --system-dir");
+  if (!ReadHostWords(argc, argv, index, parsed)) return parsed;
+  for (; index < argc; ++index) parsed.options.moduleWords.emplace_back(argv[index]);
+  if (std::string clash = ClashOf(parsed.options); !clash.empty()) {
+    parsed.action = ParsedCommandLine::Action::Error;
+    parsed.error = std::move(clash);
   }
   return parsed;
 }
 
 std::string UsageText() {
-  return R"(Usage: quibe [HOST OPTIONS] [--] [MODULE OPTIONS...]
+  std::string text = R"(Usage: quibe [HOST OPTIONS] [--] [MODULE OPTIONS...]
 
-Runs the Quibe file-area browser for a caller on this terminal (or on the pipe or
-socket a BBS hands its doors). The first word that is no host option, and every
-word after "--", goes to the module: -a -g -c -u -n GROUP -f SETTINGS.
+Runs the Quibe file-area browser for a caller on this terminal (or on the pipe
+or socket a BBS hands its doors). The first word that is no host option, and
+every word after "--", goes to the module: -a -g -c -u -n GROUP -f SETTINGS.
 
 Host options:
-  --system-dir DIR        the board's files FGROUPS.PB and FILECFG.PRO, and the
-                          activity files USERDOES.n (default: the current directory)
-  --module PATH           the module's own path; its settings file (.INI) and help
-                          file (.HLP) lie beside it (default: this program's path)
-  --node N                node number (default 1)
-  --level N               the caller's access level (default 0)
-  --flags LETTERS         the caller's access flags, A to Z and 1 to 6 (default none)
-  --no-ansi               the caller's terminal has no ANSI
-  --charset cp437|utf8|auto
-                          the terminal's character set; auto asks the terminal
-                          (default: cp437 with a drop file, else utf8 when the
-                          locale names UTF-8, else cp437)
-  --idle-timeout SECONDS  end the session after that long without a key; 0 never
-                          (default 300)
-  --time-left MINUTES     the caller's time left; the session ends when it is up
-  --dropfile FILE         the caller from a DOOR32.SYS, DOOR.SYS or DORINFO1.DEF;
-                          a DOOR32.SYS socket is the caller's connection
-  --telnet                speak telnet on the connection (implied by a socket)
-  --config FILE           the host configuration: option defaults in [Host],
-                          menu functions mapped to programs in [Functions]
-  --log FILE              append a JSON line for the start, each menu function and
-                          program, and the end of the session
-  --result FILE           write FileGroup=, FileArea= and OptionFlags= at the end
-  --demo                  run on a built-in sample board
-  --help, --version       show this text or the version, and exit
+)";
+  for (const HostOptionRow& row : HostOptionRows()) AppendUsageRow(row, text);
+  text += "\n";
+  std::string keys =
+      "The host configuration's [Host] keys give defaults to the options of the same name:";
+  for (const HostOptionRow& row : HostOptionRows()) {
+    if (!row.configKey.empty()) keys.append(1, ' ').append(row.configKey);
+  }
+  AppendWrapped(keys + ".", 0, text);
+  text += R"(An option on the command line wins over the drop file, which wins over [Host];
+a Charset in [Host] wins over a drop file's cp437.
 
 Exit status: 0 the module ended the run; 1 hangup, idle time-out, time up or
 signal; 2 usage error, or a bad drop file or host configuration; 3 FGROUPS.PB
 or FILECFG.PRO could not be opened.
 )";
+  return text;
 }
 
 }  // namespace quibe::terminal

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -10,14 +11,42 @@
 
 namespace quibe::terminal {
 
+// Every host option, by the name code uses for it; host_option_table.cpp holds one row for
+// each, in this order, from which the command line, the [Host] keys and --help follow.
+enum class HostOption : std::uint8_t {
+  SystemDir,
+  Module,
+  Node,
+  Level,
+  Flags,
+  NoAnsi,
+  Charset,
+  IdleTimeout,
+  TimeLeft,
+  DropFile,
+  Telnet,
+  Config,
+  Log,
+  Result,
+  Demo,
+  Help,
+  Version,
+  Count  // not an option: the number of them
+};
+inline constexpr std::size_t HostOptionCount = static_cast<std::size_t>(HostOption::Count);
+
+// Where an option's value came from, weakest first: a value is taken only from a layer at
+// least as strong as the one that set the option, so the layers may be laid in any order.
+// DropFileDefault is the drop file's cp437: under a character set the configuration names.
+enum class OptionLayer : std::uint8_t { Default, DropFileDefault, Config, DropFile, CommandLine };
+
 // What the command line asks of the host:
 //   quibe [HOST OPTIONS] [--] [MODULE WORDS...]
 // Host options are long options; the first word that is none, or every word after "--",
 // goes to the module unchanged, behind the module path.
 struct HostOptions {
   std::string systemDirectory = ".";  // without a final separator
-  bool systemDirectoryGiven = false;
-  std::string modulePath;  // empty: the running executable's path
+  std::string modulePath;             // empty: the running executable's path
   std::int16_t node = 1;
   std::uint16_t level = 0;
   std::uint32_t accessFlags = 0;
@@ -38,15 +67,20 @@ struct HostOptions {
   // placeholders still in them.
   std::map<std::int16_t, std::vector<std::string>> programs;
   std::vector<std::string> moduleWords;
+  // The layer that set each option, by HostOption.
+  std::array<OptionLayer, HostOptionCount> setBy{};
+
+  OptionLayer SetBy(HostOption option) const { return setBy[static_cast<std::size_t>(option)]; }
 };
+
+// Whether a value of layer may set option: true, and the option marked as set by it, when
+// the layer is at least as strong as the one that set it so far.
+bool TakeOption(HostOptions& options, HostOption option, OptionLayer layer);
 
 struct ParsedCommandLine {
   enum class Action { Run, Help, Version, Error } action = Action::Run;
   HostOptions options;
-  std::string error;               // for Error: what is wrong, in one line
-  std::vector<std::string> given;  // the options the command line named, without "--"
-
-  bool Gave(std::string_view name) const;
+  std::string error;  // for Error: what is wrong, in one line
 };
 
 // The locale variables that decide the default character set, in the order that counts.
@@ -62,11 +96,11 @@ Charset CharsetFromLocale(const LocaleVariables& locale);
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
                                    const LocaleVariables& locale);
 
-// Sets the option called name (as on the command line, without "--") from its value text;
-// false with error set when the value is wrong. label names the option in the message
-// ("--node" on the command line, "Node" in the host configuration).
-bool ApplyHostOption(std::string_view name, std::string_view value, std::string_view label,
-                     HostOptions& options, std::string& error);
+// Sets option from its value text for layer; false with error set when the value is wrong.
+// label names the option in the message ("--node" on the command line, "Node" in the host
+// configuration). A layer weaker than the one that set the option is passed over unchecked.
+bool ApplyHostOption(HostOption option, std::string_view value, OptionLayer layer,
+                     std::string_view label, HostOptions& options, std::string& error);
 
 // The text of --help.
 std::string UsageText();

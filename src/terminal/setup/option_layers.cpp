@@ -2,36 +2,26 @@
 
 namespace quibe::terminal {
 
-namespace {
-
-bool ConfigSets(const HostConfig& config, std::string_view option) {
+void ApplyHostConfig(const HostConfig& config, HostOptions& options) {
   for (const HostConfig::Setting& setting : config.settings) {
-    if (setting.option == option) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-void ApplyHostConfig(const HostConfig& config, const ParsedCommandLine& parsed,
-                     HostOptions& options) {
-  for (const HostConfig::Setting& setting : config.settings) {
-    if (parsed.Gave(setting.option)) continue;
-    if (options.demo && (setting.option == "system-dir" || setting.option == "module")) continue;
+    if (options.demo &&
+        (setting.option == HostOption::SystemDir || setting.option == HostOption::Module)) {
+      continue;
+    }
     std::string error;
     // Checked when the configuration was read; it cannot fail here.
-    ApplyHostOption(setting.option, setting.value, setting.option, options, error);
+    ApplyHostOption(setting.option, setting.value, OptionLayer::Config, "", options, error);
   }
   options.programs = config.programs;
 }
 
-void ApplyDropFile(const DropFile& drop, const ParsedCommandLine& parsed, const HostConfig& config,
-                   HostOptions& options) {
-  if (drop.node && !parsed.Gave("node")) options.node = *drop.node;
-  if (!parsed.Gave("level")) options.level = drop.level;
-  if (!parsed.Gave("no-ansi")) options.ansi = drop.ansi;
-  if (!parsed.Gave("time-left")) options.timeLeftMinutes = drop.minutesLeft;
-  if (!parsed.Gave("charset") && !ConfigSets(config, "charset")) {
+void ApplyDropFile(const DropFile& drop, HostOptions& options) {
+  constexpr OptionLayer Layer = OptionLayer::DropFile;
+  if (drop.node && TakeOption(options, HostOption::Node, Layer)) options.node = *drop.node;
+  if (TakeOption(options, HostOption::Level, Layer)) options.level = drop.level;
+  if (TakeOption(options, HostOption::NoAnsi, Layer)) options.ansi = drop.ansi;
+  if (TakeOption(options, HostOption::TimeLeft, Layer)) options.timeLeftMinutes = drop.minutesLeft;
+  if (TakeOption(options, HostOption::Charset, OptionLayer::DropFileDefault)) {
     options.charset = Charset::Cp437;
     options.probeCharset = false;
   }

@@ -6,20 +6,18 @@
 
 namespace quibe::terminal {
 
-// The session's options come in layers, each over the one before: the built-in defaults and
-// the locale, the host configuration's [Host], the drop file, and the command line. The
-// command line is read first (ParseCommandLine), so each layer below sets only what the
-// command line did not give.
+// The session's options come in layers (OptionLayer), each over the ones before: the
+// built-in defaults and the locale, the host configuration's [Host], the drop file, and the
+// command line. Each option remembers the layer that set it, so a weaker layer laid after a
+// stronger one leaves it as it is.
 
 // The [Host] defaults and the [Functions] programs. Under --demo, SystemDir and Module are
 // passed over: the demo brings its own board.
-void ApplyHostConfig(const HostConfig& config, const ParsedCommandLine& parsed,
-                     HostOptions& options);
+void ApplyHostConfig(const HostConfig& config, HostOptions& options);
 
 // The caller as the drop file describes them: node, level, ANSI, minutes left and name; a
 // DOOR32.SYS socket becomes the connection, with telnet. The character set becomes cp437
 // (what BBS clients expect) unless the command line or the host configuration set one.
-void ApplyDropFile(const DropFile& drop, const ParsedCommandLine& parsed, const HostConfig& config,
-                   HostOptions& options);
+void ApplyDropFile(const DropFile& drop, HostOptions& options);
 
 }  // namespace quibe::terminal

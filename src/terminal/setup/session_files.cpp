@@ -35,8 +35,7 @@ bool ReadSmallFile(const std::string& path, std::string& text, std::string& erro
   return false;
 }
 
-bool ApplySessionFiles(const ParsedCommandLine& parsed, HostOptions& options, std::string& error) {
-  HostConfig config;
+bool ApplySessionFiles(HostOptions& options, std::string& error) {
   std::string text;
   if (!options.configPath.empty()) {
     if (!ReadSmallFile(options.configPath, text, error)) {
@@ -48,8 +47,7 @@ bool ApplySessionFiles(const ParsedCommandLine& parsed, HostOptions& options, st
       error = options.configPath + ":" + std::to_string(read.line) + ": " + read.error;
       return false;
     }
-    config = std::move(read.config);
-    ApplyHostConfig(config, parsed, options);
+    ApplyHostConfig(read.config, options);
   }
   if (!options.dropFilePath.empty()) {
     // BBS packages differ in the case they write its name in: DOOR32.SYS or door32.sys.
@@ -64,7 +62,7 @@ bool ApplySessionFiles(const ParsedCommandLine& parsed, HostOptions& options, st
               ": " + read.error;
       return false;
     }
-    ApplyDropFile(read.file, parsed, config, options);
+    ApplyDropFile(read.file, options);
     if (options.socketHandle != -1) {
       struct stat status = {};
       if (fstat(options.socketHandle, &status) == -1 || !S_ISSOCK(status.st_mode)) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "terminal/setup/host_option_table.h"
 #include "terminal/setup/option_layers.h"
 #include "tests/host/temp_dir.h"
 
@@ -39,10 +40,10 @@ TEST(HostConfig, ReadsHostDefaultsAndMappedFunctions) {
       "32 = /usr/local/bin/send-files --node {node} {data}\n"
       "68 = \"/bbs/bin/edit tags\" --x='a b'\n");
   ASSERT_EQ(config.settings.size(), 6u);
-  EXPECT_EQ(config.settings[0].option, "system-dir");
+  EXPECT_EQ(config.settings[0].option, HostOption::SystemDir);
   EXPECT_EQ(config.settings[0].value, "/bbs/data");
   EXPECT_EQ(config.settings[0].line, 5u);
-  EXPECT_EQ(config.settings[2].option, "charset");
+  EXPECT_EQ(config.settings[2].option, HostOption::Charset);
   ASSERT_EQ(config.programs.size(), 2u);
   EXPECT_EQ(config.programs.at(32),
             (Words{"/usr/local/bin/send-files", "--node", "{node}", "{data}"}));
@@ -71,7 +72,9 @@ TEST(HostConfig, TheSampleConfigurationReads) {
   const HostConfigResult all = ReadHostConfig(uncommented);
   ASSERT_TRUE(all.ok) << all.line << ": " << all.error;
   EXPECT_EQ(keys, 13u);
-  EXPECT_EQ(all.config.settings.size(), 6u);  // every [Host] key
+  std::size_t hostKeys = 0;
+  for (const HostOptionRow& row : HostOptionRows()) hostKeys += row.configKey.empty() ? 0 : 1;
+  EXPECT_EQ(all.config.settings.size(), hostKeys);  // every [Host] key
   EXPECT_EQ(all.config.programs.size(), 7u);
 }
 
@@ -121,11 +124,11 @@ TEST(OptionLayers, CommandLineOverDropFileOverConfiguration) {
   const HostConfig config = Config("[Host]\nNode = 9\nIdleTimeout = 60\nLog = a.log\n");
   const ParsedCommandLine parsed = Parse({"--log", "b.log", "--level", "7"});
   HostOptions options = parsed.options;
-  ApplyHostConfig(config, parsed, options);
+  ApplyHostConfig(config, options);
   EXPECT_EQ(options.node, 9);
   EXPECT_EQ(options.idleSeconds, 60);
   EXPECT_EQ(options.logPath, "b.log");  // the command line's
-  ApplyDropFile(Caller(), parsed, config, options);
+  ApplyDropFile(Caller(), options);
   EXPECT_EQ(options.node, 5);  // the caller's real node over the configured default
   EXPECT_EQ(options.level, 7);
   EXPECT_FALSE(options.ansi);
@@ -139,7 +142,7 @@ TEST(OptionLayers, CommandLineOverDropFileOverConfiguration) {
   HostOptions over = explicitly.options;
   DropFile ansiCaller = Caller();
   ansiCaller.ansi = true;
-  ApplyDropFile(ansiCaller, explicitly, config, over);
+  ApplyDropFile(ansiCaller, over);
   EXPECT_EQ(over.node, 2);
   EXPECT_EQ(over.timeLeftMinutes, 3);
   EXPECT_FALSE(over.ansi);
@@ -152,13 +155,13 @@ TEST(OptionLayers, CharsetOfTheConfigurationOrCommandLineWinsOverTheDropFile) {
     const bool configured = std::string_view(text).find("utf8") != std::string_view::npos;
     const ParsedCommandLine parsed = Parse({});
     HostOptions options = parsed.options;
-    ApplyHostConfig(config, parsed, options);
-    ApplyDropFile(Caller(), parsed, config, options);
+    ApplyHostConfig(config, options);
+    ApplyDropFile(Caller(), options);
     EXPECT_EQ(options.charset, configured ? Charset::Utf8 : Charset::Cp437);
   }
   const ParsedCommandLine automatic = Parse({"--charset", "auto"});
   HostOptions options = automatic.options;
-  ApplyDropFile(Caller(), automatic, HostConfig{}, options);
+  ApplyDropFile(Caller(), options);
   EXPECT_TRUE(options.probeCharset);
 }
 
@@ -169,7 +172,7 @@ TEST(OptionLayers, ADoor32SocketIsTheConnectionWithTelnet) {
   drop.handle = 7;
   const ParsedCommandLine parsed = Parse({});
   HostOptions options = parsed.options;
-  ApplyDropFile(drop, parsed, HostConfig{}, options);
+  ApplyDropFile(drop, options);
   EXPECT_EQ(options.socketHandle, 7);
   EXPECT_TRUE(options.telnet);
 }
@@ -180,7 +183,7 @@ TEST(OptionLayers, TheDemoKeepsItsOwnBoardAndModule) {
   const ParsedCommandLine parsed = Parse({"--demo"});
   ASSERT_EQ(parsed.action, ParsedCommandLine::Action::Run) << parsed.error;
   HostOptions options = parsed.options;
-  ApplyHostConfig(config, parsed, options);
+  ApplyHostConfig(config, options);
   EXPECT_EQ(options.systemDirectory, ".");
   EXPECT_EQ(options.modulePath, "");
   EXPECT_EQ(options.node, 3);

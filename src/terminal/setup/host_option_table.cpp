@@ -1,0 +1,229 @@
+#include "terminal/setup/host_option_table.h"
+
+#include <charconv>
+
+#include "board/access_letters.h"
+#include "common/ascii_text.h"
+
+namespace quibe::terminal {
+
+namespace {
+
+bool Quoted(std::string_view value, std::string_view what, std::string& problem) {
+  problem = ": '" + std::string(value) + "' is " + std::string(what);
+  return false;
+}
+
+bool ParseNumber(std::string_view text, long low, long high, long& value) {
+  if (text.empty()) return false;
+  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return status == std::errc() && end == text.data() + text.size() && value >= low && value <= high;
+}
+
+// A switch is on when the command line names it; in [Host] it reads yes or no.
+bool ReadSwitch(std::string_view value, bool& on, std::string& problem) {
+  const std::string lower = common::LowerAscii(value);
+  if (lower.empty() || lower == "yes" || lower == "true" || lower == "on" || lower == "1") {
+    on = true;
+  } else if (lower == "no" || lower == "false" || lower == "off" || lower == "0") {
+    on = false;
+  } else {
+    return Quoted(value, "neither yes nor no", problem);
+  }
+  return true;
+}
+
+bool NeedsText(std::string_view value, std::string_view what, std::string& problem) {
+  if (!value.empty()) return true;
+  problem = " needs " + std::string(what);
+  return false;
+}
+
+bool SetSystemDirectory(std::string_view value, HostOptions& options, std::string& problem) {
+  if (!NeedsText(value, "a directory", problem)) return false;
+  std::string directory(value);
+  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+  if (directory == "/") directory.clear();  // the module adds the separator itself
+  if (directory.size() > LongestSystemDirectory) {
+    // Longer, the module would cut the names of the board's files and find none.
+    problem = ": the path is longer than " + std::to_string(LongestSystemDirectory) + " characters";
+    return false;
+  }
+  options.systemDirectory = directory;
+  return true;
+}
+
+bool SetModulePath(std::string_view value, HostOptions& options, std::string& problem) {
+  if (!NeedsText(value, "a path", problem)) return false;
+  // The module names its settings and help files after it, with a four-character
+  // extension; those names must fit its 79 characters too.
+  if (value.size() + 4 > LongestModulePath) {
+    problem = ": the path is longer than " + std::to_string(LongestModulePath - 4) + " characters";
+    return false;
+  }
+  options.modulePath = std::string(value);
+  return true;
+}
+
+bool SetNode(std::string_view value, HostOptions& options, std::string& problem) {
+  long number = 0;
+  if (!ParseNumber(value, 1, 32767, number)) {
+    return Quoted(value, "no node number (1 to 32767)", problem);
+  }
+  options.node = static_cast<std::int16_t>(number);
+  return true;
+}
+
+bool SetLevel(std::string_view value, HostOptions& options, std::string& problem) {
+  long number = 0;
+  if (!ParseNumber(value, 0, 65535, number)) {
+    return Quoted(value, "no access level (0 to 65535)", problem);
+  }
+  options.level = static_cast<std::uint16_t>(number);
+  return true;
+}
+
+bool SetFlags(std::string_view value, HostOptions& options, std::string& problem) {
+  char bad = 0;
+  std::uint32_t flags = 0;
+  if (!board::ParseFlagLetters(value, flags, bad)) {
+    problem = ": '" + std::string(1, bad) + "' is no access flag (A to Z, 1 to 6)";
+    return false;
+  }
+  options.accessFlags = flags;
+  return true;
+}
+
+bool SetNoAnsi(std::string_view value, HostOptions& options, std::string& problem) {
+  bool noAnsi = false;
+  if (!ReadSwitch(value, noAnsi, problem)) return false;
+  options.ansi = !noAnsi;
+  return true;
+}
+
+bool SetCharset(std::string_view value, HostOptions& options, std::string& problem) {
+  const std::string lower = common::LowerAscii(value);
+  if (lower == "cp437") {
+    options.charset = Charset::Cp437;
+  } else if (lower == "utf8" || lower == "utf-8") {
+    options.charset = Charset::Utf8;
+  } else if (lower != "auto") {
+    return Quoted(value, "none of cp437, utf8 and auto", problem);
+  }
+  options.probeCharset = lower == "auto";
+  return true;
+}
+
+bool SetIdleTimeout(std::string_view value, HostOptions& options, std::string& problem) {
+  long number = 0;
+  if (!ParseNumber(value, 0, 86400, number)) {
+    return Quoted(value, "no number of seconds (0 to 86400)", problem);
+  }
+  options.idleSeconds = static_cast<int>(number);
+  return true;
+}
+
+bool SetTimeLeft(std::string_view value, HostOptions& options, std::string& problem) {
+  long number = 0;
+  if (!ParseNumber(value, 0, MostMinutesLeft, number)) {
+    return Quoted(value, "no number of minutes (0 to " + std::to_string(MostMinutesLeft) + ")",
+                  problem);
+  }
+  options.timeLeftMinutes = static_cast<int>(number);
+  return true;
+}
+
+// The options whose value is a file's name.
+template <std::string HostOptions::*path>
+bool SetFileName(std::string_view value, HostOptions& options, std::string& problem) {
+  if (!NeedsText(value, "a file name", problem)) return false;
+  options.*path = std::string(value);
+  return true;
+}
+
+template <bool HostOptions::*flag>
+bool SetSwitch(std::string_view value, HostOptions& options, std::string& problem) {
+  return ReadSwitch(value, options.*flag, problem);
+}
+
+// --help and --version are actions of the command line; they set nothing.
+bool SetNothing(std::string_view, HostOptions&, std::string&) { return true; }
+
+// To add an option: a name in HostOption (host_options.h), where the value lands in
+// HostOptions, and one row here in the same place; give it a configKey to make it a [Host]
+// key. Its layering, the command line, the configuration and --help then follow. Where a
+// drop file also gives it, ApplyDropFile (option_layers.cpp) takes it with TakeOption.
+constexpr HostOptionRow Rows[] = {
+    {HostOption::SystemDir, "system-dir", "SystemDir", "DIR",
+     "the board's files FGROUPS.PB and FILECFG.PRO, and the activity files USERDOES.n (default: "
+     "the current directory)",
+     SetSystemDirectory},
+    {HostOption::Module, "module", "Module", "PATH",
+     "the module's own path; its settings file (.INI) and help file (.HLP) lie beside it (default: "
+     "this program's path)",
+     SetModulePath},
+    {HostOption::Node, "node", "Node", "N", "node number (default 1)", SetNode},
+    {HostOption::Level, "level", "", "N", "the caller's access level (default 0)", SetLevel},
+    {HostOption::Flags, "flags", "", "LETTERS",
+     "the caller's access flags, A to Z and 1 to 6 (default none)", SetFlags},
+    {HostOption::NoAnsi, "no-ansi", "", "", "the caller's terminal has no ANSI", SetNoAnsi},
+    {HostOption::Charset, "charset", "Charset", "cp437|utf8|auto",
+     "the terminal's character set; auto asks the terminal (default: cp437 with a drop file, else "
+     "utf8 when the locale names UTF-8, else cp437)",
+     SetCharset},
+    {HostOption::IdleTimeout, "idle-timeout", "IdleTimeout", "SECONDS",
+     "end the session after that long without a key; 0 never (default 300)", SetIdleTimeout},
+    {HostOption::TimeLeft, "time-left", "", "MINUTES",
+     "the caller's time left; the session ends when it is up", SetTimeLeft},
+    {HostOption::DropFile, "dropfile", "", "FILE",
+     "the caller from a DOOR32.SYS, DOOR.SYS or DORINFO1.DEF; a DOOR32.SYS socket is the caller's "
+     "connection",
+     SetFileName<&HostOptions::dropFilePath>},
+    {HostOption::Telnet, "telnet", "", "", "speak telnet on the connection (implied by a socket)",
+     SetSwitch<&HostOptions::telnet>},
+    {HostOption::Config, "config", "", "FILE",
+     "the host configuration: option defaults in [Host], menu functions mapped to programs in "
+     "[Functions]",
+     SetFileName<&HostOptions::configPath>},
+    {HostOption::Log, "log", "Log", "FILE",
+     "append a JSON line for the start, each menu function and program, and the end of the session",
+     SetFileName<&HostOptions::logPath>},
+    {HostOption::Result, "result", "", "FILE",
+     "write FileGroup=, FileArea= and OptionFlags= at the end",
+     SetFileName<&HostOptions::resultPath>},
+    {HostOption::Demo, "demo", "", "", "run on a built-in sample board",
+     SetSwitch<&HostOptions::demo>},
+    {HostOption::Help, "help", "", "", "show this text and exit", SetNothing},
+    {HostOption::Version, "version", "", "", "show the version and exit", SetNothing},
+};
+
+constexpr bool RowsFollowTheNames() {
+  if (std::size(Rows) != HostOptionCount) return false;
+  for (std::size_t i = 0; i < std::size(Rows); ++i) {
+    if (static_cast<std::size_t>(Rows[i].option) != i) return false;
+  }
+  return true;
+}
+static_assert(RowsFollowTheNames(), "one row for each HostOption, in its order");
+
+}  // namespace
+
+std::span<const HostOptionRow> HostOptionRows() { return Rows; }
+
+const HostOptionRow& RowOf(HostOption option) { return Rows[static_cast<std::size_t>(option)]; }
+
+const HostOptionRow* RowNamed(std::string_view name) {
+  for (const HostOptionRow& row : Rows) {
+    if (row.name == name) return &row;
+  }
+  return nullptr;
+}
+
+const HostOptionRow* RowOfConfigKey(std::string_view key) {
+  for (const HostOptionRow& row : Rows) {
+    if (!row.configKey.empty() && common::SameIgnoringCase(row.configKey, key)) return &row;
+  }
+  return nullptr;
+}
+
+}  // namespace quibe::terminal
