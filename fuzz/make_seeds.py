@@ -323,3 +323,13 @@ write("host_config", "every_key", (
     "32 = sz \"{dropfile}\" '{node}' {function}\r\n# remark\r\n; remark\r\n").encode())
 write("host_config", "wrong_values", b"[Host]\nNode = 0\nCharset = ebcdic\n[Functions]\n"
       b"99999 = x\nabc = y\n32 = \"unclosed\n[Other]\nkey\n")
+
+# --- listing: a pattern (its length first), then an area's FILES.BBS.
+def listing_seed(pattern, text):
+    return Seed().text(pattern).raw(text)
+
+
+write("listing", "files_bbs", listing_seed("*.zip", (
+    "---- Games ----\r\nDOOM.ZIP  Doom shareware\r\n         | episode one\r\n"
+    "QUAKE.ZIP Quake\r\n    + test version\r\n\xc4\xc4\xc4 rule\r\nLONELY.TXT\r\n\x1a").encode("latin-1")))
+write("listing", "no_line_ends", listing_seed("d??m", b"A.ZIP " + b"x" * 3000 + b"\0\0\tB"))

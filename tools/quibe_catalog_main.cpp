@@ -27,7 +27,8 @@ constexpr const char* Usage =
     "\n"
     "  dump DIR           show the groups of DIR/FGROUPS.PB and the areas of DIR/FILECFG.PRO\n"
     "  dump --source DIR  write them as a description that build turns into the same bytes\n"
-    "  build SOURCE DIR   write DIR/FGROUPS.PB and DIR/FILECFG.PRO from the description SOURCE\n"
+    "  build SOURCE DIR   write DIR/FGROUPS.PB and DIR/FILECFG.PRO from the description SOURCE,\n"
+    "                     and DIR/QUIBELIB.INI when an area names its files directory\n"
     "\n"
     "Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments or input.\n";
 

@@ -80,6 +80,17 @@ bool ReadBoardFiles(const std::string& directory, LoadedBoard& board, std::strin
   }
   loaded.records.groups = DecodeGroupFile(groupBytes, loaded.groupTailBytes);
   loaded.records.areas = DecodeAreaFile(areaBytes, loaded.areaTailBytes);
+  // The host file is there only on a board whose areas keep files on disk.
+  const std::string libraryPath = Join(directory, BoardFileName(directory, LibraryFileName));
+  std::error_code code;
+  if (fs::exists(libraryPath, code)) {
+    std::string libraryBytes;
+    std::string why;
+    if (!ReadFileBytes(libraryPath, libraryBytes, why) ||
+        !ParseLibraryFile(libraryBytes, loaded.records.libraries, why)) {
+      loaded.libraryError = why.rfind(libraryPath, 0) == 0 ? why : libraryPath + ":" + why;
+    }
+  }
   board = std::move(loaded);
   return true;
 }
@@ -92,13 +103,20 @@ bool WriteBoardFiles(const std::string& directory, const BoardRecords& records,
     error = directory + ": cannot create the directory: " + code.message();
     return false;
   }
-  const std::string targets[2] = {Join(directory, BoardFileName(directory, GroupFileName)),
-                                  Join(directory, BoardFileName(directory, AreaFileName))};
-  const std::string contents[2] = {GroupFileBytes(records.groups), AreaFileBytes(records.areas)};
-  std::string temporaries[2];
-  bool ok = WriteTemporary(directory, contents[0], temporaries[0], error) &&
-            WriteTemporary(directory, contents[1], temporaries[1], error);
-  for (int i = 0; ok && i < 2; ++i) {
+  // The host file only where an area keeps files on disk; a stale one goes.
+  const bool library = !records.libraries.empty();
+  const int count = library ? 3 : 2;
+  const std::string targets[3] = {Join(directory, BoardFileName(directory, GroupFileName)),
+                                  Join(directory, BoardFileName(directory, AreaFileName)),
+                                  Join(directory, BoardFileName(directory, LibraryFileName))};
+  const std::string contents[3] = {GroupFileBytes(records.groups), AreaFileBytes(records.areas),
+                                   library ? LibraryFileBytes(records.libraries) : ""};
+  std::string temporaries[3];
+  bool ok = true;
+  for (int i = 0; ok && i < count; ++i) {
+    ok = WriteTemporary(directory, contents[i], temporaries[i], error);
+  }
+  for (int i = 0; ok && i < count; ++i) {
     if (std::rename(temporaries[i].c_str(), targets[i].c_str()) != 0) {
       error = targets[i] + ": cannot write: " + std::strerror(errno);
       ok = false;
@@ -108,6 +126,10 @@ bool WriteBoardFiles(const std::string& directory, const BoardRecords& records,
   }
   for (const std::string& temporary : temporaries) {
     if (!temporary.empty()) ::unlink(temporary.c_str());
+  }
+  if (ok && !library && ::unlink(targets[2].c_str()) != 0 && errno != ENOENT) {
+    error = targets[2] + ": cannot remove: " + std::strerror(errno);
+    ok = false;
   }
   return ok;
 }

@@ -15,11 +15,14 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& err
 // the program does), or fileName itself when there is none.
 std::string BoardFileName(const std::string& directory, const std::string& fileName);
 
-// Reads FGROUPS.PB and FILECFG.PRO of directory, whatever the case of their names. Returns
-// false with "PATH: message" in error when either cannot be read.
+// Reads FGROUPS.PB and FILECFG.PRO of directory, whatever the case of their names, and the
+// host file QUIBELIB.INI when there is one (a host file that cannot be read is left out,
+// with libraryError saying why). Returns false with "PATH: message" in error when either
+// board file cannot be read.
 bool ReadBoardFiles(const std::string& directory, LoadedBoard& board, std::string& error);
 
-// Writes both files into directory (created when missing). Each is written under a
+// Writes both files into directory (created when missing), and the host file when an area
+// is set up with files (an old host file is removed when none is). Each is written under a
 // temporary name and then renamed over its final one, so no half-written file appears; an
 // existing file keeps its name's case. Returns false with "PATH: message" in error when
 // either cannot be written; the temporary files are then removed.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "board/area_library.h"
+
 namespace quibe::board {
 
 // The fields of one FGROUPS.PB record that the module reads. An empty name is an empty
@@ -35,6 +37,7 @@ struct AreaFields {
 struct BoardRecords {
   std::vector<GroupFields> groups;
   std::vector<AreaFields> areas;
+  AreaLibraries libraries;  // the host file beside them: areas whose files lie on disk
 };
 
 // What a board directory holds, as read back for a dump.
@@ -44,6 +47,7 @@ struct LoadedBoard {
   std::size_t areaTailBytes = 0;
   std::string groupFile;  // the files' names as found in the directory
   std::string areaFile;
+  std::string libraryError;  // the host file could not be read: why; it is then left out
 };
 
 }  // namespace quibe::board

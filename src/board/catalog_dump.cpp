@@ -87,10 +87,25 @@ std::string DumpTables(const LoadedBoard& board) {
                      Groups(area.groups), Mark(area.allGroups, "all"), NameForTable(area.name)});
   }
 
-  return Heading(board.groupFile, board.records.groups.size(), board.groupTailBytes) +
-         Table(groupHeading, groups) + "\n" +
-         Heading(board.areaFile, board.records.areas.size(), board.areaTailBytes) +
-         Table(areaHeading, areas);
+  std::string out = Heading(board.groupFile, board.records.groups.size(), board.groupTailBytes) +
+                    Table(groupHeading, groups) + "\n" +
+                    Heading(board.areaFile, board.records.areas.size(), board.areaTailBytes) +
+                    Table(areaHeading, areas);
+  // The host file's areas, when the board has one.
+  if (!board.records.libraries.empty()) {
+    const Row libraryHeading{"No", "Uploads", "Files", "Listing"};
+    std::vector<Row> libraries;
+    for (const auto& [number, library] : board.records.libraries) {
+      libraries.push_back({std::to_string(number), library.uploads ? "yes" : "no",
+                           NameForTable(library.files),
+                           library.listing.empty() ? "FILES.BBS" : NameForTable(library.listing)});
+    }
+    out += "\n" + std::string(LibraryFileName) + ": " + std::to_string(libraries.size()) +
+           (libraries.size() == 1 ? " area" : " areas") + " with files\n" +
+           Table(libraryHeading, libraries);
+  }
+  if (!board.libraryError.empty()) out += "\n" + board.libraryError + "\n";
+  return out;
 }
 
 }  // namespace quibe::board

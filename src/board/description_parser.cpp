@@ -171,6 +171,10 @@ class Parser {
       return Fail(section.line,
                   "a section without a name is an empty slot and takes no other keys");
     }
+    const bool library = section.keys.count("listing") != 0 || section.keys.count("uploads") != 0;
+    if (library && section.keys.count("files") == 0) {
+      return Fail(section.line, "listing and uploads need files, the area's directory");
+    }
     return true;
   }
 
@@ -181,9 +185,10 @@ class Parser {
       return Fail(lineNumber, "duplicate key '" + written + "'");
     }
     std::string why;
-    const bool known = section_->kind == Kind::Group
-                           ? ReadGroupKey(groups_[section_->number], key, value, why)
-                           : ReadAreaKey(areas_[section_->number], key, value, why);
+    const bool known =
+        section_->kind == Kind::Group ? ReadGroupKey(groups_[section_->number], key, value, why)
+        : IsLibraryKey(key) ? ReadLibraryKey(libraries_[section_->number], key, value, why)
+                            : ReadAreaKey(areas_[section_->number], key, value, why);
     if (!known && why.empty()) {
       return Fail(lineNumber, "unknown key '" + written + "' for " +
                                   (section_->kind == Kind::Group ? "a group" : "an area"));
@@ -224,6 +229,23 @@ class Parser {
     return false;
   }
 
+  static bool IsLibraryKey(const std::string& key) {
+    return key == "files" || key == "listing" || key == "uploads";
+  }
+
+  static bool ReadLibraryKey(AreaLibrary& library, const std::string& key, std::string_view value,
+                             std::string& why) {
+    if (key == "uploads") {
+      std::uint8_t yes = 0;
+      if (!ParseYesNo(value, yes, why)) return false;
+      library.uploads = yes != 0;
+      return true;
+    }
+    if (!CheckLibraryPath(value, why)) return false;
+    (key == "files" ? library.files : library.listing) = value;
+    return true;
+  }
+
   static bool ReadName(std::string& name, std::string_view value, std::size_t longest,
                        const char* what, std::string& why) {
     if (!ParseNameValue(value, name, why)) return false;
@@ -252,6 +274,7 @@ class Parser {
     for (const auto& [number, group] : groups_) board.groups[number - 1] = group;
     if (!areas_.empty()) board.areas.resize(static_cast<std::size_t>(areas_.rbegin()->first));
     for (const auto& [number, area] : areas_) board.areas[number - 1] = area;
+    board.libraries = libraries_;
     return board;
   }
 
@@ -260,6 +283,7 @@ class Parser {
   std::optional<Section> section_;
   std::map<int, GroupFields> groups_;
   std::map<int, AreaFields> areas_;
+  AreaLibraries libraries_;
   std::map<int, int> groupLines_;  // record number to the line of its section
   std::map<int, int> areaLines_;
 };

@@ -76,9 +76,16 @@ std::string DescribeBoard(const LoadedBoard& board) {
     Key(out, "medium", area.cdRom != 0 ? "CDR" : "HDD");
     Key(out, "groups", GroupList(area.groups));
     Key(out, "allGroups", YesNo(area.allGroups));
+    if (const auto library = board.records.libraries.find(static_cast<int>(i + 1));
+        library != board.records.libraries.end()) {
+      Key(out, "files", library->second.files);
+      if (!library->second.listing.empty()) Key(out, "listing", library->second.listing);
+      Key(out, "uploads", library->second.uploads ? "yes" : "no");
+    }
     out += "\n";
   }
   Tail(out, board.areaTailBytes, board.areaFile);
+  if (!board.libraryError.empty()) out += "; " + board.libraryError + ": left out\n";
   return out;
 }
 

@@ -38,6 +38,8 @@ const std::map<std::string, std::set<std::string>>& AllowedIncludes() {
     table["terminal/files"] = terminal;
     terminal.insert("terminal/line");
     table["terminal/line"] = terminal;
+    terminal.insert("terminal/library");
+    table["terminal/library"] = terminal;
     terminal.insert("terminal/screens");
     table["terminal/screens"] = terminal;
     terminal.insert({"terminal/setup", "board"});

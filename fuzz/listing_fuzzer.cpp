@@ -1,0 +1,79 @@
+// An area's description listing: any bytes read as FILES.BBS, joined with a disk that holds
+// some of its names in another case, and searched by a random pattern and keyword.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "terminal/library/area_files.h"
+#include "terminal/library/file_match.h"
+#include "terminal/library/files_listing.h"
+
+namespace {
+
+using namespace quibe::terminal;
+
+void Require(bool property, const char* what) {
+  if (property) return;
+  std::fprintf(stderr, "property failed: %s\n", what);
+  std::abort();
+}
+
+bool Clean(const std::string& text) {
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return false;
+  }
+  return true;
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider input(data, size);
+  const std::string pattern = input.ConsumeRandomLengthString(40);
+  const std::string listing = input.ConsumeRemainingBytesAsString();
+
+  const std::vector<ListingEntry> entries = ReadListing(listing);
+  Require(entries.size() <= MostListingEntries, "no more entries than a listing keeps");
+  std::vector<DiskFile> disk;
+  for (const ListingEntry& entry : entries) {
+    Require(!entry.text.empty() && entry.text.size() <= LongestListingLine, "line length");
+    Require(Clean(entry.text), "no control bytes in a shown line");
+    Require(entry.description.size() <= MostDescriptionLines, "description lines");
+    for (const std::string& line : entry.description) {
+      Require(line.size() <= LongestListingLine && Clean(line), "description line");
+    }
+    if (entry.kind == ListingEntry::Kind::File) {
+      Require(entry.text.size() <= LongestListedName, "name length");
+      Require(entry.text.find(' ') == std::string::npos, "a name holds no blank");
+      Require(BeginsFileName(static_cast<unsigned char>(entry.text.front())), "name start");
+      if (disk.size() % 2 == 0) disk.push_back({Upper(entry.text), "/area/" + entry.text, 1, 0});
+    } else {
+      Require(entry.description.empty(), "a header has no description");
+    }
+    MatchesFilePattern(entry.text, pattern);
+    ContainsKeyword(entry.text, pattern);
+  }
+
+  const std::vector<AreaEntry> joined = JoinListing(entries, disk);
+  Require(joined.size() >= entries.size(), "every listed line is shown");
+  for (std::size_t i = 0; i < joined.size(); ++i) {
+    if (i < entries.size()) {
+      Require(joined[i].text == entries[i].text, "the listing's order");
+      Require(joined[i].header == (entries[i].kind == ListingEntry::Kind::Header), "kind");
+    }
+    Require(joined[i].header ? joined[i].path.empty() : true, "a header is no file");
+  }
+  return 0;
+}

@@ -1,0 +1,91 @@
+#include "terminal/library/area_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <unordered_map>
+
+namespace quibe::terminal {
+
+namespace {
+
+std::string Folded(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return folded;
+}
+
+// At most LongestListingFile bytes of the file; empty when it cannot be read.
+std::string ReadListingBytes(const std::string& path) {
+  std::string bytes;
+  const int handle = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (handle == -1) return bytes;
+  char block[65536];
+  while (bytes.size() < LongestListingFile) {
+    const std::size_t want = std::min(sizeof block, LongestListingFile - bytes.size());
+    const ssize_t got = read(handle, block, want);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    bytes.append(block, static_cast<std::size_t>(got));
+  }
+  close(handle);
+  return bytes;
+}
+
+}  // namespace
+
+std::vector<AreaEntry> JoinListing(std::vector<ListingEntry> listed,
+                                   const std::vector<DiskFile>& disk) {
+  std::unordered_map<std::string, std::size_t> exact;
+  std::unordered_map<std::string, std::size_t> folded;
+  exact.reserve(disk.size());
+  folded.reserve(disk.size());
+  for (std::size_t i = 0; i < disk.size(); ++i) {
+    exact.emplace(disk[i].name, i);
+    folded.emplace(Folded(disk[i].name), i);  // the first in name order wins
+  }
+  std::vector<bool> shown(disk.size(), false);
+  std::vector<AreaEntry> entries;
+  entries.reserve(listed.size() + disk.size());
+  for (ListingEntry& line : listed) {
+    AreaEntry entry;
+    entry.header = line.kind == ListingEntry::Kind::Header;
+    entry.text = std::move(line.text);
+    entry.description = std::move(line.description);
+    if (!entry.header) {
+      std::size_t index = disk.size();
+      if (const auto same = exact.find(entry.text); same != exact.end()) {
+        index = same->second;
+      } else if (const auto alike = folded.find(Folded(entry.text)); alike != folded.end()) {
+        index = alike->second;
+      }
+      if (index < disk.size()) {
+        const DiskFile& file = disk[index];
+        entry.path = file.path;
+        entry.size = file.size;
+        entry.modified = file.modified;
+        shown[index] = true;
+      }
+    }
+    entries.push_back(std::move(entry));
+  }
+  for (std::size_t i = 0; i < disk.size(); ++i) {
+    if (shown[i]) continue;
+    entries.push_back({false, disk[i].name, {}, disk[i].path, disk[i].size, disk[i].modified});
+  }
+  return entries;
+}
+
+bool LoadAreaFiles(const std::string& directory, const std::string& listingPath,
+                   std::vector<AreaEntry>& entries, std::string& error) {
+  std::vector<DiskFile> disk;
+  if (!ScanAreaDirectory(directory, listingPath, disk, error)) return false;
+  entries = JoinListing(ReadListing(ReadListingBytes(listingPath)), disk);
+  return true;
+}
+
+}  // namespace quibe::terminal

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "terminal/library/area_directory.h"
+#include "terminal/library/files_listing.h"
+
+namespace quibe::terminal {
+
+// One row of an area's file list: a header of the listing, or a file.
+struct AreaEntry {
+  bool header = false;
+  std::string text;  // the header line, or the file's name (as listed; as on disk if unlisted)
+  std::vector<std::string> description;
+  std::string path;  // the file on disk; empty for a header and for a file not on disk
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // seconds since 1970, UTC
+
+  bool Offline() const { return !header && path.empty(); }
+};
+
+// The listing and the disk together, in the listing's order: a listed file is matched to the
+// disk without regard to the case of A to Z (the exact name first), a listed file missing
+// on disk is offline, and the files on disk that the listing lacks follow at the end, in
+// name order, without a description.
+std::vector<AreaEntry> JoinListing(std::vector<ListingEntry> listed,
+                                   const std::vector<DiskFile>& disk);
+
+// The most of a listing file that is read; the rest is not looked at.
+inline constexpr std::size_t LongestListingFile = 16u << 20;
+
+// Reads an area: the listing file (up to LongestListingFile; a missing one lists nothing)
+// and the directory. False with error set when the directory cannot be read.
+bool LoadAreaFiles(const std::string& directory, const std::string& listingPath,
+                   std::vector<AreaEntry>& entries, std::string& error);
+
+}  // namespace quibe::terminal

@@ -1,0 +1,90 @@
+#include "terminal/library/files_listing.h"
+
+#include <algorithm>
+
+namespace quibe::terminal {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The line with control bytes dropped, tabs as blanks, blanks at its end dropped, and cut
+// to the longest line.
+std::string CleanLine(std::string_view line) {
+  std::string clean;
+  clean.reserve(std::min(line.size(), LongestListingLine));
+  for (char c : line) {
+    if (clean.size() == LongestListingLine) break;
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\t') {
+      clean += ' ';
+    } else if (byte >= 0x20 && byte != 0x7F) {
+      clean += c;
+    }
+  }
+  while (!clean.empty() && clean.back() == ' ') clean.pop_back();
+  return clean;
+}
+
+std::string_view SkipBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  return text;
+}
+
+}  // namespace
+
+bool BeginsFileName(unsigned char first) {
+  if ((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z')) return true;
+  if (first >= '0' && first <= '9') return true;
+  if (first >= 0x80 && first <= 0xA5) return true;  // Ç to Ñ: the letters of code page 437
+  constexpr std::string_view marks = "_$!#&@~^(){}'%`";
+  return marks.find(static_cast<char>(first)) != std::string_view::npos;
+}
+
+std::vector<ListingEntry> ReadListing(std::string_view bytes) {
+  if (const std::size_t end = bytes.find('\x1a'); end != std::string_view::npos) {
+    bytes = bytes.substr(0, end);
+  }
+  std::vector<ListingEntry> entries;
+  // The file a continuation line belongs to, by its place (entries grows).
+  constexpr std::size_t None = static_cast<std::size_t>(-1);
+  std::size_t file = None;
+  std::size_t continuations = 0;
+  while (!bytes.empty() && entries.size() < MostListingEntries) {
+    const std::size_t end = std::min(bytes.find('\n'), bytes.size());
+    const std::string_view raw = bytes.substr(0, end);
+    bytes.remove_prefix(std::min(end + 1, bytes.size()));
+    const std::string line = CleanLine(raw);
+    if (line.empty()) continue;
+    const auto first = static_cast<unsigned char>(line.front());
+    if (first == ' ' && file != None) {
+      std::string_view rest = SkipBlanks(line);
+      if (!rest.empty() && (rest.front() == '|' || rest.front() == '+')) {
+        rest = SkipBlanks(rest.substr(1));
+      }
+      std::vector<std::string>& description = entries[file].description;
+      if (description.size() < MostDescriptionLines && continuations < MostContinuationLines) {
+        description.emplace_back(rest);
+        ++continuations;
+      }
+      continue;
+    }
+    if (!BeginsFileName(first)) {
+      entries.push_back({ListingEntry::Kind::Header, line, {}});
+      file = None;
+      continue;
+    }
+    const std::string_view text = line;
+    const std::size_t nameEnd = std::min(text.find(' '), text.size());
+    ListingEntry entry{ListingEntry::Kind::File,
+                       std::string(text.substr(0, std::min(nameEnd, LongestListedName))),
+                       {}};
+    const std::string_view description = SkipBlanks(text.substr(nameEnd));
+    if (!description.empty()) entry.description.emplace_back(description);
+    entries.push_back(std::move(entry));
+    file = entries.size() - 1;
+  }
+  return entries;
+}
+
+}  // namespace quibe::terminal

@@ -1,0 +1,116 @@
+#include "terminal/library/area_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/host/temp_dir.h"
+
+namespace quibe::terminal {
+namespace {
+
+using quibe::testing::TempDir;
+using quibe::testing::WriteBytes;
+
+// An area directory beside a secret outside it.
+struct AreaFixture {
+  AreaFixture() {
+    area = dir.path + "/area";
+    mkdir(area.c_str(), 0755);
+    mkdir((area + "/sub").c_str(), 0755);
+    WriteBytes(dir.path + "/secret.txt", "outside");
+    WriteBytes(area + "/DOOM.ZIP", std::string(1234, 'd'));
+    WriteBytes(area + "/quake.zip", "qq");
+    WriteBytes(area + "/unlisted.txt", "u");
+    WriteBytes(area + "/.hidden", "h");
+    WriteBytes(area + "/sub/deep.txt", "deep");
+    WriteBytes(area + "/FILES.BBS",
+               "-- Games --\nDOOM.ZIP  Doom\n  | episode one\nQUAKE.ZIP Quake\nGONE.ZIP  Lost\n"
+               "INSIDE.LNK Link inside\nOUTSIDE.LNK Link out\n../secret.txt up\n"
+               "sub/deep.txt down\n");
+    EXPECT_EQ(symlink("DOOM.ZIP", (area + "/INSIDE.LNK").c_str()), 0);
+    EXPECT_EQ(symlink("../secret.txt", (area + "/OUTSIDE.LNK").c_str()), 0);
+    EXPECT_EQ(symlink("/etc/passwd", (area + "/passwd").c_str()), 0);
+  }
+  TempDir dir;
+  std::string area;
+};
+
+std::string Describe(const AreaEntry& entry) {
+  if (entry.header) return "header " + entry.text;
+  std::string text = entry.text + (entry.Offline() ? " offline" : " " + std::to_string(entry.size));
+  for (const std::string& line : entry.description) text += "|" + line;
+  return text;
+}
+
+TEST(AreaFiles, ListingAndDiskMeetWithinTheDirectoryOnly) {
+  AreaFixture fixture;
+  std::vector<AreaEntry> entries;
+  std::string error;
+  ASSERT_TRUE(LoadAreaFiles(fixture.area, fixture.area + "/FILES.BBS", entries, error)) << error;
+  std::vector<std::string> shown;
+  for (const AreaEntry& entry : entries) shown.push_back(Describe(entry));
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "header -- Games --", "DOOM.ZIP 1234|Doom|episode one",
+                       "QUAKE.ZIP 2|Quake",             // quake.zip on disk, matched case-blindly
+                       "GONE.ZIP offline|Lost",         // listed, not on disk
+                       "INSIDE.LNK 1234|Link inside",   // a link that stays inside
+                       "OUTSIDE.LNK offline|Link out",  // a link that leaves: never opened
+                       "header ../secret.txt up",       // no name begins with a dot
+                       "sub/deep.txt offline|down",     // path parts: never looked up
+                       "unlisted.txt 1",                // on disk, not listed: no description
+                   }));
+  // Neither the listing itself, nor hidden files, subdirectories or the link to /etc.
+  for (const AreaEntry& entry : entries) {
+    if (!entry.Offline() && !entry.header) {
+      EXPECT_EQ(entry.path.rfind(fixture.area + "/", 0), 0u) << entry.path;
+    }
+  }
+  EXPECT_EQ(entries[2].path, fixture.area + "/quake.zip");
+}
+
+TEST(AreaFiles, ExactNameWinsOverOneThatDiffersInCase) {
+  TempDir dir;
+  WriteBytes(dir.path + "/readme.txt", "small");
+  WriteBytes(dir.path + "/README.TXT", "capital letters");
+  const std::vector<AreaEntry> entries =
+      JoinListing(ReadListing("README.TXT Read me\nReadMe.Txt again\n"),
+                  {{"README.TXT", dir.path + "/README.TXT", 15, 0},
+                   {"readme.txt", dir.path + "/readme.txt", 5, 0}});
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].path, dir.path + "/README.TXT");
+  EXPECT_EQ(entries[1].path, dir.path + "/README.TXT");  // the first in name order
+  EXPECT_EQ(entries[2].text, "readme.txt");              // on disk, listed by neither line
+  EXPECT_TRUE(entries[2].description.empty());
+}
+
+TEST(AreaFiles, AMissingListingListsTheDiskAndAMissingDirectoryFails) {
+  AreaFixture fixture;
+  std::vector<AreaEntry> entries;
+  std::string error;
+  ASSERT_TRUE(LoadAreaFiles(fixture.area, fixture.area + "/NONE.BBS", entries, error));
+  std::vector<std::string> names;
+  for (const AreaEntry& entry : entries) names.push_back(entry.text);
+  // FILES.BBS is now just a file of the area, as it is not the listing.
+  EXPECT_EQ(names, (std::vector<std::string>{"DOOM.ZIP", "FILES.BBS", "INSIDE.LNK", "quake.zip",
+                                             "unlisted.txt"}));
+  EXPECT_FALSE(LoadAreaFiles(fixture.dir.path + "/nowhere", "", entries, error));
+  EXPECT_NE(error.find("nowhere"), std::string::npos);
+}
+
+TEST(AreaFiles, OneFileLookedUpAgainKeepsTheSameRules) {
+  AreaFixture fixture;
+  ASSERT_TRUE(FindAreaFile(fixture.area, "DOOM.ZIP"));
+  EXPECT_EQ(FindAreaFile(fixture.area, "DOOM.ZIP")->size, 1234u);
+  EXPECT_TRUE(FindAreaFile(fixture.area, "INSIDE.LNK"));
+  for (const char* refused : {"OUTSIDE.LNK", "passwd", "../secret.txt", "sub/deep.txt", "sub",
+                              ".hidden", "GONE.ZIP", ""}) {
+    EXPECT_FALSE(FindAreaFile(fixture.area, refused)) << refused;
+  }
+}
+
+}  // namespace
+}  // namespace quibe::terminal
