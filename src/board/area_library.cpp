@@ -4,30 +4,20 @@
 #include <charconv>
 
 #include "board/record_layout.h"
+#include "common/ascii_text.h"
 
 namespace quibe::board {
 
 namespace {
 
-std::string_view Trim(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-bool SameWithoutCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return lower(x) == lower(y);
-  });
-}
+using common::SameIgnoringCase;
+using common::Trim;
 
 // "[area N]" with N from 1 to the last record number; 0 when the line is no such header.
 int AreaHeader(std::string_view line) {
   if (line.size() < 2 || line.front() != '[' || line.back() != ']') return 0;
   const std::string_view inside = Trim(line.substr(1, line.size() - 2));
-  if (inside.size() < 5 || !SameWithoutCase(inside.substr(0, 4), "area")) return 0;
+  if (inside.size() < 5 || !SameIgnoringCase(inside.substr(0, 4), "area")) return 0;
   const std::string_view digits = Trim(inside.substr(4));
   int number = 0;
   const auto [end, status] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
@@ -89,12 +79,12 @@ bool ParseLibraryFile(std::string_view text, AreaLibraries& libraries, std::stri
     if (current == nullptr) return fail("a key before the first [area N]");
     const std::string_view key = Trim(line.substr(0, equals));
     const std::string_view value = Trim(line.substr(equals + 1));
-    if (SameWithoutCase(key, "files")) {
+    if (SameIgnoringCase(key, "files")) {
       current->files = value;
-    } else if (SameWithoutCase(key, "listing")) {
+    } else if (SameIgnoringCase(key, "listing")) {
       current->listing = value;
-    } else if (SameWithoutCase(key, "uploads")) {
-      current->uploads = SameWithoutCase(value, "yes") || value == "1";
+    } else if (SameIgnoringCase(key, "uploads")) {
+      current->uploads = SameIgnoringCase(value, "yes") || value == "1";
     } else {
       return fail("unknown key '" + std::string(key) + "'");
     }

@@ -7,17 +7,11 @@
 #include <cerrno>
 #include <unordered_map>
 
+#include "common/ascii_text.h"
+
 namespace quibe::terminal {
 
 namespace {
-
-std::string Folded(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return folded;
-}
 
 // At most LongestListingFile bytes of the file; empty when it cannot be read.
 std::string ReadListingBytes(const std::string& path) {
@@ -46,7 +40,7 @@ std::vector<AreaEntry> JoinListing(std::vector<ListingEntry> listed,
   folded.reserve(disk.size());
   for (std::size_t i = 0; i < disk.size(); ++i) {
     exact.emplace(disk[i].name, i);
-    folded.emplace(Folded(disk[i].name), i);  // the first in name order wins
+    folded.emplace(common::LowerAscii(disk[i].name), i);  // the first in name order wins
   }
   std::vector<bool> shown(disk.size(), false);
   std::vector<AreaEntry> entries;
@@ -60,7 +54,8 @@ std::vector<AreaEntry> JoinListing(std::vector<ListingEntry> listed,
       std::size_t index = disk.size();
       if (const auto same = exact.find(entry.text); same != exact.end()) {
         index = same->second;
-      } else if (const auto alike = folded.find(Folded(entry.text)); alike != folded.end()) {
+      } else if (const auto alike = folded.find(common::LowerAscii(entry.text));
+                 alike != folded.end()) {
         index = alike->second;
       }
       if (index < disk.size()) {
