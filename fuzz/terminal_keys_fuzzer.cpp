@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,19 +27,17 @@ using terminal::DecodedKey;
 using terminal::KeyDecoder;
 using Kind = DecodedKey::Kind;
 
-bool IsModuleLetter(std::uint8_t letter) { return std::strchr("ABCDHKRS", letter) != nullptr; }
-
 // Every key the decoder gives is one the module can take.
 void CheckKey(const DecodedKey& key) {
   switch (key.kind) {
     case Kind::Character:
-      FUZZ_CHECK(key.value != 0 && key.value != 0x1B && key.value != '\n');
+      FUZZ_CHECK(key.character != 0 && key.character != 0x1B && key.character != '\n');
       break;
     case Kind::Escape:
-      FUZZ_CHECK(key.value == 0);
+      FUZZ_CHECK(key == DecodedKey::Escape());
       break;
-    case Kind::Cursor:
-      FUZZ_CHECK(IsModuleLetter(key.value));
+    case Kind::Named:
+      FUZZ_CHECK(key.name <= terminal::TerminalKey::PageDown && key.character == 0);
       break;
   }
 }
@@ -93,34 +90,39 @@ void CheckPlainCharacters(const std::string& bytes, Charset charset) {
   std::string decoded;
   for (const DecodedKey& key : Drain(decoder)) {
     FUZZ_CHECK(key.kind == Kind::Character);
-    decoded += static_cast<char>(key.value);
+    decoded += static_cast<char>(key.character);
   }
   FUZZ_CHECK(decoded == plain);
 }
 
+// The module's key for each of the terminal's: Page Up and Page Down turn the page.
 KeyCode ModuleKey(const DecodedKey& key) {
+  using terminal::TerminalKey;
   switch (key.kind) {
     case Kind::Character:
-      return static_cast<KeyCode>(static_cast<std::int16_t>(static_cast<std::int8_t>(key.value)));
+      return static_cast<KeyCode>(
+          static_cast<std::int16_t>(static_cast<std::int8_t>(key.character)));
     case Kind::Escape:
       return KeyEscape;
-    case Kind::Cursor:
-      switch (key.value) {
-        case 'A':
+    case Kind::Named:
+      switch (key.name) {
+        case TerminalKey::Up:
           return KeyUp;
-        case 'B':
+        case TerminalKey::Down:
           return KeyDown;
-        case 'C':
+        case TerminalKey::Right:
+        case TerminalKey::PageDown:
           return KeyRight;
-        case 'D':
+        case TerminalKey::Left:
+        case TerminalKey::PageUp:
           return KeyLeft;
-        case 'H':
+        case TerminalKey::Home:
           return KeyHome;
-        case 'K':
+        case TerminalKey::End:
           return KeyEnd;
-        case 'R':
+        case TerminalKey::Insert:
           return KeyInsert;
-        default:
+        case TerminalKey::Delete:
           return KeyDelete;
       }
   }

@@ -10,8 +10,7 @@ namespace {
 constexpr std::string_view EraseOne = "\b \b";
 
 bool ErasesOne(const DecodedKey& key) {
-  if (key.kind == DecodedKey::Kind::Cursor) return key.value == 'S';  // Delete
-  return key.kind == DecodedKey::Kind::Character && (key.value == 0x08 || key.value == 0x7F);
+  return key.Is(TerminalKey::Delete) || key.IsCharacter(0x08) || key.IsCharacter(0x7F);
 }
 
 }  // namespace
@@ -23,7 +22,7 @@ void ReadLine(CallerInput& input, TerminalOutput& output, char* buffer, int maxL
   buffer[0] = '\0';
   for (;;) {
     const DecodedKey key = input.Wait();
-    if (key.kind == DecodedKey::Kind::Character && key.value == '\r') break;
+    if (key.IsCharacter('\r')) break;
     if (ErasesOne(key)) {
       if (!line.empty()) {
         line.pop_back();
@@ -33,9 +32,9 @@ void ReadLine(CallerInput& input, TerminalOutput& output, char* buffer, int maxL
       for (std::size_t i = 0; i < line.size(); ++i) output.Raw(EraseOne);
       line.clear();
       break;
-    } else if (key.kind == DecodedKey::Kind::Character && key.value >= 0x20 &&
+    } else if (key.kind == DecodedKey::Kind::Character && key.character >= 0x20 &&
                line.size() < longest) {
-      line += static_cast<char>(key.value);
+      line += static_cast<char>(key.character);
       output.Text(std::string_view(&line.back(), 1));
     }
     // Anything else (a control character, a cursor key, a character past the end) is

@@ -46,16 +46,32 @@ PageKey ReadPageKey(CallerInput& input) {
   switch (key.kind) {
     case DecodedKey::Kind::Escape:
       return PageKey::Stop;
-    case DecodedKey::Kind::Cursor:
-      if (key.value == 'C' || key.value == 'B') return PageKey::Next;
-      if (key.value == 'D' || key.value == 'A') return PageKey::Previous;
-      return PageKey::Other;
-    case DecodedKey::Kind::Character:
-      if (key.value == '\r' || key.value == ' ') return PageKey::Next;
-      if (key.value == 'q' || key.value == 'Q' || key.value == 'n' || key.value == 'N') {
-        return PageKey::Stop;
+    case DecodedKey::Kind::Named:
+      switch (key.name) {
+        case TerminalKey::PageDown:
+        case TerminalKey::Right:
+        case TerminalKey::Down:
+          return PageKey::Next;
+        case TerminalKey::PageUp:
+        case TerminalKey::Left:
+        case TerminalKey::Up:
+          return PageKey::Previous;
+        default:
+          return PageKey::Other;
       }
-      return PageKey::Other;
+    case DecodedKey::Kind::Character:
+      switch (key.character) {
+        case '\r':
+        case ' ':
+          return PageKey::Next;
+        case 'q':
+        case 'Q':
+        case 'n':
+        case 'N':
+          return PageKey::Stop;
+        default:
+          return PageKey::Other;
+      }
   }
   return PageKey::Other;
 }
@@ -109,7 +125,7 @@ std::vector<std::string> SplitScreenRows(std::string_view text) {
 void WaitForEnter(CallerInput& input) {
   for (;;) {
     const DecodedKey key = input.Wait();
-    if (key.kind == DecodedKey::Kind::Character && key.value == '\r') return;
+    if (key.IsCharacter('\r')) return;
   }
 }
 

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 
 #include "terminal/files/file_names.h"
@@ -11,19 +10,8 @@
 #include "terminal/screens/line_input.h"
 #include "terminal/screens/menu_screens.h"
 #include "terminal/screens/screen_pages.h"
-#include "ui/key_input.h"
 
 namespace quibe::terminal {
-
-namespace {
-
-// The PC's timer ran at 1,193,182 Hz and the BIOS counted every 65,536th beat.
-constexpr std::uint64_t TimerHertz = 1193182;
-constexpr std::uint64_t TimerBeatsPerTick = 65536;
-// The non-waiting read waits at most this long, about one tick.
-constexpr auto OneTick = std::chrono::milliseconds(55);
-
-}  // namespace
 
 TerminalHost::TerminalHost(const HostOptions& options, TerminalOutput& output, CallerInput& input,
                            const SessionLog& log, CallerConnection connection)
@@ -33,7 +21,8 @@ TerminalHost::TerminalHost(const HostOptions& options, TerminalOutput& output, C
       programSession_{input, output, log, connection, options.node, options.dropFilePath},
       programs_(options.programs),
       node_(options.node),
-      systemDirectory_(options.systemDirectory) {
+      systemDirectory_(options.systemDirectory),
+      keys_(input) {
   user_.accessFlags = options.accessFlags;
   user_.level = options.level;
   user_.optionFlags = options.ansi ? UserAnsi : 0;
@@ -73,42 +62,7 @@ void TerminalHost::RemoveHandler(std::int16_t kind, KeyHandler handler, void* co
   handlerContext_ = nullptr;
 }
 
-std::uint8_t TerminalHost::GetCharacter() {
-  if (!sequence_.empty()) {
-    const std::uint8_t next = sequence_.front();
-    sequence_.pop_front();
-    return next;
-  }
-  std::optional<DecodedKey> key = held_;
-  held_.reset();
-  if (!key) key = input_.Next(OneTick);
-  if (!key) return 0;
-  // The module takes an Escape as a key of its own only when nothing comes within its wait;
-  // a cursor key's sequence or a "[" read during that wait would be joined to it. The
-  // decoder already knows this Escape stands alone, so such a key is held back and the
-  // module's wait is made to run out at once.
-  const bool joinsEscape = key->kind == DecodedKey::Kind::Cursor ||
-                           (key->kind == DecodedKey::Kind::Character && key->value == '[');
-  if (loneEscapeRead_ && joinsEscape) {
-    loneEscapeRead_ = false;
-    held_ = key;
-    tickOffset_ += EscapeWaitTicks;
-    return 0;
-  }
-  loneEscapeRead_ = key->kind == DecodedKey::Kind::Escape;
-  switch (key->kind) {
-    case DecodedKey::Kind::Character:
-      return key->value;
-    case DecodedKey::Kind::Escape:
-      return 0x1B;
-    case DecodedKey::Kind::Cursor:
-      // Every cursor key reaches the module as the sequence it knows, all bytes at once.
-      sequence_.push_back('[');
-      sequence_.push_back(key->value);
-      return 0x1B;
-  }
-  return 0;
-}
+std::uint8_t TerminalHost::GetCharacter() { return keys_.Next(); }
 
 void TerminalHost::InputLine(char* buffer, int maxLength, std::uint8_t /*mode*/) {
   // The mode byte asks for the host's usual line editing; there is only the one kind here.
@@ -130,17 +84,7 @@ bool TerminalHost::CheckAccess(std::uint16_t level, std::uint32_t flags) {
   return user_.level >= level && (user_.accessFlags & flags) == flags;
 }
 
-std::uint32_t TerminalHost::TickCount() {
-  const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceStart);
-  const auto nanoseconds =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(sinceStart - seconds);
-  const std::uint64_t beats =
-      static_cast<std::uint64_t>(seconds.count()) * TimerHertz +
-      static_cast<std::uint64_t>(nanoseconds.count()) * TimerHertz / 1000000000u;
-  // Wraps like the BIOS count.
-  return static_cast<std::uint32_t>(beats / TimerBeatsPerTick) + tickOffset_;
-}
+std::uint32_t TerminalHost::TickCount() { return keys_.Ticks(); }
 
 std::FILE* TerminalHost::OpenFile(const char* name, const char* mode) {
   const std::string path = ResolveFileName(name);

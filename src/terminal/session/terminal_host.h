@@ -1,9 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +9,7 @@
 #include "terminal/line/caller_input.h"
 #include "terminal/line/terminal_output.h"
 #include "terminal/session/mapped_function.h"
+#include "terminal/session/module_keys.h"
 #include "terminal/session/session_log.h"
 #include "terminal/setup/host_options.h"
 
@@ -66,10 +65,7 @@ class TerminalHost : public Host {
   UserRecord user_;
   std::int16_t node_;
   std::string systemDirectory_;
-  std::deque<std::uint8_t> sequence_;  // the rest of a cursor key's sequence, still to read
-  bool loneEscapeRead_ = false;        // the last character read was an Escape key alone
-  std::optional<DecodedKey> held_;     // held back until the module has taken that Escape
-  std::uint32_t tickOffset_ = 0;       // ticks the module's escape wait was let run out early
+  ModuleKeyFeed keys_;
   KeyHandler handler_ = nullptr;
   void* handlerContext_ = nullptr;
   std::string missingCatalogue_;

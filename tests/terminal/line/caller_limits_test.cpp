@@ -86,10 +86,10 @@ TEST_F(CallerLimits, TelnetNegotiationsAreAnsweredAndKeysArriveClean) {
   line.Put(
       Bytes("\xff\xfd\x01\xff\xfb\x03\xff\xfb\x1f\xff\xfa\x1f\x00\x50\x00\x18\xff\xf0"
             "\x1b[B\xff\xff\r\x00q"));
-  EXPECT_EQ(input.Wait(), (DecodedKey{DecodedKey::Kind::Cursor, 'B'}));
-  EXPECT_EQ(input.Wait(), (DecodedKey{DecodedKey::Kind::Character, 0xFF}));
-  EXPECT_EQ(input.Wait(), (DecodedKey{DecodedKey::Kind::Character, '\r'}));
-  EXPECT_EQ(input.Wait(), (DecodedKey{DecodedKey::Kind::Character, 'q'}));
+  EXPECT_EQ(input.Wait(), DecodedKey::Named(TerminalKey::Down));
+  EXPECT_EQ(input.Wait(), DecodedKey::Character(0xFF));
+  EXPECT_EQ(input.Wait(), DecodedKey::Character('\r'));
+  EXPECT_EQ(input.Wait(), DecodedKey::Character('q'));
   output.Text(
       "a\xff"
       "b");

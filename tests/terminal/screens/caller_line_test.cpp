@@ -81,15 +81,15 @@ TEST_F(CallerLine, OutputWaitsForTheNextWaitForInput) {
   output.Module("\x04[\n");
   EXPECT_EQ(screen.Take(), "");  // collected, not written byte by byte
   keys.Put("x");
-  EXPECT_EQ(input.Next(1s), (DecodedKey{DecodedKey::Kind::Character, 'x'}));
+  EXPECT_EQ(input.Next(1s), DecodedKey::Character('x'));
   EXPECT_EQ(screen.Take(), "\x1b[1;34m[\r\n");
 }
 
 TEST_F(CallerLine, KeysTypedBeforeAHangupAreReadThenTheSessionEnds) {
   keys.Put("a\x1b");
   keys.CloseWrite();
-  EXPECT_EQ(input.Wait(), (DecodedKey{DecodedKey::Kind::Character, 'a'}));
-  EXPECT_EQ(input.Wait(), (DecodedKey{DecodedKey::Kind::Escape, 0}));
+  EXPECT_EQ(input.Wait(), DecodedKey::Character('a'));
+  EXPECT_EQ(input.Wait(), DecodedKey::Escape());
   EXPECT_EQ(ReasonOf([&] { input.Wait(); }), GoneReason::Hangup);
   EXPECT_EQ(ReasonOf([&] { input.Next(10ms); }), GoneReason::Hangup);  // and stays ended
 }

@@ -11,9 +11,11 @@ namespace {
 
 using Kind = DecodedKey::Kind;
 
-DecodedKey Char(unsigned char c) { return {Kind::Character, c}; }
-DecodedKey Cursor(char letter) { return {Kind::Cursor, static_cast<std::uint8_t>(letter)}; }
-const DecodedKey EscapeKey{Kind::Escape, 0};
+using Key = TerminalKey;
+
+DecodedKey Char(unsigned char c) { return DecodedKey::Character(c); }
+DecodedKey Named(TerminalKey key) { return DecodedKey::Named(key); }
+const DecodedKey EscapeKey = DecodedKey::Escape();
 
 std::vector<DecodedKey> Decode(KeyDecoder& decoder, std::string_view bytes) {
   for (char c : bytes) decoder.Add(static_cast<std::uint8_t>(c));
@@ -37,16 +39,18 @@ TEST(KeyDecoder, TranslatesTheKeysOfCommonTerminals) {
   const Case cases[] = {
       {"the module's own sequences pass",
        "\x1b[A\x1b[B\x1b[C\x1b[D\x1b[H\x1b[K\x1b[R\x1b[S",
-       {Cursor('A'), Cursor('B'), Cursor('C'), Cursor('D'), Cursor('H'), Cursor('K'), Cursor('R'),
-        Cursor('S')}},
+       {Named(Key::Up), Named(Key::Down), Named(Key::Right), Named(Key::Left), Named(Key::Home),
+        Named(Key::End), Named(Key::Insert), Named(Key::Delete)}},
       {"application-mode cursor keys",
        "\x1bOA\x1bOB\x1bOC\x1bOD",
-       {Cursor('A'), Cursor('B'), Cursor('C'), Cursor('D')}},
-      {"Home", "\x1b[1~\x1b[7~\x1bOH", {Cursor('H'), Cursor('H'), Cursor('H')}},
-      {"End", "\x1b[F\x1b[4~\x1b[8~\x1bOF", {Cursor('K'), Cursor('K'), Cursor('K'), Cursor('K')}},
-      {"Insert and Delete", "\x1b[2~\x1b[3~", {Cursor('R'), Cursor('S')}},
-      {"Page Up and Page Down as Left and Right", "\x1b[5~\x1b[6~", {Cursor('D'), Cursor('C')}},
-      {"Escape then a cursor key", "\x1b\x1b[A", {EscapeKey, Cursor('A')}},
+       {Named(Key::Up), Named(Key::Down), Named(Key::Right), Named(Key::Left)}},
+      {"Home", "\x1b[1~\x1b[7~\x1bOH", {Named(Key::Home), Named(Key::Home), Named(Key::Home)}},
+      {"End",
+       "\x1b[F\x1b[4~\x1b[8~\x1bOF",
+       {Named(Key::End), Named(Key::End), Named(Key::End), Named(Key::End)}},
+      {"Insert and Delete", "\x1b[2~\x1b[3~", {Named(Key::Insert), Named(Key::Delete)}},
+      {"Page Up and Page Down", "\x1b[5~\x1b[6~", {Named(Key::PageUp), Named(Key::PageDown)}},
+      {"Escape then a cursor key", "\x1b\x1b[A", {EscapeKey, Named(Key::Up)}},
       {"Escape then Enter", "\x1b\r", {EscapeKey, Char('\r')}},
       {"CR LF, CR NUL and a lone LF are one Enter each",
        std::string("\r\n\r\0\n\r\r", 7),
@@ -98,7 +102,7 @@ TEST(KeyDecoder, IncompleteInputWaitsAndExpires) {
 
   // A sequence split between two reads is still one key.
   EXPECT_TRUE(Decode(decoder, "\x1b[").empty());
-  EXPECT_EQ(Decode(decoder, "6~"), std::vector<DecodedKey>{Cursor('C')});
+  EXPECT_EQ(Decode(decoder, "6~"), std::vector<DecodedKey>{Named(Key::PageDown)});
   EXPECT_FALSE(decoder.Incomplete());
 }
 

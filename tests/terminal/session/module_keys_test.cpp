@@ -1,6 +1,6 @@
 // Keys from the caller's line through the terminal host into the module's GetKey: each key
-// the terminal sent arrives as that one key, also when an Escape is followed at once by a
-// cursor key (found by the terminal_keys fuzz target).
+// the terminal sent arrives as that one key, in every form the decoder knows, also when an
+// Escape is followed at once by a cursor key (found by the terminal_keys fuzz target).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -60,6 +60,27 @@ TEST(EscapeThenCursorTest, EveryKeyArrivesAsItself) {
       {"Escape, then Enter", "\x1b\r", {KeyEscape, KeyEnter}},
       {"cursor keys back to back", "\x1b[A\x1b[B", {KeyUp, KeyDown}},
       {"between characters", "a\x1b\x1b[Dz", {'a', KeyEscape, KeyLeft, 'z'}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(KeysOf(c.bytes), c.keys);
+  }
+}
+
+// Every terminal key, in each form terminals send it, reaches the module as its own key;
+// Page Up and Page Down turn the module's page.
+TEST(ModuleKeysTest, EveryFormOfEveryKeyReachesTheModuleAsItsKey) {
+  const Case cases[] = {
+      {"ANSI cursor keys", "\x1b[A\x1b[B\x1b[C\x1b[D", {KeyUp, KeyDown, KeyRight, KeyLeft}},
+      {"application-mode cursor keys",
+       "\x1bOA\x1bOB\x1bOC\x1bOD",
+       {KeyUp, KeyDown, KeyRight, KeyLeft}},
+      {"Home", "\x1b[H\x1b[1~\x1b[7~\x1bOH", {KeyHome, KeyHome, KeyHome, KeyHome}},
+      {"End", "\x1b[K\x1b[F\x1b[4~\x1b[8~\x1bOF", {KeyEnd, KeyEnd, KeyEnd, KeyEnd, KeyEnd}},
+      {"Insert and Delete",
+       "\x1b[R\x1b[2~\x1b[S\x1b[3~",
+       {KeyInsert, KeyInsert, KeyDelete, KeyDelete}},
+      {"Page Up and Page Down", "\x1b[5~\x1b[6~", {KeyLeft, KeyRight}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
