@@ -49,18 +49,26 @@ std::vector<DecodedKey> Drain(KeyDecoder& decoder) {
 }
 
 // The bytes decoded with a time-out after every stride-th byte (none for 0), as a slow line
-// gives them.
-void DecodeWithPauses(const std::string& bytes, Charset charset, unsigned stride) {
+// gives them. A reader that passes Escapes takes each lone Escape at once, as the module's
+// feed does, and its wait ends at each time-out: the rest of a key then comes only right
+// after its Escape.
+void DecodeWithPauses(const std::string& bytes, Charset charset, unsigned stride,
+                      bool passEscapes) {
   KeyDecoder decoder(charset);
   std::size_t keys = 0;
+  bool afterEscape = false;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     decoder.Add(static_cast<std::uint8_t>(bytes[i]));
+    if (passEscapes && decoder.EscapeAlone()) decoder.PassEscape();
     if (stride != 0 && (i + 1) % stride == 0) {
       decoder.Expire();
-      FUZZ_CHECK(!decoder.Incomplete());
+      decoder.EndPassedEscape();
+      FUZZ_CHECK(!decoder.Incomplete() && !decoder.RestUnderWay());
     }
     for (const DecodedKey& key : Drain(decoder)) {
       CheckKey(key);
+      FUZZ_CHECK(!key.escapePassed || (passEscapes && afterEscape));
+      afterEscape = key.kind == Kind::Escape;
       ++keys;
     }
   }
@@ -179,8 +187,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider input(data, size);
   const Charset charset = input.ConsumeBool() ? Charset::Utf8 : Charset::Cp437;
   const unsigned stride = input.ConsumeIntegralInRange(0, 8);
+  const bool passEscapes = input.ConsumeBool();
   const std::string bytes = input.ConsumeRemainingBytesAsString();
-  DecodeWithPauses(bytes, charset, stride);
+  DecodeWithPauses(bytes, charset, stride, passEscapes);
   CheckPlainCharacters(bytes, charset);
   CheckInputPath(bytes, charset);
   return 0;

@@ -61,7 +61,7 @@ void CallerInput::ShowNotice(const std::string& text) {
   output_.Raw(roles::Ground + std::string(RestoreCursor));
 }
 
-std::optional<DecodedKey> CallerInput::Next(std::chrono::milliseconds wait) {
+std::optional<DecodedKey> CallerInput::Next(std::chrono::milliseconds wait, LoneEscape escape) {
   const Clock::time_point deadline = Clock::now() + wait;
   for (;;) {
     if (decoder_.HasKey()) return decoder_.TakeKey();
@@ -75,8 +75,15 @@ std::optional<DecodedKey> CallerInput::Next(std::chrono::milliseconds wait) {
       decoder_.Expire();
       continue;
     }
+    if (escape == LoneEscape::AtOnce && decoder_.EscapeAlone()) {
+      // Bytes already here belong with the Escape; with none, it goes to the reader now.
+      ReadFor(0);
+      if (decoder_.EscapeAlone()) decoder_.PassEscape();
+      continue;
+    }
     const Clock::time_point now = Clock::now();
-    const Clock::time_point sequenceEnd = lastByte_ + EscapeSequenceWait;
+    const Clock::time_point sequenceEnd =
+        lastByte_ + std::chrono::duration_cast<Clock::duration>(EscapeSequenceWait);
     if (decoder_.Incomplete() && now >= sequenceEnd) {
       decoder_.Expire();
       continue;
@@ -109,9 +116,12 @@ void CallerInput::NoteActivity() {
 
 void CallerInput::ReadUntil(Clock::time_point wake) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now());
+  ReadFor(static_cast<int>(std::max<long long>(left.count(), 1)));
+}
+
+void CallerInput::ReadFor(int milliseconds) {
   struct pollfd ready = {fd_, POLLIN, 0};
-  const int polled =
-      PollUnlessSignalled(&ready, 1, static_cast<int>(std::max<long long>(left.count(), 1)));
+  const int polled = PollUnlessSignalled(&ready, 1, milliseconds);
   if (polled == -1) {
     if (errno != EINTR) ended_ = true;  // a signal is seen at the top of the next round
     return;

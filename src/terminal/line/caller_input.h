@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -11,10 +12,17 @@
 
 namespace quibe::terminal {
 
-// How long the rest of an escape sequence may take after its first byte before the bytes
-// count as typed on their own (a lone Escape). Terminals send a sequence in one go; this
-// leaves room for a slow line.
-inline constexpr auto EscapeSequenceWait = std::chrono::milliseconds(200);
+// One tick of the PC's BIOS clock: 65,536 beats of its 1,193,182 Hz timer.
+inline constexpr auto BiosTick = std::chrono::nanoseconds(65536LL * 1000000000 / 1193182);
+// How long each byte of an escape sequence may take after the one before before the bytes
+// count as typed on their own: nine ticks, as long as the module waits after an Escape.
+inline constexpr auto EscapeSequenceWait = 9 * BiosTick;
+
+// How a read gives an Escape that nothing has followed yet.
+enum class LoneEscape : std::uint8_t {
+  AfterWait,  // once nothing has followed it for EscapeSequenceWait (the host's own screens)
+  AtOnce,     // at once, the reader waiting for the rest of its key itself (the module)
+};
 
 // What the waits of a session watch besides the caller's bytes.
 struct CallerSettings {
@@ -34,8 +42,16 @@ class CallerInput {
  public:
   CallerInput(int fd, Charset charset, const CallerSettings& settings, TerminalOutput& output);
 
-  // The next key; waits at most `wait` for it and gives nothing when none came.
-  std::optional<DecodedKey> Next(std::chrono::milliseconds wait);
+  // The next key; waits at most `wait` for it and gives nothing when none came. With
+  // LoneEscape::AtOnce an Escape with no byte after it yet is given at once, and the bytes
+  // that follow are read as the rest of its key (KeyDecoder::PassEscape) until
+  // EndEscapeWait.
+  std::optional<DecodedKey> Next(std::chrono::milliseconds wait,
+                                 LoneEscape escape = LoneEscape::AfterWait);
+  // The reader's wait for the rest of an Escape given at once is over.
+  void EndEscapeWait() { decoder_.EndPassedEscape(); }
+  // The rest of an Escape given at once has begun to come and is not complete yet.
+  bool RestOfKeyUnderWay() const { return decoder_.RestUnderWay(); }
   // The next key, however long it takes (the idle limit still applies).
   DecodedKey Wait();
 
@@ -50,6 +66,7 @@ class CallerInput {
   void ThrowIfGone();
   void ShowNotice(const std::string& text);
   void ReadUntil(Clock::time_point wake);
+  void ReadFor(int milliseconds);  // 0: only what is there already
 
   int fd_;
   KeyDecoder decoder_;

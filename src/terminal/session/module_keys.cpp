@@ -26,10 +26,14 @@ std::uint32_t BiosTicks() {
   return static_cast<std::uint32_t>(beats / TimerBeatsPerTick);  // wraps like the BIOS count
 }
 
-// A key the module would join to an Escape it has just read: a named key's sequence, or a
-// "[" that it would take for the start of one.
+static_assert(EscapeSequenceWait == EscapeWaitTicks * BiosTick,
+              "the wait for a sequence's next byte is the module's escape wait");
+
+// A key the module would join to an Escape it has just read: a whole named key's sequence,
+// a "[" that it would take for the start of one, or an Escape it would take for a character.
 bool JoinsEscape(const DecodedKey& key) {
-  return key.kind == DecodedKey::Kind::Named || key.IsCharacter('[');
+  return (key.kind == DecodedKey::Kind::Named && !key.escapePassed) || key.IsCharacter('[') ||
+         key.kind == DecodedKey::Kind::Escape;
 }
 
 }  // namespace
@@ -61,34 +65,59 @@ std::uint8_t ModuleSequenceLetter(TerminalKey key) {
 }
 
 std::uint8_t ModuleKeyFeed::Next() {
-  if (!sequence_.empty()) {
-    const std::uint8_t next = sequence_.front();
-    sequence_.pop_front();
-    return next;
+  if (characters_.empty()) {
+    std::optional<DecodedKey> key = held_;
+    held_.reset();
+    if (!key) key = ReadKey();
+    if (!key) {
+      // An empty read at the end of the module's wait ends it: bytes are keys afresh.
+      if (escapeWait_ && Ticks() - *escapeWait_ >= EscapeWaitTicks) {
+        escapeWait_.reset();
+        input_.EndEscapeWait();
+      }
+      return 0;
+    }
+    if (escapeWait_ && JoinsEscape(*key)) {
+      escapeWait_.reset();
+      held_ = key;
+      tickOffset_ += EscapeWaitTicks;
+      return 0;
+    }
+    HandOn(*key);
   }
-  std::optional<DecodedKey> key = held_;
-  held_.reset();
-  if (!key) key = input_.Next(OneTick);
-  if (!key) return 0;
-  if (loneEscapeRead_ && JoinsEscape(*key)) {
-    loneEscapeRead_ = false;
-    held_ = key;
-    tickOffset_ += EscapeWaitTicks;
-    return 0;
-  }
-  loneEscapeRead_ = key->kind == DecodedKey::Kind::Escape;
-  switch (key->kind) {
+  const std::uint8_t next = characters_.front();
+  characters_.pop_front();
+  return next;
+}
+
+std::optional<DecodedKey> ModuleKeyFeed::ReadKey() {
+  std::optional<DecodedKey> key = input_.Next(OneTick, LoneEscape::AtOnce);
+  // Once the rest of an Escape's key has begun, the read waits for all of it, as long as
+  // each byte follows the one before within the wait. The module's wait cannot run out
+  // meanwhile: it looks at the time only when a read comes back empty.
+  while (!key && input_.RestOfKeyUnderWay()) key = input_.Next(OneTick, LoneEscape::AtOnce);
+  return key;
+}
+
+void ModuleKeyFeed::HandOn(const DecodedKey& key) {
+  const bool restOfKey = key.escapePassed && escapeWait_.has_value();
+  escapeWait_.reset();
+  switch (key.kind) {
     case DecodedKey::Kind::Character:
-      return key->character;
+      characters_.push_back(key.character);
+      return;
     case DecodedKey::Kind::Escape:
-      return Escape;
+      characters_.push_back(Escape);
+      escapeWait_ = Ticks();
+      return;
     case DecodedKey::Kind::Named:
-      // The module's sequence for the key, all its bytes at once.
-      sequence_.push_back('[');
-      sequence_.push_back(ModuleSequenceLetter(key->name));
-      return Escape;
+      // The module's sequence for the key, all its bytes at once; after an Escape passed on
+      // its own, the rest of it.
+      if (!restOfKey) characters_.push_back(Escape);
+      characters_.push_back('[');
+      characters_.push_back(ModuleSequenceLetter(key.name));
+      return;
   }
-  return 0;
 }
 
 std::uint32_t ModuleKeyFeed::Ticks() const { return BiosTicks() + tickOffset_; }

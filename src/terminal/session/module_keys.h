@@ -14,9 +14,14 @@ namespace quibe::terminal {
 std::uint8_t ModuleSequenceLetter(TerminalKey key);
 
 // The module's character reads, fed from the caller's keys: a character as it is, Escape
-// as 0x1B, a named key as the module's sequence for it. The module takes an Escape as a key
-// of its own only when nothing comes within its wait, so a key that it would join to that
-// Escape is held back and the module's wait is made to run out first.
+// as 0x1B, a named key as the module's sequence for it.
+//
+// An Escape goes to the module as soon as it is typed, and the module's own wait decides
+// whether it stands alone: what follows within that wait is read as the rest of its key and
+// handed on as the rest of the module's sequence, however long a modern key's form is and
+// however its bytes arrive. A key that the module would join to an Escape it has just read
+// (a whole named key, a "[", another Escape) is held back and the module's wait is made to
+// run out first, so that both reach it as themselves.
 class ModuleKeyFeed {
  public:
   explicit ModuleKeyFeed(CallerInput& input) : input_(input) {}
@@ -28,11 +33,14 @@ class ModuleKeyFeed {
   std::uint32_t Ticks() const;
 
  private:
+  std::optional<DecodedKey> ReadKey();
+  void HandOn(const DecodedKey& key);  // queues the module's characters for the key
+
   CallerInput& input_;
-  std::deque<std::uint8_t> sequence_;  // the rest of a named key's sequence, still to read
-  bool loneEscapeRead_ = false;        // the last character read was an Escape key alone
-  std::optional<DecodedKey> held_;     // held back until the module has taken that Escape
-  std::uint32_t tickOffset_ = 0;       // ticks the module's escape wait was let run out early
+  std::deque<std::uint8_t> characters_;      // for the module, still to read
+  std::optional<DecodedKey> held_;           // held back until the module's escape wait is over
+  std::optional<std::uint32_t> escapeWait_;  // the module waits after an Escape, since this tick
+  std::uint32_t tickOffset_ = 0;             // ticks the module's escape wait was let run out early
 };
 
 }  // namespace quibe::terminal

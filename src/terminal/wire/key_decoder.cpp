@@ -65,10 +65,8 @@ void KeyDecoder::Add(std::uint8_t byte) {
       AddInGround(byte);
       return;
     case State::Escape:
+    case State::EscapePassed:
       AddAfterEscape(byte);
-      return;
-    case State::EscapeFollower:
-      AddInEscapeFollower(byte);
       return;
     case State::Sequence:
       AddInSequence(byte);
@@ -83,6 +81,16 @@ void KeyDecoder::Add(std::uint8_t byte) {
       AddInCharacter(byte);
       return;
   }
+}
+
+void KeyDecoder::PassEscape() {
+  if (state_ != State::Escape) return;
+  Emit(DecodedKey::Escape());
+  state_ = State::EscapePassed;
+}
+
+void KeyDecoder::EndPassedEscape() {
+  if (state_ == State::EscapePassed) state_ = State::Ground;
 }
 
 void KeyDecoder::AddInGround(std::uint8_t byte) {
@@ -105,35 +113,19 @@ void KeyDecoder::AddInGround(std::uint8_t byte) {
 }
 
 void KeyDecoder::AddAfterEscape(std::uint8_t byte) {
+  const bool passed = state_ == State::EscapePassed;
   if (byte == '[' || byte == 'O') {
     state_ = State::Sequence;
     sequence_.assign(1, static_cast<char>(byte));
     sequenceTooLong_ = false;
-  } else if (byte == Escape) {
-    Emit(DecodedKey::Escape());  // the first of two stands alone
-  } else if (IsIntermediate(byte)) {
-    state_ = State::EscapeFollower;
-  } else if (byte >= 0x30 && byte <= 0x7F) {
-    state_ = State::Ground;  // Alt with a key, or Alt with Backspace: dropped
-  } else if (byte >= 0x80) {
-    // Alt with a character beyond ASCII: dropped too, in UTF-8 with all its bytes.
-    state_ = State::Ground;
-    if (charset_ == Charset::Utf8) {
-      StartCharacter(byte);
-      dropCharacter_ = state_ == State::Utf8;
-    }
-  } else {
-    Emit(DecodedKey::Escape());  // Escape, then a control key of its own
-    Abandon(byte);
+    escapePassed_ = passed;
+    return;
   }
-}
-
-void KeyDecoder::AddInEscapeFollower(std::uint8_t byte) {
-  if (IsIntermediate(byte)) return;
-  if (byte >= 0x30 && byte <= 0x7E) {
-    state_ = State::Ground;
+  if (!passed) Emit(DecodedKey::Escape());
+  if (byte == Escape) {
+    state_ = State::Escape;  // the one before stands alone
   } else {
-    Abandon(byte);
+    Abandon(byte);  // Escape, then a key of its own: Alt with a key is these two
   }
 }
 
@@ -163,10 +155,12 @@ void KeyDecoder::AddInSequence(std::uint8_t byte) {
 
 void KeyDecoder::FinishSequence() {
   state_ = State::Ground;
+  const bool passed = escapePassed_;
+  escapePassed_ = false;
   if (sequenceTooLong_) return;
   for (const KeySequence& row : KeySequences) {
     if (row.bytes == sequence_) {
-      Emit(DecodedKey::Named(row.key));
+      Emit(DecodedKey::Named(row.key, passed));
       return;
     }
   }
@@ -176,13 +170,16 @@ void KeyDecoder::FinishSequence() {
 void KeyDecoder::AddInConsoleFunction(std::uint8_t byte) {
   if (IsFinal(byte)) {
     state_ = State::Ground;
+    escapePassed_ = false;
   } else {
     Abandon(byte);
   }
 }
 
 void KeyDecoder::AddInMouseReport() {
-  if (--bytesToSkip_ == 0) state_ = State::Ground;
+  if (--bytesToSkip_ != 0) return;
+  state_ = State::Ground;
+  escapePassed_ = false;
 }
 
 void KeyDecoder::StartCharacter(std::uint8_t byte) {
@@ -204,29 +201,31 @@ void KeyDecoder::StartCharacter(std::uint8_t byte) {
 
 void KeyDecoder::AddInCharacter(std::uint8_t byte) {
   if ((byte & 0xC0) != 0x80) {
-    dropCharacter_ = false;
     Abandon(byte);  // a broken character is dropped
     return;
   }
   character_ = (character_ << 6) | (byte & 0x3F);
   if (--continuationBytes_ != 0) return;
   state_ = State::Ground;
-  const bool dropped = dropCharacter_;
-  dropCharacter_ = false;
-  if (std::uint8_t cp437 = Cp437Byte(character_); cp437 != 0 && !dropped) {
+  if (std::uint8_t cp437 = Cp437Byte(character_); cp437 != 0) {
     Emit(DecodedKey::Character(cp437));
   }
 }
 
 void KeyDecoder::Abandon(std::uint8_t byte) {
   state_ = State::Ground;
+  escapePassed_ = false;
   AddInGround(byte);
 }
 
 void KeyDecoder::Expire() {
   if (state_ == State::Escape) Emit(DecodedKey::Escape());
+  // After a passed Escape, a "[" or "O" with nothing after it was typed on its own.
+  if (state_ == State::Sequence && escapePassed_ && sequence_.size() == 1) {
+    Emit(DecodedKey::Character(static_cast<std::uint8_t>(sequence_[0])));
+  }
   state_ = State::Ground;
-  dropCharacter_ = false;
+  escapePassed_ = false;
 }
 
 }  // namespace quibe::terminal

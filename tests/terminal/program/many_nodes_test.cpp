@@ -34,8 +34,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int NodeCount = 50;
 constexpr int StartBatch = 10;  // started together, then awaited, so a small machine keeps up
-// The run ends within a second of the hangup, or of Escape's 0.2 + 0.5 second wait; the rest
-// is slack for a loaded two-core machine.
+// The run ends within a second of the hangup, or of Escape's half-second wait; the rest is
+// slack for a loaded two-core machine.
 constexpr auto GoneDeadline = 3s;
 constexpr auto ScreenDeadline = 30s;  // fifty programs drawing at once on two cores
 constexpr int Blue = 4;
@@ -263,7 +263,7 @@ TEST_F(ManyNodes, FiftyNodesRunTogetherAndEachEndsCleanly) {
   }
   EXPECT_EQ(FileNames(board.path), boardFiles);
   // Not asserted beyond the deadline: how long the slowest node of each kind took, printed
-  // for the record. An Escape waits 0.7 s in all before the module sees it.
+  // for the record. An Escape takes effect after the module's wait of 0.49 s.
   const double hangupSeconds = std::chrono::duration<double>(slowestHangup).count();
   const double escapeSeconds = std::chrono::duration<double>(slowestEscape).count();
   std::printf("slowest to end of %d nodes: %.3f s after a hangup, %.3f s after Escape\n", NodeCount,

@@ -1,12 +1,14 @@
 // Keys from the caller's line through the terminal host into the module's GetKey: each key
 // the terminal sent arrives as that one key, in every form the decoder knows, also when an
-// Escape is followed at once by a cursor key (found by the terminal_keys fuzz target).
+// Escape is followed at once by a cursor key (found by the terminal_keys fuzz target), and
+// when a key's bytes arrive apart, each within the module's wait after the one before.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/caller_gone.h"
@@ -17,33 +19,83 @@
 namespace quibe::terminal {
 namespace {
 
-// Sends the bytes down a line that then hangs up, and reads keys until the session ends.
-std::vector<KeyCode> KeysOf(const std::string& bytes) {
-  int line[2];
-  EXPECT_EQ(::pipe(line), 0);
-  EXPECT_EQ(::write(line[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  ::close(line[1]);
-  const int nowhere = ::open("/dev/null", O_WRONLY);
-  std::vector<KeyCode> keys;
-  {
-    TerminalOutput output(nowhere, Charset::Utf8);
-    CallerInput input(line[0], Charset::Utf8, CallerSettings{}, output);
-    HostOptions options;
-    SessionLog log("", 1);
-    TerminalHost host(options, output, input, log);
-    UiContext context(host);
-    InstallKeyHook(context);
-    try {
-      for (;;) keys.push_back(GetKey(context));
-    } catch (const CallerGone&) {
-      // The line is at its end.
-    }
-    RemoveKeyHook(context);
+using namespace std::chrono_literals;
+
+// Bytes that reach the line a while after the ones before them, as a slow line or a person
+// brings them.
+struct Arrival {
+  std::chrono::milliseconds after;
+  std::string bytes;
+};
+
+// The test's side of the caller's line: the arrivals are written on their schedule, then
+// the line hangs up.
+class TimedLine {
+ public:
+  explicit TimedLine(std::vector<Arrival> arrivals) {
+    EXPECT_EQ(::pipe(ends_), 0);
+    // What comes at once is on the line before the host reads.
+    auto first = arrivals.begin();
+    for (; first != arrivals.end() && first->after == 0ms; ++first) Write(first->bytes);
+    arrivals.erase(arrivals.begin(), first);
+    writer_ = std::thread([this, arrivals = std::move(arrivals)] {
+      for (const Arrival& arrival : arrivals) {
+        std::this_thread::sleep_for(arrival.after);
+        Write(arrival.bytes);
+      }
+      ::close(ends_[1]);
+    });
   }
-  ::close(line[0]);
-  ::close(nowhere);
+  ~TimedLine() {
+    writer_.join();
+    ::close(ends_[0]);
+  }
+  int Keys() const { return ends_[0]; }
+
+ private:
+  void Write(const std::string& bytes) {
+    EXPECT_EQ(::write(ends_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  int ends_[2] = {-1, -1};
+  std::thread writer_;
+};
+
+// One caller's terminal host on a line, as the module sees it.
+struct HostOnLine {
+  explicit HostOnLine(int line)
+      : nowhere(::open("/dev/null", O_WRONLY)),
+        output(nowhere, Charset::Utf8),
+        input(line, Charset::Utf8, CallerSettings{}, output),
+        host(options, output, input, log) {}
+  ~HostOnLine() { ::close(nowhere); }
+
+  int nowhere;
+  TerminalOutput output;
+  CallerInput input;
+  HostOptions options;
+  SessionLog log{"", 1};
+  TerminalHost host;
+};
+
+// Reads the module's keys from the line until the session ends.
+std::vector<KeyCode> KeysOf(std::vector<Arrival> arrivals) {
+  TimedLine line(std::move(arrivals));
+  HostOnLine on(line.Keys());
+  UiContext context(on.host);
+  InstallKeyHook(context);
+  std::vector<KeyCode> keys;
+  try {
+    for (;;) keys.push_back(GetKey(context));
+  } catch (const CallerGone&) {
+    // The line is at its end.
+  }
+  RemoveKeyHook(context);
   return keys;
 }
+
+// Sends the bytes down a line at once; it then hangs up.
+std::vector<KeyCode> KeysOf(const std::string& bytes) { return KeysOf({{0ms, bytes}}); }
 
 struct Case {
   const char* what;
@@ -85,6 +137,53 @@ TEST(ModuleKeysTest, EveryFormOfEveryKeyReachesTheModuleAsItsKey) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(KeysOf(c.bytes), c.keys);
+  }
+}
+
+// The module's own wait after an Escape is the only one: the host hands the Escape on as
+// soon as it comes, and the module's next reads find nothing while its wait runs.
+TEST(ModuleKeysTest, AnEscapeReachesTheModuleAsSoonAsItIsTyped) {
+  TimedLine line({{0ms, "\x1b"}, {1500ms, "q"}});
+  HostOnLine on(line.Keys());
+  EXPECT_EQ(on.host.GetCharacter(), 0x1B);  // the first read, with the Escape just there
+  EXPECT_EQ(on.host.GetCharacter(), 0);
+  while (on.host.GetCharacter() != 'q') {
+  }
+}
+
+struct TimedCase {
+  const char* what;
+  std::vector<Arrival> arrivals;
+  std::vector<KeyCode> keys;
+};
+
+// Each gap is half the module's wait of nine ticks (0.49 s), each late byte twice it.
+TEST(ModuleKeysTest, KeysWhoseBytesArriveApartAreStillThoseKeys) {
+  const TimedCase cases[] = {
+      {"Down, Escape apart from the rest", {{0ms, "\x1b"}, {250ms, "[B"}}, {KeyDown}},
+      {"Down, a byte at a time", {{0ms, "\x1b"}, {250ms, "["}, {250ms, "B"}}, {KeyDown}},
+      {"application-mode Up, a byte at a time",
+       {{0ms, "\x1b"}, {250ms, "O"}, {250ms, "A"}},
+       {KeyUp}},
+      {"Page Down, a byte at a time",
+       {{0ms, "\x1b"}, {250ms, "["}, {250ms, "6"}, {250ms, "~"}},
+       {KeyRight}},
+      {"End, its last byte apart", {{0ms, "\x1b[4"}, {250ms, "~"}}, {KeyEnd}},
+      {"Escape, then a letter", {{0ms, "\x1b"}, {250ms, "s"}}, {KeyEscape, 's'}},
+      {"Escape, then Up", {{0ms, "\x1b"}, {250ms, "\x1b[A"}}, {KeyEscape, KeyUp}},
+      {"Escape, then a function key: the Escape alone",
+       {{0ms, "\x1b"}, {250ms, "OP"}, {1000ms, "q"}},
+       {KeyEscape, 'q'}},
+      {"Escape, then \"[\" alone",
+       {{0ms, "\x1b"}, {250ms, "["}, {1000ms, "q"}},
+       {KeyEscape, '[', 'q'}},
+      {"a lone Escape, then bytes after its wait",
+       {{0ms, "\x1b"}, {1000ms, "[B"}},
+       {KeyEscape, '[', 'B'}},
+  };
+  for (const TimedCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(KeysOf(c.arrivals), c.keys);
   }
 }
 

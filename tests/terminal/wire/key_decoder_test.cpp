@@ -65,9 +65,9 @@ TEST(KeyDecoder, TranslatesTheKeysOfCommonTerminals) {
 
 TEST(KeyDecoder, DropsEveryOtherEscapeSequenceWhole) {
   const char* sequences[] = {
-      "\x1bOP", "\x1bOS",    "\x1b[15~",  "\x1b[24~",      "\x1b[1;5A",     "\x1b[1;2H", "\x1b[I",
-      "\x1b[O", "\x1b[200~", "\x1b[201~", "\x1b[<0;12;5M", "\x1b[<0;12;5m", "\x1b[M !!", "\x1b[[A",
-      "\x1b[Z", "\x1bx",     "\x1b\x7f",  "\x1b(B",        "\x1b[12;40R",   "\x1bO2P",
+      "\x1bOP",    "\x1bOS",  "\x1b[15~",  "\x1b[24~",    "\x1b[1;5A",     "\x1b[1;2H",
+      "\x1b[I",    "\x1b[O",  "\x1b[200~", "\x1b[201~",   "\x1b[<0;12;5M", "\x1b[<0;12;5m",
+      "\x1b[M !!", "\x1b[[A", "\x1b[Z",    "\x1b[12;40R", "\x1bO2P",
   };
   for (const char* sequence : sequences) {
     SCOPED_TRACE(sequence + 1);
@@ -76,14 +76,76 @@ TEST(KeyDecoder, DropsEveryOtherEscapeSequenceWhole) {
   }
 }
 
-// Terminals that send Alt as an Escape before the key do so for any character: Alt with a
-// letter outside ASCII must not reach the module as a lone Escape that ends the run.
-TEST(KeyDecoder, AltWithACharacterBeyondAsciiIsDroppedWhole) {
-  EXPECT_EQ(Decode("\x1b\xc3\xa9q"), std::vector<DecodedKey>{Char('q')});      // Alt+é
-  EXPECT_EQ(Decode("\x1b\xe2\x82\xacq"), std::vector<DecodedKey>{Char('q')});  // Alt+€
-  EXPECT_EQ(Decode("\x1b\x82q", Charset::Cp437), std::vector<DecodedKey>{Char('q')});
-  // A broken character after the Escape leaves the bytes after it as they are.
-  EXPECT_EQ(Decode("\x1b\xc3q"), std::vector<DecodedKey>{Char('q')});
+// Escape followed by anything but the start of a key's sequence is the Escape key, then
+// that key: Alt with a key, as terminals that send Alt as an Escape give it, is these two.
+TEST(KeyDecoder, EscapeThenAnotherKeyIsTwoKeys) {
+  const Case cases[] = {
+      {"a letter", "\x1bs", {EscapeKey, Char('s')}},
+      {"Backspace", "\x1b\x7f", {EscapeKey, Char(0x7F)}},
+      {"a character set mark's bytes", "\x1b(B", {EscapeKey, Char('('), Char('B')}},
+      {"a character beyond ASCII", "\x1b\xc3\xa9q", {EscapeKey, Char(0x82), Char('q')}},
+      {"one the code page lacks", "\x1b\xe2\x82\xacq", {EscapeKey, Char('q')}},
+      {"a broken character", "\x1b\xc3q", {EscapeKey, Char('q')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Decode(c.bytes), c.keys);
+  }
+  EXPECT_EQ(Decode("\x1b\x82q", Charset::Cp437),
+            (std::vector<DecodedKey>{EscapeKey, Char(0x82), Char('q')}));
+}
+
+// A reader that waits for the rest of a key itself takes the Escape at once; what follows
+// is the rest of that Escape's key, however the bytes are split.
+TEST(KeyDecoder, APassedEscapeIsFollowedByTheRestOfItsKey) {
+  auto Rest = [](TerminalKey key) { return DecodedKey::Named(key, true); };
+  const Case cases[] = {
+      {"the module's own form", "[B", {Rest(Key::Down)}},
+      {"application mode", "OA", {Rest(Key::Up)}},
+      {"Page Down", "[6~", {Rest(Key::PageDown)}},
+      {"Home", "[1~", {Rest(Key::Home)}},
+      {"a function key: dropped, the Escape stays alone", "OPq", {Char('q')}},
+      {"a letter", "x", {Char('x')}},
+      {"another Escape and a cursor key", "\x1b[A", {Named(Key::Up)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeyDecoder decoder(Charset::Utf8);
+    EXPECT_TRUE(Decode(decoder, "\x1b").empty());
+    ASSERT_TRUE(decoder.EscapeAlone());
+    decoder.PassEscape();
+    EXPECT_FALSE(decoder.Incomplete());
+    EXPECT_EQ(Decode(decoder, ""), std::vector<DecodedKey>{EscapeKey});
+    // One byte at a time, as a slow line brings them.
+    std::vector<DecodedKey> keys;
+    for (char byte : c.bytes) {
+      for (const DecodedKey& key : Decode(decoder, std::string(1, byte))) keys.push_back(key);
+    }
+    EXPECT_EQ(keys, c.keys);
+    EXPECT_FALSE(decoder.RestUnderWay());
+  }
+}
+
+TEST(KeyDecoder, APassedEscapeCutShortOrOverLeavesKeysAfresh) {
+  KeyDecoder decoder(Charset::Utf8);
+  Decode(decoder, "\x1b");
+  decoder.PassEscape();
+  EXPECT_EQ(Decode(decoder, "["), std::vector<DecodedKey>{EscapeKey});
+  EXPECT_TRUE(decoder.RestUnderWay());
+  decoder.Expire();  // Escape, then "[" typed on its own
+  EXPECT_EQ(Decode(decoder, ""), std::vector<DecodedKey>{Char('[')});
+
+  Decode(decoder, "\x1b");
+  decoder.PassEscape();
+  EXPECT_EQ(Decode(decoder, "[6"), std::vector<DecodedKey>{EscapeKey});
+  decoder.Expire();  // anything longer is dropped
+  EXPECT_EQ(Decode(decoder, "~"), std::vector<DecodedKey>{Char('~')});
+
+  // Once the reader's wait is over, "[" and a letter are two characters.
+  Decode(decoder, "\x1b");
+  decoder.PassEscape();
+  decoder.EndPassedEscape();
+  EXPECT_EQ(Decode(decoder, "[B"), (std::vector<DecodedKey>{EscapeKey, Char('['), Char('B')}));
 }
 
 TEST(KeyDecoder, IncompleteInputWaitsAndExpires) {
