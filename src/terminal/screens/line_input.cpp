@@ -1,7 +1,10 @@
 #include "terminal/screens/line_input.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+
+#include "terminal/wire/color_roles.h"
 
 namespace quibe::terminal {
 
@@ -42,6 +45,16 @@ void ReadLine(CallerInput& input, TerminalOutput& output, char* buffer, int maxL
   }
   std::memcpy(buffer, line.data(), line.size());
   buffer[line.size()] = '\0';
+}
+
+std::string AskOnPromptRow(CallerInput& input, TerminalOutput& output, std::string_view prompt,
+                           int maxLength) {
+  output.Raw("\x1b[24;1H" + std::string(roles::Ground) + "\x1b[K");
+  output.Text(prompt);
+  std::string buffer(static_cast<std::size_t>(std::max(maxLength, 0)) + 1, '\0');
+  ReadLine(input, output, buffer.data(), maxLength);
+  buffer.resize(std::strlen(buffer.c_str()));
+  return buffer;
 }
 
 }  // namespace quibe::terminal

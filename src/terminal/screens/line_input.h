@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "terminal/line/caller_input.h"
 #include "terminal/line/terminal_output.h"
 
@@ -10,5 +13,10 @@ namespace quibe::terminal {
 // Escape erases it all and ends with the empty text. Control characters and characters past
 // maxLength are refused.
 void ReadLine(CallerInput& input, TerminalOutput& output, char* buffer, int maxLength);
+
+// Asks on row 24: the prompt, then a line of at most maxLength characters; the empty text
+// when the caller typed nothing or pressed Escape.
+std::string AskOnPromptRow(CallerInput& input, TerminalOutput& output, std::string_view prompt,
+                           int maxLength);
 
 }  // namespace quibe::terminal

@@ -67,23 +67,31 @@ void ShowFileScreen(CallerInput& input, TerminalOutput& output, std::string_view
   ShowPages(input, output, SplitScreenRows(text));
 }
 
-void ShowStandInScreen(CallerInput& input, TerminalOutput& output, std::int16_t function,
-                       std::string_view data) {
+void ShowNoticeScreen(CallerInput& input, TerminalOutput& output, std::int16_t function,
+                      const std::vector<std::string>& lines, std::string_view data) {
   std::vector<std::string> rows;
   rows.push_back(roles::Title + MenuFunctionName(function) + roles::Note + "  (menu function " +
                  std::to_string(function) + ")");
   rows.push_back(Rule());
   rows.emplace_back();
-  rows.push_back(
-      roles::Text +
-      std::string("Quibe runs here without a BBS, so nothing is listed, searched or sent."));
-  rows.push_back(roles::Text + ("On the board, menu function " + std::to_string(function) +
-                                " would now run with this data text:"));
-  rows.emplace_back();
-  for (std::string& row : SplitScreenRows(roles::Quoted + VisibleDataText(data))) {
-    rows.push_back(std::move(row));
+  for (const std::string& line : lines) {
+    for (std::string& row : SplitScreenRows(roles::Text + line)) rows.push_back(std::move(row));
+  }
+  if (!data.empty()) {
+    rows.emplace_back();
+    for (std::string& row :
+         SplitScreenRows(roles::Note + std::string("The board asked for it with ") + roles::Quoted +
+                         VisibleDataText(data))) {
+      rows.push_back(std::move(row));
+    }
   }
   ShowPages(input, output, rows);
+}
+
+void ShowUnavailableScreen(CallerInput& input, TerminalOutput& output, std::int16_t function,
+                           std::string_view data) {
+  ShowNoticeScreen(input, output, function,
+                   {MenuFunctionName(function) + " is not available on this board."}, data);
 }
 
 }  // namespace quibe::terminal

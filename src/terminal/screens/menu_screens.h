@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "terminal/line/caller_input.h"
 #include "terminal/line/terminal_output.h"
@@ -20,13 +21,17 @@ std::string MenuFunctionName(std::int16_t function);
 void ShowFileScreen(CallerInput& input, TerminalOutput& output, std::string_view displayName,
                     const std::string& localPath);
 
-// Every other function, until a board configuration maps functions to programs: a screen
-// that names the function and shows its data text exactly as composed (a control byte as
-// ^X), then a wait for Enter.
-void ShowStandInScreen(CallerInput& input, TerminalOutput& output, std::int16_t function,
-                       std::string_view data);
+// A plain screen for a menu function that has nothing to show: its name as the title, the
+// lines, and the data text as composed when there is one (a control byte as ^X); then a
+// wait for Enter.
+void ShowNoticeScreen(CallerInput& input, TerminalOutput& output, std::int16_t function,
+                      const std::vector<std::string>& lines, std::string_view data = {});
 
-// The data text as the stand-in screen shows it: control bytes as ^X, quotes round it.
+// A function that is neither built in nor mapped to a program.
+void ShowUnavailableScreen(CallerInput& input, TerminalOutput& output, std::int16_t function,
+                           std::string_view data);
+
+// The data text as a notice screen shows it: control bytes as ^X, quotes round it.
 std::string VisibleDataText(std::string_view data);
 
 }  // namespace quibe::terminal

@@ -10,18 +10,9 @@ namespace {
 
 const std::string ClearScreen = std::string(roles::Ground) + "\x1b[2J";
 
-// A prompt's words start with a letter in the note colour, the rest in the text colour; a
-// key's name stands in brackets.
-std::string Word(std::string_view word) {
-  return roles::Note + std::string(word.substr(0, 1)) + roles::Text + std::string(word.substr(1));
-}
-
-std::string KeyName(std::string_view name, const char* role) {
-  return roles::Frame + std::string("(") + role + std::string(name) + roles::Frame + ")";
-}
-
-const std::string ContinuePrompt = Word("Press") + " " + KeyName("Enter", roles::Text) + " " +
-                                   Word("to") + " " + Word("continue") + roles::Note + "...";
+const std::string ContinuePrompt = PromptWord("Press") + " " + PromptKey("Enter", roles::Text) +
+                                   " " + PromptWord("to") + " " + PromptWord("continue") +
+                                   roles::Note + "...";
 
 bool IsSequenceFinal(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
 
@@ -34,9 +25,9 @@ void ShowPrompt(TerminalOutput& output, std::string_view prompt) {
 }
 
 std::string MorePrompt(std::size_t page, std::size_t pages) {
-  return Word("More") + roles::Note + " (" + std::to_string(page + 1) + "/" +
-         std::to_string(pages) + "):  " + KeyName("Enter", roles::Note) + roles::Text +
-         " next page  " + KeyName("Q", roles::Note) + roles::Text + " stop";
+  return PromptWord("More") + roles::Note + " (" + std::to_string(page + 1) + "/" +
+         std::to_string(pages) + "):  " + PromptKey("Enter", roles::Note) + roles::Text +
+         " next page  " + PromptKey("Q", roles::Note) + roles::Text + " stop";
 }
 
 enum class PageKey { Next, Previous, Stop, Other };
@@ -77,6 +68,14 @@ PageKey ReadPageKey(CallerInput& input) {
 }
 
 }  // namespace
+
+std::string PromptWord(std::string_view word) {
+  return roles::Note + std::string(word.substr(0, 1)) + roles::Text + std::string(word.substr(1));
+}
+
+std::string PromptKey(std::string_view name, const char* role) {
+  return roles::Frame + std::string("(") + role + std::string(name) + roles::Frame + ")";
+}
 
 std::vector<std::string> SplitScreenRows(std::string_view text) {
   std::vector<std::string> rows;

@@ -14,6 +14,11 @@ namespace quibe::terminal {
 inline constexpr int ScreenColumns = 79;
 inline constexpr int PageRows = 23;
 
+// A prompt's word: its first letter in the note colour, the rest in the text colour.
+std::string PromptWord(std::string_view word);
+// A key's name in brackets, the name in the colour role given.
+std::string PromptKey(std::string_view name, const char* role);
+
 // Cuts text (code page 437 with ANSI sequences) into screen rows: a row ends at each line
 // feed and after 79 visible characters; an ANSI sequence takes no room, a tab runs to the
 // next multiple of 8, other control bytes are dropped, and a DOS end-of-file mark (Ctrl-Z)

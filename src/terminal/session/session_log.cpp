@@ -103,6 +103,39 @@ void SessionLog::Menu(std::int16_t function, std::string_view data) const {
          ",\"data\":" + JsonString(data));
 }
 
+void SessionLog::Listing(std::int16_t function, int area, std::size_t files,
+                         std::size_t offline) const {
+  Append(Head("listing") + ",\"function\":" + std::to_string(function) +
+         ",\"area\":" + std::to_string(area) + ",\"files\":" + std::to_string(files) +
+         ",\"offline\":" + std::to_string(offline));
+}
+
+void SessionLog::Search(std::int16_t function, std::string_view pattern, std::size_t areas,
+                        std::size_t matches) const {
+  Append(Head("search") + ",\"function\":" + std::to_string(function) +
+         ",\"pattern\":" + JsonString(pattern) + ",\"areas\":" + std::to_string(areas) +
+         ",\"matches\":" + std::to_string(matches));
+}
+
+void SessionLog::Batch(std::string_view change, int area, std::string_view file,
+                       std::size_t count) const {
+  std::string line = Head("batch") + ",\"change\":\"" + std::string(change) + "\"";
+  if (!file.empty()) {
+    line += ",\"area\":" + std::to_string(area) + ",\"file\":" + JsonString(file);
+  }
+  Append(line + ",\"count\":" + std::to_string(count));
+}
+
+void SessionLog::Note(std::int16_t function, std::string_view note) const {
+  Append(Head("note") + ",\"function\":" + std::to_string(function) +
+         ",\"note\":" + JsonString(note));
+}
+
+void SessionLog::Unavailable(std::int16_t function, std::string_view data) const {
+  Append(Head("unavailable") + ",\"function\":" + std::to_string(function) +
+         ",\"data\":" + JsonString(data));
+}
+
 void SessionLog::End(std::string_view reason, std::int16_t fileGroup, std::int16_t fileArea) const {
   Append(Head("end") + ",\"reason\":\"" + std::string(reason) + "\",\"file_group\":" +
          std::to_string(fileGroup) + ",\"file_area\":" + std::to_string(fileArea));

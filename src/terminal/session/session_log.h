@@ -15,6 +15,12 @@ namespace quibe::terminal {
 //   {"time":…,"node":1,"event":"menu","function":32,"data":"+3 +17 "}
 //   {"time":…,"node":1,"event":"program","function":32,"program":"/bbs/send","exit":0}
 //      (or "signal":9,"reason":"Killed", or "error":"No such file or directory")
+//   {"time":…,"node":1,"event":"listing","function":31,"area":2,"files":12,"offline":1}
+//   {"time":…,"node":1,"event":"search","function":35,"pattern":"doom","areas":3,"matches":2}
+//   {"time":…,"node":1,"event":"batch","change":"added","area":2,"file":"DOOM.ZIP","count":1}
+//      (or "removed", or "cleared" without area and file)
+//   {"time":…,"node":1,"event":"note","function":31,"note":"area 45 is hidden: skipped"}
+//   {"time":…,"node":1,"event":"unavailable","function":33,"data":""}
 //   {"time":…,"node":1,"event":"end","reason":"normal","file_group":2,"file_area":17}
 // The data text's code page 437 bytes appear as their characters, control bytes as \u
 // escapes. A log that cannot be written loses the line; the session goes on.
@@ -30,6 +36,15 @@ class SessionLog {
   void Menu(std::int16_t function, std::string_view data) const;
   void Program(std::int16_t function, std::string_view program,
                const ProgramOutcome& outcome) const;
+  // The file library's functions.
+  void Listing(std::int16_t function, int area, std::size_t files, std::size_t offline) const;
+  void Search(std::int16_t function, std::string_view pattern, std::size_t areas,
+              std::size_t matches) const;
+  void Batch(std::string_view change, int area, std::string_view file, std::size_t count) const;
+  // What a built-in function passed over or could not do, for the sysop.
+  void Note(std::int16_t function, std::string_view note) const;
+  // A function that is neither built in nor mapped to a program.
+  void Unavailable(std::int16_t function, std::string_view data) const;
   void End(std::string_view reason, std::int16_t fileGroup, std::int16_t fileArea) const;
 
  private:

@@ -22,7 +22,8 @@ TerminalHost::TerminalHost(const HostOptions& options, TerminalOutput& output, C
       programs_(options.programs),
       node_(options.node),
       systemDirectory_(options.systemDirectory),
-      keys_(input) {
+      keys_(input),
+      library_(*this, input, output, log, options.systemDirectory, options.callerBitsPerSecond) {
   user_.accessFlags = options.accessFlags;
   user_.level = options.level;
   user_.optionFlags = options.ansi ? UserAnsi : 0;
@@ -75,8 +76,11 @@ void TerminalHost::MenuFunction(std::int16_t number, const char* data) {
     RunFunctionProgram(programSession_, number, data, program->second);
   } else if (number == ShowFileFunction) {
     ShowFileScreen(input_, output_, data, ResolveFileName(data));
+  } else if (FileLibrary::Carries(number)) {
+    library_.Run(number, data);
   } else {
-    ShowStandInScreen(input_, output_, number, data);
+    log_.Unavailable(number, data);
+    ShowUnavailableScreen(input_, output_, number, data);
   }
 }
 

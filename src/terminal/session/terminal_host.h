@@ -8,6 +8,7 @@
 #include "host/host.h"
 #include "terminal/line/caller_input.h"
 #include "terminal/line/terminal_output.h"
+#include "terminal/session/file_library.h"
 #include "terminal/session/mapped_function.h"
 #include "terminal/session/module_keys.h"
 #include "terminal/session/session_log.h"
@@ -41,14 +42,18 @@ class TerminalHost : public Host {
   bool LastCharacterOrdinary() override { return true; }  // no extended keys without a console
   void InputLine(char* buffer, int maxLength, std::uint8_t mode) override;
 
-  // A function that the host configuration maps runs its program; 45 (show a file) is
-  // built in otherwise, and every other function shows a screen that names it.
+  // A function that the host configuration maps runs its program. Built in otherwise: 45
+  // (show a file) and the file library's 31, 35, 36 and 68; any other function shows that
+  // it is not available on this board.
   void MenuFunction(std::int16_t number, const char* data) override;
   bool CheckAccess(std::uint16_t level, std::uint32_t flags) override;
   UserRecord& User() override { return user_; }
   std::int16_t NodeNumber() override { return node_; }
   const char* SystemDirectory() override { return systemDirectory_.c_str(); }
   std::uint32_t TickCount() override;
+
+  // The session's file library and the caller's batch in it.
+  FileLibrary& Library() { return library_; }
 
   std::FILE* OpenFile(const char* name, const char* mode) override;
   int CreateFile(const char* name) override;
@@ -68,6 +73,7 @@ class TerminalHost : public Host {
   ModuleKeyFeed keys_;
   KeyHandler handler_ = nullptr;
   void* handlerContext_ = nullptr;
+  FileLibrary library_;
   std::string missingCatalogue_;
   std::string missingReason_;
 };

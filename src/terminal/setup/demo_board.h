@@ -4,9 +4,10 @@
 
 namespace quibe::terminal {
 
-// The sample board of --demo, written into a fresh temporary directory: FGROUPS.PB and
-// FILECFG.PRO built from the description demo/board.ini, and the module's QUIBE.INI and
-// QUIBE.HLP beside a module path of QUIBE.EXE. The directory and everything in it (the
+// The sample board of --demo, written into a fresh temporary directory: FGROUPS.PB,
+// FILECFG.PRO and QUIBELIB.INI built from the description demo/board.ini, the areas' files
+// (demo/files/AREA/) under files/, and the module's QUIBE.INI and QUIBE.HLP beside a module
+// path of QUIBE.EXE. The directory and everything in it (the
 // activity file included) go when the object goes, on every way out of the run.
 class DemoBoard {
  public:
@@ -23,6 +24,9 @@ class DemoBoard {
   std::string ModulePath() const { return directory_ + "/QUIBE.EXE"; }
 
  private:
+  bool WriteAreaFiles(std::string& error);
+  static void RemoveTree(const std::string& directory);
+
   std::string directory_;
 };
 

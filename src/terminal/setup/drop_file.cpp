@@ -88,6 +88,14 @@ std::string CallerName(std::string_view name) {
   return std::string(name.substr(0, LongestCallerName));
 }
 
+// A line speed as the forms write it ("38400", "38400 BAUD,N,8,1"): its leading digits; 0
+// (not known) for a local caller, a line without digits or an absurd number.
+std::uint32_t LineSpeed(std::string_view text) {
+  std::uint32_t speed = 0;
+  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), speed);
+  return status == std::errc() && end != text.data() && speed <= 1000000000u ? speed : 0;
+}
+
 bool ReadDoor32(const Reader& r, DropFileResult& result) {
   DropFile& f = result.file;
   long commType = 0, handle = 0, level = 0, minutes = 0, emulation = 0, node = 0;
@@ -106,6 +114,7 @@ bool ReadDoor32(const Reader& r, DropFileResult& result) {
   f.ansi = emulation > 0;  // ANSI, and the emulations beyond it (AVATAR, RIP, ...)
   f.node = static_cast<std::int16_t>(node);
   f.callerName = CallerName(r.Line(7).empty() ? r.Line(6) : r.Line(7));
+  f.bitsPerSecond = LineSpeed(r.Line(3));
   return true;
 }
 
@@ -128,6 +137,7 @@ bool ReadDoorSys(const Reader& r, DropFileResult& result) {
   f.minutesLeft = static_cast<int>(minutes);
   f.ansi = graphics != "NG" && graphics != "7E";  // GR, and RIP or others beyond it
   f.callerName = CallerName(r.Line(10));
+  f.bitsPerSecond = LineSpeed(r.Line(2));
   return true;
 }
 
@@ -149,6 +159,7 @@ bool ReadDorInfo(const Reader& r, std::string_view fileName, DropFileResult& res
   std::string caller(r.Line(7));
   if (!r.Line(8).empty()) caller += " " + std::string(r.Line(8));
   f.callerName = CallerName(caller);
+  f.bitsPerSecond = LineSpeed(r.Line(5));
   return true;
 }
 

@@ -19,7 +19,8 @@ struct DropFile {
   std::uint16_t level = 0;
   bool ansi = true;
   int minutesLeft = 0;
-  std::string callerName;  // the alias where there is one, else the real name
+  std::string callerName;           // the alias where there is one, else the real name
+  std::uint32_t bitsPerSecond = 0;  // the caller's line speed; 0: not known (a local caller)
 
   // DOOR32.SYS with comm type 2 and a real handle: the caller's connection is that socket.
   bool GivesSocket() const {
@@ -41,11 +42,13 @@ struct DropFileResult {
 // at their ends and a final DOS end-of-file mark are dropped. Every line up to the last one
 // used must be there; later lines (the rest of the 52-line DOOR.SYS) are not read.
 //
-//   DOOR32.SYS   1 comm type, 2 handle, 6 real name, 7 alias, 8 level, 9 minutes left,
+//   DOOR32.SYS   1 comm type, 2 handle, 3 line speed, 6 real name, 7 alias, 8 level, 9 minutes
+//   left,
 //                10 emulation (0 ASCII, 1 ANSI, 2 AVATAR, 3 RIP, 4 Max Graphics), 11 node
-//   DOOR.SYS     4 node, 10 name, 15 level, 19 minutes left, 20 graphics (GR, NG, 7E)
-//   DORINFO1.DEF 7 first name, 8 last name, 10 graphics (0 ASCII, 1 ANSI, 2 AVATAR),
-//                11 level, 12 minutes left; the node is the digit of the name (DORINFO3.DEF)
+//   DOOR.SYS     2 line speed, 4 node, 10 name, 15 level, 19 minutes left, 20 graphics (GR, NG, 7E)
+//   DORINFO1.DEF 5 line speed ("38400 BAUD,N,8,1"), 7 first name, 8 last name, 10 graphics
+//                (0 ASCII, 1 ANSI, 2 AVATAR), 11 level, 12 minutes left; the node is the digit of
+//                the name (DORINFO3.DEF)
 //
 // An emulation or graphics value other than none (0, NG, 7E) counts as ANSI.
 DropFileResult ReadDropFile(std::string_view fileName, std::string_view text);

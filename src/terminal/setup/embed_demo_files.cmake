@@ -1,5 +1,6 @@
 # Writes OUTPUT, a C++ source holding the bytes of each file of INPUTS (names separated by
-# "|") for the table of demo_files.h. Run by the build whenever a demo file changes.
+# "|") for the table of demo_files.h, each named by its path under BASE. Run by the build
+# whenever a demo file changes.
 string(REPLACE "|" ";" inputs "${INPUTS}")
 set(arrays "")
 set(table "")
@@ -12,7 +13,7 @@ foreach(input IN LISTS inputs)
   string(REGEX REPLACE "(..)" "0x\\1," bytes "${hex}")
   string(REPEAT "0x..," 16 line)
   string(REGEX REPLACE "(${line})" "\\1\n    " bytes "${bytes}")
-  get_filename_component(name "${input}" NAME)
+  file(RELATIVE_PATH name "${BASE}" "${input}")
   string(APPEND arrays "const unsigned char File${index}[] = {\n    ${bytes}0};\n\n")
   string(APPEND table "    {\"${name}\", File${index}, ${size}},\n")
   math(EXPR index "${index} + 1")

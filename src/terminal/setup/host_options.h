@@ -59,10 +59,11 @@ struct HostOptions {
   std::string resultPath;     // empty: no result file
   bool demo = false;
   bool telnet = false;
-  std::string configPath;    // empty: no host configuration
-  std::string dropFilePath;  // empty: no drop file
-  std::string callerName;    // from the drop file, for the log
-  int socketHandle = -1;     // the caller's inherited socket; -1: stdin and stdout
+  std::string configPath;                 // empty: no host configuration
+  std::string dropFilePath;               // empty: no drop file
+  std::string callerName;                 // from the drop file, for the log
+  std::uint32_t callerBitsPerSecond = 0;  // the caller's line speed from the drop file; 0: unknown
+  int socketHandle = -1;                  // the caller's inherited socket; -1: stdin and stdout
   // Menu functions mapped to programs by the host configuration: the command's words,
   // placeholders still in them.
   std::map<std::int16_t, std::vector<std::string>> programs;

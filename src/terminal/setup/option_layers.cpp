@@ -26,6 +26,7 @@ void ApplyDropFile(const DropFile& drop, HostOptions& options) {
     options.probeCharset = false;
   }
   options.callerName = drop.callerName;
+  options.callerBitsPerSecond = drop.bitsPerSecond;
   if (drop.GivesSocket()) {
     options.socketHandle = static_cast<int>(drop.handle);
     options.telnet = true;

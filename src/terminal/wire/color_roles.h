@@ -27,4 +27,16 @@ inline constexpr char TerminalDefault[] = "\x1b[0m";
 // A notice of the session's time, on row 1 over the module's screen: yellow.
 inline constexpr char Notice[] = "\x1b[0;1;33m";
 
+// The file library's lists: a file's name, its size and date, its description, a file not
+// on the disk, a tagged file, a header line of the area's listing.
+inline constexpr char FileName[] = "\x1b[0;1;37m";
+inline constexpr char FileFacts[] = "\x1b[0;36m";
+inline constexpr char FileDescription[] = "\x1b[0;37m";
+inline constexpr char FileOffline[] = "\x1b[0;1;30m";
+inline constexpr char FileTagged[] = "\x1b[0;1;32m";
+inline constexpr char ListingHeader[] = "\x1b[0;33m";
+// The highlight bar over the chosen file's name, as the module's lists draw theirs: the one
+// role with a background, bright white on blue.
+inline constexpr char Bar[] = "\x1b[0;1;37;44m";
+
 }  // namespace quibe::terminal::roles

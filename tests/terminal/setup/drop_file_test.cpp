@@ -172,6 +172,27 @@ TEST(DropFile, ReadsDorInfoWithTheNodeFromItsName) {
   EXPECT_FALSE(plain.file.node.has_value());
 }
 
+TEST(DropFile, TheCallersLineSpeedFromEachForm) {
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+    std::uint32_t bitsPerSecond;
+  } cases[] = {
+      {"DOOR32.SYS", Door32, 115200},
+      {"DOOR32.SYS", With(Door32, 3, "0"), 0},  // a local caller
+      {"DOOR32.SYS", With(Door32, 3, "fast"), 0},
+      {"DOOR.SYS", DoorSys52, 115200},
+      {"DOOR.SYS", With(DoorSys52, 2, "2400"), 2400},
+      {"DORINFO1.DEF", DorInfo, 38400},
+      {"DORINFO1.DEF", With(DorInfo, 5, "0 BAUD,N,8,1"), 0},
+  };
+  for (const auto& c : cases) {
+    const DropFileResult read = ReadDropFile(c.name, Lines(c.lines));
+    ASSERT_TRUE(read.ok) << c.name << ": " << read.error;
+    EXPECT_EQ(read.file.bitsPerSecond, c.bitsPerSecond) << c.name << " " << Lines(c.lines);
+  }
+}
+
 TEST(DropFile, ContentTellsTheFormUnderAnyOtherName) {
   EXPECT_EQ(ReadDropFile("node1.drop", Lines(Door32)).file.kind, DropFileKind::Door32Sys);
   EXPECT_EQ(ReadDropFile("node1.drop", Lines(DoorSys52)).file.kind, DropFileKind::DoorSys);

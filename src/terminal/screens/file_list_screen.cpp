@@ -1,0 +1,256 @@
+#include "terminal/screens/file_list_screen.h"
+
+#include <optional>
+
+#include "terminal/screens/screen_pages.h"
+#include "terminal/wire/color_roles.h"
+
+namespace quibe::terminal {
+
+namespace {
+
+constexpr int ListRows = 20;
+constexpr int FirstListRow = 3;
+
+const std::string ClearScreen = std::string(roles::Ground) + "\x1b[2J";
+
+void CursorTo(TerminalOutput& output, int row) {
+  output.Raw("\x1b[" + std::to_string(row) + ";1H");
+}
+
+class FileList {
+ public:
+  FileList(CallerInput& input, TerminalOutput& output, const FileListView& view, FileBatch& batch)
+      : input_(input), output_(output), view_(view), batch_(batch) {}
+
+  FileListEnd Run() {
+    current_ = FirstFileFrom(0);
+    DrawAll();
+    for (;;) {
+      const DecodedKey key = input_.Wait();
+      if (key.kind == DecodedKey::Kind::Escape) return FileListEnd::Escape;
+      if (key.kind == DecodedKey::Kind::Named) {
+        OnKey(key.name);
+        continue;
+      }
+      switch (key.character) {
+        case 'd':
+        case 'D':
+          return FileListEnd::Download;
+        case ' ':
+          Toggle();
+          break;
+        case '\r':
+          if (current_) {
+            ShowFileDetails(input_, output_, view_.items[*current_]);
+            DrawAll();
+          }
+          break;
+        case 'r':
+        case 'R':
+          DrawAll();
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+ private:
+  std::size_t Count() const { return view_.items.size(); }
+  std::size_t PageEnd() const { return std::min(Count(), top_ + ListRows); }
+  bool IsFile(std::size_t i) const { return !view_.items[i].entry.header; }
+
+  std::optional<std::size_t> FirstFileFrom(std::size_t from) const {
+    for (std::size_t i = from; i < PageEnd(); ++i) {
+      if (IsFile(i)) return i;
+    }
+    return std::nullopt;
+  }
+  std::optional<std::size_t> LastFileBefore(std::size_t end) const {
+    for (std::size_t i = end; i > top_; --i) {
+      if (IsFile(i - 1)) return i - 1;
+    }
+    return std::nullopt;
+  }
+
+  bool Tagged(const FileListItem& item) const {
+    return !item.entry.path.empty() && batch_.Contains(item.entry.path);
+  }
+
+  void DrawRow(std::size_t i) {
+    CursorTo(output_, FirstListRow + static_cast<int>(i - top_));
+    output_.Raw(roles::Ground + std::string("\x1b[K"));
+    const FileListItem& item = view_.items[i];
+    output_.Text(FileRowText(item, Tagged(item), current_ == i, view_.showArea));
+  }
+
+  std::string Detail() const {
+    if (!current_) return "";
+    const AreaEntry& entry = view_.items[*current_].entry;
+    if (entry.Offline()) return "Not on the board's disk now: it cannot be tagged.";
+    if (entry.description.size() < 2) return "";
+    std::string detail = entry.description[1];
+    if (entry.description.size() > 2) detail = Cut(detail, 50) + "  (Enter: more)";
+    return detail;
+  }
+
+  void DrawBottom() {
+    CursorTo(output_, FirstListRow + ListRows);
+    output_.Text(FileListBottomFrame(Detail(), PageEnd() < Count()));
+  }
+
+  void DrawPrompt() {
+    CursorTo(output_, PageRows + 1);
+    output_.Raw(roles::Ground + std::string("\x1b[K"));
+    std::string prompt = PromptKey("Arrows", roles::Note) + " " + PromptKey("Enter", roles::Note) +
+                         " " + PromptKey("Escape", roles::Note) + " " +
+                         PromptKey("Space", roles::Note) + " \xf9\xf9 " +
+                         PromptKey(PromptWord("Download"), roles::Note) + "  " + roles::Text +
+                         "Batch: " + roles::Title + std::to_string(batch_.Count()) + roles::Text +
+                         (batch_.Count() == 1 ? " file, " : " files, ") + roles::Title +
+                         SizeText(batch_.TotalBytes());
+    output_.Text(prompt);
+  }
+
+  void DrawPage() {
+    for (std::size_t i = top_; i < top_ + ListRows; ++i) {
+      if (i < Count()) {
+        DrawRow(i);
+      } else {
+        CursorTo(output_, FirstListRow + static_cast<int>(i - top_));
+        output_.Raw(roles::Ground + std::string("\x1b[K"));
+      }
+    }
+    DrawBottom();
+  }
+
+  void DrawAll() {
+    output_.Raw(ClearScreen);
+    CursorTo(output_, 1);
+    output_.Text(FileListTitle(view_.title));
+    CursorTo(output_, 2);
+    output_.Text(FileListTopFrame(view_.label));
+    DrawPage();
+    DrawPrompt();
+  }
+
+  void Highlight(std::optional<std::size_t> next) {
+    if (!next || next == current_) return;
+    const std::optional<std::size_t> old = current_;
+    current_ = next;
+    if (old) DrawRow(*old);
+    DrawRow(*current_);
+    DrawBottom();
+  }
+
+  void Down() {
+    if (!current_) return;
+    std::optional<std::size_t> next = FirstFileFrom(*current_ + 1);
+    if (!next) next = FirstFileFrom(top_);
+    Highlight(next);
+  }
+
+  void Up() {
+    if (!current_) return;
+    std::optional<std::size_t> next = LastFileBefore(*current_);
+    if (!next) next = LastFileBefore(PageEnd());
+    Highlight(next);
+  }
+
+  void Page(std::size_t top) {
+    top_ = top;
+    current_ = FirstFileFrom(top_);
+    DrawPage();
+  }
+
+  void OnKey(TerminalKey name) {
+    switch (name) {
+      case TerminalKey::Up:
+        Up();
+        break;
+      case TerminalKey::Down:
+        Down();
+        break;
+      case TerminalKey::Home:
+        Highlight(FirstFileFrom(top_));
+        break;
+      case TerminalKey::End:
+        Highlight(LastFileBefore(PageEnd()));
+        break;
+      case TerminalKey::Right:
+      case TerminalKey::PageDown:
+        if (top_ + ListRows < Count()) Page(top_ + ListRows);
+        break;
+      case TerminalKey::Left:
+      case TerminalKey::PageUp:
+        if (top_ > 0) Page(top_ >= ListRows ? top_ - ListRows : 0);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void Toggle() {
+    if (!current_) return;
+    const FileListItem& item = view_.items[*current_];
+    if (item.entry.Offline()) {
+      Say(roles::Error + std::string("Not on the disk now: it cannot be tagged."));
+      return;
+    }
+    if (!batch_.Remove(item.entry.path)) {
+      const FileBatch::AddResult added =
+          batch_.Add({item.area, item.entry.text, item.entry.path, item.entry.size});
+      if (added == FileBatch::AddResult::Full) {
+        Say(roles::Error + std::string("Your batch is full: ") +
+            std::to_string(FileBatch::Capacity) + " files at most.");
+        return;
+      }
+    }
+    DrawRow(*current_);
+    DrawPrompt();
+    Down();
+  }
+
+  // A message on row 24 until Enter, then the keys again.
+  void Say(const std::string& message) {
+    ShowLineMessage(input_, output_, message);
+    DrawPrompt();
+  }
+
+  CallerInput& input_;
+  TerminalOutput& output_;
+  const FileListView& view_;
+  FileBatch& batch_;
+  std::size_t top_ = 0;
+  std::optional<std::size_t> current_;
+};
+
+}  // namespace
+
+FileListEnd RunFileList(CallerInput& input, TerminalOutput& output, const FileListView& view,
+                        FileBatch& batch) {
+  return FileList(input, output, view, batch).Run();
+}
+
+void ShowFileDetails(CallerInput& input, TerminalOutput& output, const FileListItem& item) {
+  const AreaEntry& entry = item.entry;
+  std::vector<std::string> rows;
+  rows.push_back(roles::Title + Cut(entry.text, ScreenColumns));
+  std::string facts = roles::Note + std::string("Area ") + roles::Text + std::to_string(item.area);
+  if (entry.Offline()) {
+    facts += roles::Note + std::string("   not on the disk now");
+  } else {
+    facts += roles::Note + std::string("   Size ") + roles::Text + std::to_string(entry.size) +
+             roles::Note + " bytes   Date " + roles::Text + DateText(entry.modified);
+  }
+  rows.push_back(facts);
+  rows.push_back(roles::Frame + std::string(ScreenColumns, '\xc4'));
+  if (entry.description.empty()) rows.push_back(roles::Note + std::string("No description."));
+  for (const std::string& line : entry.description) {
+    for (std::string& row : SplitScreenRows(line)) rows.push_back(roles::FileDescription + row);
+  }
+  ShowPages(input, output, rows);
+}
+
+}  // namespace quibe::terminal

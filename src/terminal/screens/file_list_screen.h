@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "terminal/library/file_batch.h"
+#include "terminal/line/caller_input.h"
+#include "terminal/line/terminal_output.h"
+#include "terminal/screens/file_rows.h"
+
+namespace quibe::terminal {
+
+// What a file list shows: an area's files, or the matches of a search over several areas.
+struct FileListView {
+  std::string title;      // row 1, after Quibe's own title
+  std::string label;      // in the top frame, at most 10 characters
+  bool showArea = false;  // an area column first (a search's matches)
+  std::vector<FileListItem> items;
+};
+
+// How the caller left the list.
+enum class FileListEnd { Escape, Download };
+
+// The file list, full screen in the module's look: the title, the top frame, 20 rows a
+// page, the bottom frame with the rest of the highlighted file's description, the keys on
+// row 24. Up and Down move within the page (and wrap), Home and End go to its first and
+// last file, Left and Right (Page Up, Page Down) page; headers are passed over. Space tags
+// or untags the highlighted file in the batch and moves down; Enter shows the whole
+// description; R draws the screen again; D ends the list for a download, Escape ends it.
+FileListEnd RunFileList(CallerInput& input, TerminalOutput& output, const FileListView& view,
+                        FileBatch& batch);
+
+// The whole of one file's description and facts, a screenful at a time.
+void ShowFileDetails(CallerInput& input, TerminalOutput& output, const FileListItem& item);
+
+}  // namespace quibe::terminal

@@ -1,0 +1,217 @@
+#include "terminal/session/file_library.h"
+
+#include "terminal/library/area_files.h"
+#include "terminal/library/data_words.h"
+#include "terminal/library/file_match.h"
+#include "terminal/screens/batch_screen.h"
+#include "terminal/screens/line_input.h"
+#include "terminal/screens/menu_screens.h"
+#include "terminal/screens/screen_pages.h"
+#include "terminal/wire/color_roles.h"
+
+namespace quibe::terminal {
+
+namespace {
+
+// What a caller may type at the search prompts.
+constexpr int LongestSearchText = 40;
+
+const char* ChangeName(FileBatch::Change change) {
+  switch (change) {
+    case FileBatch::Change::Added:
+      return "added";
+    case FileBatch::Change::Removed:
+      return "removed";
+    case FileBatch::Change::Cleared:
+      return "cleared";
+  }
+  return "changed";
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+}  // namespace
+
+FileLibrary::FileLibrary(Host& host, CallerInput& input, TerminalOutput& output,
+                         const SessionLog& log, std::string systemDirectory,
+                         std::uint32_t bitsPerSecond)
+    : host_(host),
+      input_(input),
+      output_(output),
+      log_(log),
+      systemDirectory_(std::move(systemDirectory)),
+      bitsPerSecond_(bitsPerSecond) {
+  batch_.SetObserver([this](FileBatch::Change change, const BatchFile* file, std::size_t count) {
+    log_.Batch(ChangeName(change), file != nullptr ? file->area : 0,
+               file != nullptr ? std::string_view(file->name) : std::string_view(), count);
+  });
+}
+
+bool FileLibrary::Carries(std::int16_t function) {
+  return function == ListFilesFunction || function == KeywordSearchFunction ||
+         function == FileNameSearchFunction || function == EditTagsFunction;
+}
+
+void FileLibrary::Run(std::int16_t function, std::string_view data) {
+  switch (function) {
+    case ListFilesFunction:
+      if (ListAreas(function, data) == FileListEnd::Download) StartDownload();
+      break;
+    case KeywordSearchFunction:
+    case FileNameSearchFunction:
+      Search(function, data);
+      break;
+    case EditTagsFunction:
+      EditTags();
+      break;
+    default:
+      break;
+  }
+}
+
+LibraryAreas FileLibrary::Areas() const {
+  std::string problem;
+  LibraryAreas areas = LibraryAreas::Read(systemDirectory_, problem);
+  if (!problem.empty()) log_.Note(0, problem);
+  return areas;
+}
+
+std::vector<const LibraryArea*> FileLibrary::SelectAreas(std::int16_t function,
+                                                         std::string_view data,
+                                                         const LibraryAreas& areas) {
+  const AreaSelection selection = ReadAreaWords(data);
+  for (const std::string& word : selection.otherWords) {
+    log_.Note(function, "the word " + Quoted(word) + " names no area: passed over");
+  }
+  if (selection.every) return areas.AllVisible(host_);
+  std::vector<const LibraryArea*> chosen;
+  for (int number : selection.areas) {
+    if (const LibraryArea* area = areas.Visible(number, host_)) {
+      chosen.push_back(area);
+    } else {
+      log_.Note(function, "area " + std::to_string(number) +
+                              " is not one the caller may see: "
+                              "passed over");
+    }
+  }
+  return chosen;
+}
+
+bool FileLibrary::AreaItems(std::int16_t function, const LibraryArea& area,
+                            std::vector<FileListItem>& items) {
+  std::vector<AreaEntry> entries;
+  std::string error;
+  if (!LoadAreaFiles(area.directory, area.listing, entries, error)) {
+    log_.Note(function, "area " + std::to_string(area.number) + ": " + error);
+    return false;
+  }
+  items.reserve(items.size() + entries.size());
+  for (AreaEntry& entry : entries) items.push_back({area.number, std::move(entry)});
+  return true;
+}
+
+FileListEnd FileLibrary::ListAreas(std::int16_t function, std::string_view data) {
+  const LibraryAreas areas = Areas();
+  const std::vector<const LibraryArea*> chosen = SelectAreas(function, data, areas);
+  if (chosen.empty()) {
+    ShowNoticeScreen(input_, output_, function, {"There is no such file area on this board."});
+    return FileListEnd::Escape;
+  }
+  FileListView view;
+  view.label = "Area files";
+  view.showArea = chosen.size() > 1;
+  view.title = chosen.size() == 1
+                   ? "Area " + std::to_string(chosen.front()->number) + ": " + chosen.front()->name
+                   : std::to_string(chosen.size()) + " file areas";
+  std::vector<std::string> problems;
+  for (const LibraryArea* area : chosen) {
+    if (!area->setUp) {
+      log_.Note(function, "area " + std::to_string(area->number) + " has no files directory");
+      problems.push_back("The files of area " + std::to_string(area->number) + ", " + area->name +
+                         ", are not set up on this board.");
+      continue;
+    }
+    const std::size_t before = view.items.size();
+    if (!AreaItems(function, *area, view.items)) {
+      problems.push_back("The files of area " + std::to_string(area->number) + ", " + area->name +
+                         ", cannot be read now.");
+      continue;
+    }
+    std::size_t files = 0;
+    std::size_t offline = 0;
+    for (std::size_t i = before; i < view.items.size(); ++i) {
+      if (view.items[i].entry.header) continue;
+      ++files;
+      if (view.items[i].entry.Offline()) ++offline;
+    }
+    log_.Listing(function, area->number, files, offline);
+  }
+  if (view.items.empty()) {
+    if (problems.empty()) problems.push_back("There are no files in this area yet.");
+    ShowNoticeScreen(input_, output_, function, problems);
+    return FileListEnd::Escape;
+  }
+  return RunFileList(input_, output_, view, batch_);
+}
+
+void FileLibrary::Search(std::int16_t function, std::string_view data) {
+  const LibraryAreas areas = Areas();
+  std::vector<const LibraryArea*> chosen;
+  for (const LibraryArea* area : SelectAreas(function, data, areas)) {
+    if (area->setUp) chosen.push_back(area);
+  }
+  if (chosen.empty()) {
+    ShowNoticeScreen(input_, output_, function,
+                     {"None of the file areas asked for is set up on this board."});
+    return;
+  }
+  const bool byName = function == FileNameSearchFunction;
+  const std::string typed =
+      AskOnPromptRow(input_, output_,
+                     byName ? PromptWord("File") + " " + PromptWord("name") + roles::Note +
+                                  " (* and ? allowed): " + roles::Text
+                            : PromptWord("Keyword") + roles::Note + ": " + roles::Text,
+                     LongestSearchText);
+  if (typed.empty()) return;
+
+  FileListView view;
+  view.label = "File match";
+  view.showArea = true;
+  for (const LibraryArea* area : chosen) {
+    std::vector<FileListItem> items;
+    if (!AreaItems(function, *area, items)) continue;
+    for (FileListItem& item : items) {
+      const AreaEntry& entry = item.entry;
+      if (entry.header) continue;
+      bool found =
+          byName ? MatchesFilePattern(entry.text, typed) : ContainsKeyword(entry.text, typed);
+      for (std::size_t i = 0; !found && !byName && i < entry.description.size(); ++i) {
+        found = ContainsKeyword(entry.description[i], typed);
+      }
+      if (found) view.items.push_back(std::move(item));
+    }
+  }
+  log_.Search(function, typed, chosen.size(), view.items.size());
+  if (view.items.empty()) {
+    ShowLineMessage(input_, output_,
+                    roles::Error + std::string("No file matches ") + Quoted(Cut(typed, 30)) + ".");
+    return;
+  }
+  view.title = std::to_string(view.items.size()) + (view.items.size() == 1 ? " file" : " files") +
+               (byName ? " named like " : " with ") + Quoted(Cut(typed, 30)) + " in " +
+               std::to_string(chosen.size()) + (chosen.size() == 1 ? " area" : " areas");
+  if (RunFileList(input_, output_, view, batch_) == FileListEnd::Download) StartDownload();
+}
+
+void FileLibrary::EditTags() {
+  if (RunBatchScreen(input_, output_, batch_, bitsPerSecond_) == BatchEnd::Download) {
+    StartDownload();
+  }
+}
+
+void FileLibrary::StartDownload() {
+  ShowLineMessage(input_, output_,
+                  roles::Note + std::string("Downloads come with the next version."));
+}
+
+}  // namespace quibe::terminal

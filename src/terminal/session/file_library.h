@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/host.h"
+#include "terminal/library/file_batch.h"
+#include "terminal/line/caller_input.h"
+#include "terminal/line/terminal_output.h"
+#include "terminal/screens/file_list_screen.h"
+#include "terminal/session/library_areas.h"
+#include "terminal/session/session_log.h"
+
+namespace quibe::terminal {
+
+// The menu functions the host carries out itself on the board's files.
+inline constexpr std::int16_t ListFilesFunction = 31;
+inline constexpr std::int16_t KeywordSearchFunction = 35;
+inline constexpr std::int16_t FileNameSearchFunction = 36;
+inline constexpr std::int16_t EditTagsFunction = 68;
+
+// The file library of one session: lists, searches and the caller's batch, over the areas
+// of the board that the host file sets up, each function checking the caller's access to
+// every area its data text names.
+class FileLibrary {
+ public:
+  FileLibrary(Host& host, CallerInput& input, TerminalOutput& output, const SessionLog& log,
+              std::string systemDirectory, std::uint32_t bitsPerSecond);
+
+  // Whether function is one of the library's own.
+  static bool Carries(std::int16_t function);
+  // Runs one of them with its data text, to its end.
+  void Run(std::int16_t function, std::string_view data);
+
+  // The caller's batch, for the whole session.
+  FileBatch& Batch() { return batch_; }
+  const FileBatch& Batch() const { return batch_; }
+
+  // The file list of the areas the data text names (those the caller may see and that are
+  // set up), for tagging; how the caller left it. A text that names no such area shows a
+  // notice and ends as Escape.
+  FileListEnd ListAreas(std::int16_t function, std::string_view data);
+
+  // The areas as the library reads them now, for a function that needs them (a transfer
+  // checks a file again before it sends it).
+  LibraryAreas Areas() const;
+
+  // What D does in a list and in the batch, until downloads are built in.
+  void StartDownload();
+
+ private:
+  // The areas of a data text the caller may see, in the order named; words that are no
+  // area, and areas that are hidden or missing, go to the log.
+  std::vector<const LibraryArea*> SelectAreas(std::int16_t function, std::string_view data,
+                                              const LibraryAreas& areas);
+  void Search(std::int16_t function, std::string_view data);
+  void EditTags();
+  // The area's files for a list, with the area's number on each; false (and the log told)
+  // when its directory cannot be read.
+  bool AreaItems(std::int16_t function, const LibraryArea& area, std::vector<FileListItem>& items);
+
+  Host& host_;
+  CallerInput& input_;
+  TerminalOutput& output_;
+  const SessionLog& log_;
+  std::string systemDirectory_;
+  std::uint32_t bitsPerSecond_;
+  FileBatch batch_;
+};
+
+}  // namespace quibe::terminal
