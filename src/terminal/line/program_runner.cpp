@@ -2,7 +2,9 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <pthread.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,11 +22,10 @@ namespace {
 
 constexpr int CheckMilliseconds = 50;  // how often the wait looks at signals
 constexpr int GraceChecks = 10;        // half a second for a program told to end
-constexpr std::array<int, 3> CallerKeySignals = {SIGINT, SIGQUIT, SIGTSTP};
-// Everything the host catches or ignores goes back to the default in the program, and so
-// does a SIGCHLD that the BBS left ignored.
-constexpr std::array<int, 9> DefaultInProgram = {SIGHUP,  SIGTERM, SIGINT,  SIGQUIT, SIGTSTP,
-                                                 SIGPIPE, SIGTTOU, SIGTTIN, SIGCHLD};
+// Everything the host catches or ignores goes back to the default in the program (the ending
+// signals are added at the start), and so does a SIGCHLD that the BBS left ignored.
+constexpr std::array<int, 7> DefaultInProgram = {SIGTSTP, SIGPIPE, SIGXFSZ, SIGTTOU,
+                                                 SIGTTIN, SIGCHLD, SIGCONT};
 
 std::string NameOf(const std::string& entry) { return entry.substr(0, entry.find('=')); }
 
@@ -46,29 +47,6 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
   pointers.push_back(nullptr);
   return pointers;
 }
-
-// The caller's keys belong to the program while it runs.
-class CallerKeysIgnored {
- public:
-  CallerKeysIgnored() {
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    for (std::size_t i = 0; i < CallerKeySignals.size(); ++i) {
-      sigaction(CallerKeySignals[i], &ignore, &saved_[i]);
-    }
-  }
-  ~CallerKeysIgnored() {
-    for (std::size_t i = 0; i < CallerKeySignals.size(); ++i) {
-      sigaction(CallerKeySignals[i], &saved_[i], nullptr);
-    }
-  }
-  CallerKeysIgnored(const CallerKeysIgnored&) = delete;
-  CallerKeysIgnored& operator=(const CallerKeysIgnored&) = delete;
-
- private:
-  std::array<struct sigaction, CallerKeySignals.size()> saved_{};
-};
 
 // With SIGCHLD ignored, as a BBS may hand it down, the kernel reaps the program itself and
 // waitpid() could never tell how it ended; the default holds while it runs.
@@ -127,24 +105,48 @@ void Describe(int status, ProgramOutcome& outcome) {
   }
 }
 
-}  // namespace
+bool NotStarted(ProgramOutcome& outcome, std::string reason) {
+  outcome.kind = ProgramOutcome::Kind::NotStarted;
+  outcome.reason = std::move(reason);
+  return false;
+}
 
-ProgramOutcome RunProgram(const std::vector<std::string>& words,
-                          const std::vector<std::string>& extraEnvironment, int input, int output) {
-  ProgramOutcome outcome;
-  if (words.empty()) {
-    outcome.kind = ProgramOutcome::Kind::NotStarted;
-    outcome.reason = "no program is named";
-    return outcome;
-  }
+// Nothing is started once the session is ending or when there is nothing to start.
+bool MayStart(const std::vector<std::string>& words, ProgramOutcome& outcome) {
+  if (words.empty()) return NotStarted(outcome, "no program is named");
   if (PendingSignal() != 0) {
-    outcome.kind = ProgramOutcome::Kind::NotStarted;
-    outcome.reason = "the session is ending";
     outcome.endingSignal = PendingSignal();
-    return outcome;
+    return NotStarted(outcome, "the session is ending");
   }
+  return true;
+}
+
+// The terminal whose foreground the program gets while it runs: the caller's line when it is
+// a terminal that the host's group holds, so that the caller's Ctrl-C, Ctrl-\ and Ctrl-Z
+// reach the program's group and not the host; -1 otherwise.
+int ForegroundToLend(int input) {
+  return isatty(input) && tcgetpgrp(input) == getpgrp() ? input : -1;
+}
+
+// The host's group takes the terminal's foreground back (SIGTTOU blocked, as the host is in
+// the background until then).
+void ForegroundBack(int terminal) {
+  if (terminal == -1 || tcgetpgrp(terminal) == getpgrp()) return;
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTTOU);
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &stop, &previous);
+  tcsetpgrp(terminal, getpgrp());
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+// Starts the program in a process group of its own, its id the program's; -1 with the
+// outcome set when it could not start.
+pid_t Start(const std::vector<std::string>& words, const std::vector<std::string>& extra,
+            int input, int output, int terminal, ProgramOutcome& outcome) {
   std::vector<std::string> arguments = words;
-  std::vector<std::string> environment = Environment(extraEnvironment);
+  std::vector<std::string> environment = Environment(extra);
   std::vector<char*> argv = Pointers(arguments);
   std::vector<char*> envp = Pointers(environment);
 
@@ -152,29 +154,36 @@ ProgramOutcome RunProgram(const std::vector<std::string>& words,
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_adddup2(&files, input, STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&files, output, STDOUT_FILENO);
+  // In the child, before exec, with its signals still blocked: no SIGTTOU can stop it.
+  if (terminal != -1) posix_spawn_file_actions_addtcsetpgrp_np(&files, STDIN_FILENO);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t defaults;
   sigemptyset(&defaults);
   for (int number : DefaultInProgram) sigaddset(&defaults, number);
+  AddEndingSignals(defaults);
   sigset_t noneBlocked;
   sigemptyset(&noneBlocked);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setsigmask(&attributes, &noneBlocked);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
-  const CallerKeysIgnored keys;
-  const ChildrenReported children;
   pid_t pid = -1;
   const int failed = posix_spawnp(&pid, argv[0], &files, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&files);
   posix_spawnattr_destroy(&attributes);
   if (failed != 0) {
-    outcome.kind = ProgramOutcome::Kind::NotStarted;
-    outcome.reason = std::strerror(failed);
-    return outcome;
+    NotStarted(outcome, std::strerror(failed));
+    return -1;
   }
+  return pid;
+}
 
+// Waits for the program to end. When the caller hangs up or someone ends the session, the
+// program's group is told with that signal, then made to go.
+int WaitForTheProgram(pid_t pid, int input, int output, ProgramOutcome& outcome) {
   int status = 0;
   const auto sessionEnding = [&] {
     if (outcome.endingSignal == 0) outcome.endingSignal = PendingSignal();
@@ -182,15 +191,53 @@ ProgramOutcome RunProgram(const std::vector<std::string>& words,
     if (outcome.endingSignal == 0 && ConnectionGone(input, output)) outcome.endingSignal = SIGHUP;
     return outcome.endingSignal;
   };
-  if (!WaitFor(pid, status, -1, sessionEnding)) {
-    // The caller hung up or someone ends the session: the program is told, then made to go.
-    kill(pid, outcome.endingSignal);
-    if (!WaitFor(pid, status, GraceChecks, [] { return 0; })) {
-      kill(pid, SIGKILL);
-      while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
-      }
+  if (WaitFor(pid, status, -1, sessionEnding)) return status;
+  kill(-pid, outcome.endingSignal);
+  if (!WaitFor(pid, status, GraceChecks, [] { return 0; })) {
+    kill(-pid, SIGKILL);
+    while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
     }
   }
+  return status;
+}
+
+// Whether any process of the group is left, its zombies reaped (the host is their reaper).
+bool GroupLeft(pid_t group) {
+  while (waitpid(-group, nullptr, WNOHANG) > 0) {
+  }
+  return kill(-group, 0) == 0;
+}
+
+// What the program started and left behind in its group (a wrapper script's children, say)
+// may still hold the caller's line: it is told to end, then killed after the grace time.
+void EndTheGroup(pid_t group) {
+  if (!GroupLeft(group)) return;
+  kill(-group, SIGTERM);
+  kill(-group, SIGCONT);  // a stopped process cannot act on SIGTERM
+  for (int i = 0; i < GraceChecks; ++i) {
+    if (!GroupLeft(group)) return;
+    poll(nullptr, 0, CheckMilliseconds);
+  }
+  kill(-group, SIGKILL);
+  for (int i = 0; i < GraceChecks && GroupLeft(group); ++i) poll(nullptr, 0, CheckMilliseconds);
+}
+
+}  // namespace
+
+ProgramOutcome RunProgram(const std::vector<std::string>& words,
+                          const std::vector<std::string>& extraEnvironment, int input, int output) {
+  ProgramOutcome outcome;
+  if (!MayStart(words, outcome)) return outcome;
+  // Orphans of the program come to the host, so that its group can be reaped to the end.
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  const KeyboardSignalsHeld keys;  // the caller's keys belong to the program while it runs
+  const ChildrenReported children;
+  const int terminal = ForegroundToLend(input);
+  const pid_t pid = Start(words, extraEnvironment, input, output, terminal, outcome);
+  if (pid == -1) return outcome;
+  const int status = WaitForTheProgram(pid, input, output, outcome);
+  EndTheGroup(pid);
+  ForegroundBack(terminal);
   Describe(status, outcome);
   return outcome;
 }

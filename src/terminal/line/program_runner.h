@@ -16,11 +16,15 @@ struct ProgramOutcome {
 // Runs a program (words already expanded; the first is the program, found on PATH when it
 // holds no "/") with the caller's connection as its standard input and output, its
 // standard error the host's, and the host's environment plus extraEnvironment ("NAME=value"
-// entries, replacing those of the same name). No shell runs it. The host waits for it;
-// meanwhile SIGINT, SIGQUIT and SIGTSTP, which the caller's keys raise on a terminal, are
-// the program's alone, and a program stopped by one is continued. When SIGHUP or SIGTERM
-// arrives the program gets it too, then half a second to end, then SIGKILL; a caller who
-// hangs up without a signal (a socket's far end closed) counts as SIGHUP.
+// entries, replacing those of the same name). No shell runs it. It runs in a process group of
+// its own, which holds the terminal's foreground while it runs when the line is the host's
+// terminal; the host waits for it. Meanwhile SIGINT, SIGQUIT and SIGTSTP, which the caller's
+// keys raise on a terminal, are the program's alone, and a program stopped by one is
+// continued. When an ending signal arrives (SIGHUP, SIGTERM, ...) the program's group gets
+// it too, then half a second to end, then SIGKILL; a caller who hangs up without a signal (a
+// socket's far end closed) counts as SIGHUP. Whatever is left of the group once the program
+// has ended (a wrapper script's children) gets SIGTERM, then SIGKILL after the same grace, so
+// nothing it started holds the caller's line afterwards.
 ProgramOutcome RunProgram(const std::vector<std::string>& words,
                           const std::vector<std::string>& extraEnvironment, int input, int output);
 

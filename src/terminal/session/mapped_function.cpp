@@ -4,6 +4,7 @@
 
 #include "host/caller_gone.h"
 #include "terminal/line/program_runner.h"
+#include "terminal/line/session_signals.h"
 #include "terminal/screens/screen_pages.h"
 #include "terminal/wire/color_roles.h"
 #include "terminal/wire/command_words.h"
@@ -56,6 +57,9 @@ void RunFunctionProgram(FunctionProgramSession& session, std::int16_t function,
   if (!session.output.Flush()) throw CallerGone{GoneReason::Hangup};
   ProgramOutcome outcome;
   {
+    // The signal keys are on while the terminal is lent: Ctrl-C or Ctrl-\ pressed just as the
+    // program ends must not reach the host.
+    const KeyboardSignalsHeld keys;
     const ModesLent lent(session.connection.modes);
     outcome =
         RunProgram(expanded, environment, session.connection.input, session.connection.output);
