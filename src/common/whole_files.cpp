@@ -1,6 +1,8 @@
 #include "common/whole_files.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -59,6 +61,32 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string
     return false;
   }
   return true;
+}
+
+bool ReplaceWholeFile(const std::string& path, std::string_view bytes, std::string& error) {
+  std::string temporary = path + ".XXXXXX";
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);  // O_EXCL, mode 0600: ours alone
+  if (fd == -1) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  const mode_t mask = umask(0);  // read back at once: the mode a created file would get
+  umask(mask);
+  bool done = WriteAll(fd, bytes) && fchmod(fd, 0644 & ~mask) == 0 && fsync(fd) == 0;
+  int reason = errno;
+  if (close(fd) == -1 && done) {
+    done = false;
+    reason = errno;
+  }
+  if (done && rename(temporary.c_str(), path.c_str()) == -1) {
+    done = false;
+    reason = errno;
+  }
+  if (!done) {
+    unlink(temporary.c_str());
+    error = path + ": " + std::strerror(reason);
+  }
+  return done;
 }
 
 }  // namespace quibe::common

@@ -23,4 +23,10 @@ bool WriteAll(int fd, std::string_view bytes);
 // "PATH: reason" in error.
 bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& error);
 
+// Writes bytes whole under a new name beside path and renames it over path once it is on
+// disk: a reader sees the old file or the new one, never a part, and a symbolic link or a
+// file planted under the name is replaced, never written through. The mode is 0644 less the
+// umask. False with "PATH: reason" in error, the old file left as it was.
+bool ReplaceWholeFile(const std::string& path, std::string_view bytes, std::string& error);
+
 }  // namespace quibe::common

@@ -64,10 +64,44 @@ std::FILE* OpenHostFile(const std::string& path, const char* mode) {
   return memory;
 }
 
-int CreateHostFile(const std::string& path) {
-  return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+namespace {
+
+// Why an existing file is not ours to write; empty when it is.
+std::string NotOurs(const struct stat& status) {
+  if (S_ISLNK(status.st_mode)) return "a symbolic link is not written through";
+  if (!S_ISREG(status.st_mode)) return "not a regular file";
+  if (status.st_uid != geteuid()) return "the file is another user's";
+  if (status.st_nlink != 1) return "the file has other names (hard links)";
+  return "";
 }
 
-int RemoveHostFile(const std::string& path) { return unlink(path.c_str()) == 0 ? 0 : -1; }
+}  // namespace
+
+int CreateOwnFile(const std::string& path, FileIdentity& made, std::string& refusal) {
+  constexpr int Flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = open(path.c_str(), Flags | O_CREAT | O_EXCL, 0644);
+  if (fd == -1 && errno == EEXIST) fd = open(path.c_str(), Flags);  // checked before a byte
+  if (fd == -1) {
+    refusal = errno == ELOOP ? "a symbolic link is not written through" : std::strerror(errno);
+    return -1;
+  }
+  struct stat status = {};
+  if (fstat(fd, &status) == -1 || !(refusal = NotOurs(status)).empty() || ftruncate(fd, 0) == -1) {
+    if (refusal.empty()) refusal = std::strerror(errno);
+    close(fd);
+    return -1;
+  }
+  made = {status.st_dev, status.st_ino};
+  return fd;
+}
+
+int RemoveOwnFile(const std::string& path, const FileIdentity& made) {
+  struct stat status = {};
+  if (lstat(path.c_str(), &status) == -1 || !S_ISREG(status.st_mode) ||
+      status.st_dev != made.device || status.st_ino != made.inode) {
+    return -1;
+  }
+  return unlink(path.c_str()) == 0 ? 0 : -1;
+}
 
 }  // namespace quibe::terminal

@@ -35,6 +35,7 @@ CallerInput::CallerInput(int fd, Charset charset, const CallerSettings& settings
       timer_(settings.limits, clock_.Now()),
       ansi_(settings.ansi),
       telnet_(settings.telnet),
+      modes_(settings.modes),
       lastByte_(Clock::now()) {}
 
 void CallerInput::ThrowIfGone() {
@@ -64,7 +65,13 @@ void CallerInput::ShowNotice(const std::string& text) {
 std::optional<DecodedKey> CallerInput::Next(std::chrono::milliseconds wait, LoneEscape escape) {
   const Clock::time_point deadline = Clock::now() + wait;
   for (;;) {
-    if (decoder_.HasKey()) return decoder_.TakeKey();
+    if (ContinuedSinceLastLook() && modes_ != nullptr) modes_->Reassert();
+    if (decoder_.HasKey()) {
+      const DecodedKey key = decoder_.TakeKey();
+      // Only a key that reaches the session shows the caller at the keys.
+      timer_.Activity(clock_.Now());
+      return key;
+    }
     const SessionTimer::Event event = timer_.Check(clock_.Now());
     if (event.kind == SessionTimer::Event::Kind::End) throw CallerGone{event.reason};
     if (event.kind == SessionTimer::Event::Kind::Notice) ShowNotice(event.text);
@@ -143,11 +150,11 @@ void CallerInput::ReadFor(int milliseconds) {
       if (!replies.empty()) output_.Negotiation(replies);
       received = data;
     }
-    // Negotiations alone (a client's keep-alive) are no sign of the caller at the keys.
+    // Negotiations alone (a client's keep-alive) are no sign of the caller at the keys, and
+    // bytes are not either until they make a key (Next).
     if (!received.empty()) {
       Feed(received);
       lastByte_ = Clock::now();
-      timer_.Activity(clock_.Now());
     }
   } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
     ended_ = true;  // end of input, or EIO from a terminal that has hung up

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "terminal/line/session_timer.h"
+#include "terminal/line/terminal_modes.h"
 #include "terminal/line/terminal_output.h"
 #include "terminal/wire/key_decoder.h"
 #include "terminal/wire/telnet.h"
@@ -30,13 +31,15 @@ struct CallerSettings {
   double clockRate = 1.0;          // the session clock's speed (tests only)
   bool ansi = true;                // notices go on row 1 (ANSI) or on lines of their own
   TelnetFilter* telnet = nullptr;  // the connection speaks telnet: bytes go through it
+  TerminalModes* modes = nullptr;  // the terminal's raw mode, taken back after a stop
 };
 
 // The input side of the caller's line, and the one place where the host waits. Every wait
 // first flushes the output, then sleeps in poll() until a byte comes or the wait is over,
 // so a waiting session costs no CPU. Each wait ends the session with CallerGone when the
-// caller hangs up (end of input, a read error, a closed output), when no byte has come for
-// the idle limit, when the time left is up, or when SIGHUP, SIGTERM or SIGINT arrived; and
+// caller hangs up (end of input, a read error, a closed output), when no key has come for
+// the idle limit (bytes that make no key, such as NUL bytes, terminal reports or an endless
+// escape sequence, keep no session alive), when the time left is up, or when SIGHUP, SIGTERM or SIGINT arrived; and
 // it shows the time-left notices and the idle warning as they fall due.
 class CallerInput {
  public:
@@ -75,6 +78,7 @@ class CallerInput {
   SessionTimer timer_;
   bool ansi_;
   TelnetFilter* telnet_;
+  TerminalModes* modes_;
   Clock::time_point lastByte_;
   bool ended_ = false;  // end of input or a read error: no more bytes will come
 };

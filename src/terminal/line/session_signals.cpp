@@ -102,7 +102,7 @@ int PollUnlessSignalled(struct pollfd* fds, nfds_t count, int milliseconds) {
   pthread_sigmask(SIG_BLOCK, &ending, &previous);
   int polled = -1;
   int error = EINTR;
-  if (caughtSignal == 0 && continued == 0) {
+  if (caughtSignal == 0) {
     const struct timespec wait = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
     polled = ppoll(fds, count, milliseconds < 0 ? nullptr : &wait, &previous);
     error = errno;

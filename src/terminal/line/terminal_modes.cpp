@@ -71,4 +71,9 @@ void TerminalModes::TakeBack() {
   SetModes(fd_, raw_);
 }
 
+void TerminalModes::Reassert() {
+  if (!active_ || lent_) return;
+  SetModes(fd_, raw_);
+}
+
 }  // namespace quibe::terminal

@@ -25,6 +25,9 @@ class TerminalModes {
   // terminal's foreground back with the host when the program took it.
   void Lend();
   void TakeBack();
+  // Raw mode again after the process was stopped and continued: whoever had the terminal
+  // meanwhile (a shell) left its own modes on it. Nothing while the terminal is lent.
+  void Reassert();
 
  private:
   int fd_ = -1;

@@ -15,12 +15,12 @@
 #include "terminal/line/session_signals.h"
 #include "terminal/line/terminal_modes.h"
 #include "terminal/line/terminal_output.h"
+#include "terminal/session/session_end.h"
 #include "terminal/session/session_log.h"
 #include "terminal/session/terminal_host.h"
 #include "terminal/setup/demo_board.h"
 #include "terminal/setup/host_options.h"
 #include "terminal/setup/session_files.h"
-#include "terminal/wire/color_roles.h"
 
 #ifndef QUIBE_VERSION
 #define QUIBE_VERSION "2.0.0"
@@ -31,24 +31,48 @@ namespace quibe::terminal {
 namespace {
 
 constexpr int StatusModuleEnded = 0;
-constexpr int StatusCallerGone = 1;
 constexpr int StatusUsage = 2;
-constexpr int StatusNoCatalogue = 3;
 
 void Complain(const std::string& message) { std::fprintf(stderr, "quibe: %s\n", message.c_str()); }
 
-const char* ReasonName(GoneReason reason) {
+RunEnd EndOf(GoneReason reason) {
   switch (reason) {
     case GoneReason::Hangup:
-      return "hangup";
+      return RunEnd::Hangup;
     case GoneReason::Idle:
-      return "idle";
+      return RunEnd::Idle;
     case GoneReason::Time:
-      return "time";
+      return RunEnd::Time;
     case GoneReason::Signal:
-      return "signal";
+      return RunEnd::Signal;
   }
-  return "hangup";
+  return RunEnd::Hangup;
+}
+
+// What an exception that came out of the session means for its end.
+Ending EndingOf(const std::exception_ptr& thrown) {
+  Ending ending;
+  ending.reason = RunEnd::Failure;
+  try {
+    std::rethrow_exception(thrown);
+  } catch (const CallerGone& gone) {
+    ending.reason = EndOf(gone.reason);
+  } catch (const std::exception& e) {
+    ending.error = e.what();
+  } catch (...) {
+    ending.error = "an unknown failure";
+  }
+  if (!ending.error.empty()) ending.messages.push_back("the session ended on " + ending.error);
+  return ending;
+}
+
+Ending StartFailure(RunEnd reason, const std::string& file, const std::string& error) {
+  Ending ending;
+  ending.reason = reason;
+  ending.file = FullPath(file);
+  ending.error = error;
+  ending.messages.push_back(error);
+  return ending;
 }
 
 // The running program's path, which names the settings and help files beside it. A path too
@@ -65,15 +89,6 @@ std::string RunningProgramPath(const char* startedAs) {
   return running;  // a longer path is cut by the module: its settings keep their defaults
 }
 
-std::string IdleNotice(int idleSeconds) {
-  const bool minutes = idleSeconds % 60 == 0;
-  const int count = minutes ? idleSeconds / 60 : idleSeconds;
-  const std::string unit = minutes ? "minute" : "second";
-  return "No key for " + std::to_string(count) + " " + unit + (count == 1 ? "" : "s") +
-         ": Quibe has ended the session.\r\n";
-}
-
-constexpr std::string_view TimeUpNotice = "Your time is up: Quibe has ended the session.\r\n";
 // How long --charset auto waits for the terminal's answers.
 constexpr auto ProbeWait = std::chrono::seconds(1);
 // QUIBE_CLOCK_RATE runs the session's clock (time left, idle time-out) faster, for tests.
@@ -85,84 +100,150 @@ double ClockRate() {
   return end != text && *end == '\0' && rate >= 1.0 && rate <= 100000.0 ? rate : 1.0;
 }
 
-// One session with the caller: the connection and its modes, the module's run, the end
-// written down.
-int RunSession(const HostOptions& options, const SessionLog& log, ModuleEntry module) {
-  // The caller is on the inherited socket of a DOOR32.SYS, or on stdin and stdout.
-  const bool onSocket = options.socketHandle != -1;
-  const int inFd = onSocket ? options.socketHandle : STDIN_FILENO;
-  const int outFd = onSocket ? options.socketHandle : STDOUT_FILENO;
+bool IsDoorSession(const HostOptions& options) {
+  return !options.dropFilePath.empty() || options.socketHandle != -1;
+}
+
+// The caller's connection: the inherited socket of a DOOR32.SYS, or stdin and stdout, in raw
+// mode when it is a terminal, with telnet spoken on it when the options say so.
+struct CallerLine {
+  explicit CallerLine(const HostOptions& options)
+      : onSocket(options.socketHandle != -1),
+        input(onSocket ? options.socketHandle : STDIN_FILENO),
+        output(onSocket ? options.socketHandle : STDOUT_FILENO),
+        writer(output, options.charset) {
+    if (!onSocket) modes.EnterRaw(STDIN_FILENO);  // if a terminal refuses, the run still goes on
+    if (options.telnet) {
+      writer.SpeakTelnet();
+      writer.Negotiation(telnet.Opening());
+    }
+  }
+  TelnetFilter* Telnet(const HostOptions& options) { return options.telnet ? &telnet : nullptr; }
+
+  const bool onSocket;
+  const int input;
+  const int output;
   TerminalModes modes;
-  if (!onSocket) modes.EnterRaw(STDIN_FILENO);  // if a terminal refuses, the run still goes on
-  TerminalOutput output(outFd, options.charset);
+  TerminalOutput writer;
   TelnetFilter telnet;
-  if (options.telnet) {
-    output.SpeakTelnet();
-    output.Negotiation(telnet.Opening());
-  }
-  TelnetFilter* const filter = options.telnet ? &telnet : nullptr;
-  Charset charset = options.charset;
-  std::string typed;
-  if (options.probeCharset) {
-    // A terminal without ANSI cannot answer; BBS callers' terminals are CP437.
-    charset = options.ansi ? ProbeCharset(inFd, output, filter, ProbeWait, typed) : Charset::Cp437;
-    output.SetCharset(charset);
-  }
+};
+
+// The character set that the caller's terminal is asked for (--charset auto), or the given
+// one; what the caller typed meanwhile is kept in typed.
+Charset ChooseCharset(const HostOptions& options, CallerLine& line, std::string& typed) {
+  if (!options.probeCharset) return options.charset;
+  // A terminal without ANSI cannot answer; BBS callers' terminals are CP437.
+  const Charset charset =
+      options.ansi ? ProbeCharset(line.input, line.writer, line.Telnet(options), ProbeWait, typed)
+                   : Charset::Cp437;
+  line.writer.SetCharset(charset);
+  return charset;
+}
+
+CallerSettings SettingsFor(const HostOptions& options, CallerLine& line) {
   CallerSettings settings;
   settings.limits.idle = std::chrono::seconds(options.idleSeconds);
   settings.limits.minutesLeft = options.timeLeftMinutes;
   settings.clockRate = ClockRate();
   settings.ansi = options.ansi;
-  settings.telnet = filter;
-  CallerInput input(inFd, charset, settings, output);
-  input.Feed(typed);
-  const CallerConnection connection{inFd, outFd, onSocket ? nullptr : &modes};
-  TerminalHost host(options, output, input, log, connection);
+  settings.telnet = line.Telnet(options);
+  settings.modes = line.onSocket ? nullptr : &line.modes;
+  return settings;
+}
 
+// The module's run: how it ended, a catalogue file it could not open included.
+Ending RunModule(ModuleEntry module, TerminalHost& host, const HostOptions& options) {
   std::vector<const char*> words;
   words.push_back(options.modulePath.c_str());
   for (const std::string& word : options.moduleWords) words.push_back(word.c_str());
-
-  log.Start(options.callerName);
-  std::string reason = "normal";
-  std::string failure;
-  int status = StatusModuleEnded;
   try {
     module(host, static_cast<int>(words.size()), words.data());
-  } catch (const CallerGone& gone) {
-    reason = ReasonName(gone.reason);
-    status = StatusCallerGone;
-  } catch (const std::exception& e) {
-    reason = "error";
-    failure = e.what();
-    status = StatusCallerGone;
   } catch (...) {
-    reason = "error";
-    failure = "an unknown failure";
-    status = StatusCallerGone;
+    return EndingOf(std::current_exception());
   }
+  if (host.MissingCatalogueFile().empty()) return {};
+  Ending ending = StartFailure(RunEnd::NoCatalogue, host.MissingCatalogueFile(),
+                               host.MissingCatalogueReason());
+  ending.messages = {
+      "cannot open " + ending.file + ": " + ending.error,
+      "--system-dir names the directory of the board's FGROUPS.PB and FILECFG.PRO;",
+      "try 'quibe --demo' for a sample board"};
+  return ending;
+}
 
-  // The module has cleared the screen on its way out; the notice stays on it.
-  if (reason == "idle") output.Text(IdleNotice(options.idleSeconds));
-  if (reason == "time") output.Text(TimeUpNotice);
-  if (options.ansi) output.Raw(roles::TerminalDefault);
-  output.Flush(true);
-  modes.Restore();
+// One session with the caller: the connection and its modes, the module's run, and the end.
+int RunSession(const HostOptions& options, const SessionLog& log, SessionEnd& end,
+               ModuleEntry module) {
+  CallerLine line(options);
+  end.AttachCaller({&line.writer, &line.modes, line.input, options.ansi, options.idleSeconds});
+  try {
+    std::string typed;
+    const Charset charset = ChooseCharset(options, line, typed);
+    CallerInput input(line.input, charset, SettingsFor(options, line), line.writer);
+    input.Feed(typed);
+    const CallerConnection connection{line.input, line.output,
+                                      line.onSocket ? nullptr : &line.modes};
+    TerminalHost host(options, line.writer, input, log, connection);
+    end.AttachHost(&host);
+    log.Start(options.callerName);
+    return end.Finish(RunModule(module, host, options));
+  } catch (...) {
+    end.AttachHost(nullptr);  // gone with the unwinding; it removes what it left itself
+    return end.Finish(EndingOf(std::current_exception()));
+  }
+}
 
-  const UserRecord& user = host.User();
-  log.End(reason, user.fileGroup, user.fileArea);
+// The result file and the demo board; a failure among them ends the run through the same
+// end as a session.
+int PrepareBoardAndRun(HostOptions& options, const SessionLog& log, DemoBoard& demo,
+                       SessionEnd& end, const char* startedAs, ModuleEntry module) {
   std::string error;
-  if (!options.resultPath.empty() && !WriteResultFile(options.resultPath, user, error)) {
-    Complain("cannot write the result file " + error);
+  if (!options.resultPath.empty() && !PrepareResultFile(options.resultPath, error)) {
+    return end.Finish(
+        StartFailure(RunEnd::BadResultPath, options.resultPath, "--result: cannot write " + error));
   }
-  if (!failure.empty()) Complain("the session ended on " + failure);
-  if (status == StatusModuleEnded && !host.MissingCatalogueFile().empty()) {
-    Complain("cannot open " + host.MissingCatalogueFile() + ": " + host.MissingCatalogueReason());
-    Complain("--system-dir names the directory of the board's FGROUPS.PB and FILECFG.PRO;");
-    Complain("try 'quibe --demo' for a sample board");
-    status = StatusNoCatalogue;
+  end.AttachResult(options.resultPath);
+  if (options.demo) {
+    if (!demo.Create(error)) {
+      return end.Finish(StartFailure(RunEnd::NoDemoBoard, demo.Directory(),
+                                     "cannot write the demo board: " + error));
+    }
+    options.systemDirectory = demo.Directory();
+    if (options.modulePath.empty()) options.modulePath = demo.ModulePath();
   }
-  return status;
+  if (options.modulePath.empty()) options.modulePath = RunningProgramPath(startedAs);
+  return RunSession(options, log, end, module);
+}
+
+// What a run is told before a byte moves: the session files and the log, then the rest.
+int PrepareAndRun(const ParsedCommandLine& parsed, SessionEnd& end, const char* startedAs,
+                  ModuleEntry module) {
+  HostOptions options = parsed.options;
+  std::string error;
+  std::string failedFile;
+  const bool filesRead = ApplySessionFiles(options, error, &failedFile);
+  end.SetDoorSession(IsDoorSession(options));
+  SessionLog log(options.logPath, options.node);
+  std::string logError;
+  if (!log.CanWrite(logError)) {
+    Ending ending = StartFailure(RunEnd::BadLog, options.logPath, "--log: cannot write " + logError);
+    if (!filesRead) ending.messages.insert(ending.messages.begin(), error);
+    return end.Finish(std::move(ending));
+  }
+  log.SayLossesOnStderr(!IsDoorSession(options) || !StderrIsTheCallersLine(options.socketHandle));
+  end.AttachLog(&log);
+  if (!filesRead) {
+    const bool config = !options.configPath.empty() && failedFile == options.configPath;
+    return end.Finish(
+        StartFailure(config ? RunEnd::BadConfig : RunEnd::BadDropFile, failedFile, error));
+  }
+  DemoBoard demo;  // removed by the end, on every way out
+  end.AttachDemo(&demo);
+  try {
+    return PrepareBoardAndRun(options, log, demo, end, startedAs, module);
+  } catch (...) {
+    return end.Finish(EndingOf(std::current_exception()));
+  }
 }
 
 }  // namespace
@@ -184,36 +265,17 @@ int RunTerminalHost(int argc, const char* const* argv, ModuleEntry module) {
     case ParsedCommandLine::Action::Run:
       break;
   }
-
-  HostOptions options = parsed.options;
-  std::string error;
-  if (!ApplySessionFiles(options, error)) {
-    Complain(error);
-    return StatusUsage;
-  }
-  SessionLog log(options.logPath, options.node);
-  if (!log.CanWrite(error)) {
-    Complain("--log: cannot write " + error);
-    return StatusUsage;
-  }
-  if (!options.resultPath.empty() && !PrepareResultFile(options.resultPath, error)) {
-    Complain("--result: cannot write " + error);
-    return StatusUsage;
-  }
-
-  // Signals are caught from here on, so the demo board goes however the run ends.
+  // Signals are caught from here on, and every way out of the run goes through its end.
   SessionSignals signals;
-  DemoBoard demo;
-  if (options.demo) {
-    if (!demo.Create(error)) {
-      Complain("cannot write the demo board: " + error);
-      return StatusNoCatalogue;
-    }
-    options.systemDirectory = demo.Directory();
-    if (options.modulePath.empty()) options.modulePath = demo.ModulePath();
+  SessionEnd end(signals, IsDoorSession(parsed.options));
+  try {
+    return PrepareAndRun(parsed, end, argv[0], module);
+  } catch (...) {
+    // Before the log was open (the session files could not be read into memory, say).
+    end.AttachLog(nullptr);
+    end.AttachDemo(nullptr);
+    return end.Finish(EndingOf(std::current_exception()));
   }
-  if (options.modulePath.empty()) options.modulePath = RunningProgramPath(argv[0]);
-  return RunSession(options, log, module);
 }
 
 }  // namespace quibe::terminal

@@ -1,6 +1,7 @@
 #include "terminal/session/session_log.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,11 +25,29 @@ std::string UtcNow() {
   return text;
 }
 
-int OpenForAppend(const std::string& path) {
-  return open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-}
-
 }  // namespace
+
+int OpenLogForAppend(const std::string& path) {
+  // Non-blocking, so that a FIFO planted as the log cannot hold the open.
+  const int fd =
+      open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd == -1) return -1;
+  struct stat status = {};
+  int refusal = 0;
+  if (fstat(fd, &status) == -1) {
+    refusal = errno;
+  } else if (!S_ISREG(status.st_mode)) {
+    refusal = EINVAL;
+  } else if (status.st_uid != geteuid()) {
+    refusal = EPERM;
+  }
+  if (refusal != 0) {
+    close(fd);
+    errno = refusal;
+    return -1;
+  }
+  return fd;
+}
 
 std::string JsonString(std::string_view text, bool cp437) {
   std::string out = "\"";
@@ -53,9 +72,12 @@ std::string JsonString(std::string_view text, bool cp437) {
 
 bool SessionLog::CanWrite(std::string& error) const {
   if (!Enabled()) return true;
-  const int fd = OpenForAppend(path_);
+  const int fd = OpenLogForAppend(path_);
   if (fd == -1) {
-    error = path_ + ": " + std::strerror(errno);
+    error = path_ + ": " + (errno == ELOOP ? "a symbolic link is not written through"
+                            : errno == EPERM ? "the file is another user's"
+                            : errno == EINVAL ? "not a regular file"
+                                              : std::strerror(errno));
     return false;
   }
   close(fd);
@@ -69,10 +91,24 @@ std::string SessionLog::Head(std::string_view event) const {
 
 void SessionLog::Append(const std::string& line) const {
   if (!Enabled()) return;
-  const int fd = OpenForAppend(path_);
-  if (fd == -1) return;
-  common::WriteAll(fd, line + "}\n");  // a log line that cannot be written is let go
-  close(fd);
+  const int fd = OpenLogForAppend(path_);
+  const std::string text = line + "}\n";
+  ssize_t written = -1;
+  if (fd != -1) {
+    do {
+      written = write(fd, text.data(), text.size());
+    } while (written == -1 && errno == EINTR);
+    const int writeError = errno;
+    if (close(fd) == -1 && written >= 0) written = -1;
+    errno = writeError;
+  }
+  if (written == static_cast<ssize_t>(text.size())) return;
+  // A short write left part of the line; it counts as lost all the same.
+  const int reason = errno;
+  if (lost_++ == 0 && sayLosses_) {
+    std::fprintf(stderr, "quibe: --log: cannot write %s: %s; lines are lost\n", path_.c_str(),
+                 written >= 0 ? "the disk is full" : std::strerror(reason));
+  }
 }
 
 void SessionLog::Start(std::string_view callerName) const {
@@ -136,9 +172,21 @@ void SessionLog::Unavailable(std::int16_t function, std::string_view data) const
          ",\"data\":" + JsonString(data));
 }
 
-void SessionLog::End(std::string_view reason, std::int16_t fileGroup, std::int16_t fileArea) const {
-  Append(Head("end") + ",\"reason\":\"" + std::string(reason) + "\",\"file_group\":" +
-         std::to_string(fileGroup) + ",\"file_area\":" + std::to_string(fileArea));
+void SessionLog::End(std::string_view reason, const EndDetails& details) const {
+  std::string line = Head("end") + ",\"reason\":" + JsonString(reason, false);
+  if (details.moduleRan) {
+    line += ",\"file_group\":" + std::to_string(details.fileGroup) +
+            ",\"file_area\":" + std::to_string(details.fileArea);
+  }
+  if (!details.file.empty()) line += ",\"file\":" + JsonString(details.file, false);
+  if (!details.error.empty()) line += ",\"error\":" + JsonString(details.error, false);
+  if (lost_ > 0) line += ",\"lost_lines\":" + std::to_string(lost_);
+  Append(line);
+}
+
+void SessionLog::Refused(std::string_view file, std::string_view error) const {
+  Append(Head("refused") + ",\"file\":" + JsonString(file, false) +
+         ",\"error\":" + JsonString(error, false));
 }
 
 }  // namespace quibe::terminal

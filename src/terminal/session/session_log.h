@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "terminal/line/program_runner.h"
 
@@ -22,8 +23,24 @@ namespace quibe::terminal {
 //   {"time":…,"node":1,"event":"note","function":31,"note":"area 45 is hidden: skipped"}
 //   {"time":…,"node":1,"event":"unavailable","function":33,"data":""}
 //   {"time":…,"node":1,"event":"end","reason":"normal","file_group":2,"file_area":17}
+//   {"time":…,"node":1,"event":"end","reason":"drop-file","file":"/bbs/node1/DOOR32.SYS",
+//      "error":"…"}  (a run that failed before the module ran)
+//   {"time":…,"node":1,"event":"refused","file":"/bbs/USERDOES.1","error":"…"}
 // The data text's code page 437 bytes appear as their characters, control bytes as \u
-// escapes. A log that cannot be written loses the line; the session goes on.
+// escapes. The file is opened for appending without following a symbolic link, and only a
+// regular file of this user's is written. A line that cannot be written (a full disk, a
+// file-size limit) is lost and the session goes on: the first loss is said on stderr when
+// that is not the caller's line, and the end line counts the lines lost ("lost_lines").
+
+// What the end line says besides the reason.
+struct EndDetails {
+  bool moduleRan = false;  // the caller's file group and area are known
+  std::int16_t fileGroup = 0;
+  std::int16_t fileArea = 0;
+  std::string file;   // the file at fault, its full path
+  std::string error;  // what went wrong
+};
+
 class SessionLog {
  public:
   SessionLog(std::string path, std::int16_t node) : path_(std::move(path)), node_(node) {}
@@ -45,7 +62,13 @@ class SessionLog {
   void Note(std::int16_t function, std::string_view note) const;
   // A function that is neither built in nor mapped to a program.
   void Unavailable(std::int16_t function, std::string_view data) const;
-  void End(std::string_view reason, std::int16_t fileGroup, std::int16_t fileArea) const;
+  void End(std::string_view reason, const EndDetails& details) const;
+  // A file the host would not open or write: a link planted where it creates its own, say.
+  void Refused(std::string_view file, std::string_view error) const;
+
+  // Whether the first lost line may be said on stderr (false when stderr is the caller's).
+  void SayLossesOnStderr(bool allowed) { sayLosses_ = allowed; }
+  int LostLines() const { return lost_; }
 
  private:
   std::string Head(std::string_view event) const;
@@ -53,7 +76,14 @@ class SessionLog {
 
   std::string path_;
   std::int16_t node_;
+  bool sayLosses_ = true;
+  mutable int lost_ = 0;  // lines that could not be written
 };
+
+// Opens path for appending without following a link, creating it when missing; only a
+// regular file owned by this process's user is accepted. -1 with errno set otherwise (ELOOP
+// for a link, EPERM for another user's file, EINVAL for a FIFO or device).
+int OpenLogForAppend(const std::string& path);
 
 // A JSON string literal, quotes included, of code page 437 bytes (of bytes as they are, for
 // names from the system such as a program's path, when cp437 is false).

@@ -101,7 +101,18 @@ std::FILE* TerminalHost::OpenFile(const char* name, const char* mode) {
   return file;
 }
 
-int TerminalHost::CreateFile(const char* name) { return CreateHostFile(ResolveFileName(name)); }
+int TerminalHost::CreateFile(const char* name) {
+  const std::string path = ResolveFileName(name);
+  FileIdentity made;
+  std::string refusal;
+  const int fd = CreateOwnFile(path, made, refusal);
+  if (fd == -1) {
+    log_.Refused(path, refusal);
+    return -1;
+  }
+  created_[name] = {path, made};
+  return fd;
+}
 
 int TerminalHost::WriteFile(int handle, const void* data, unsigned size) {
   ssize_t written;
@@ -113,6 +124,19 @@ int TerminalHost::WriteFile(int handle, const void* data, unsigned size) {
 
 int TerminalHost::CloseFile(int handle) { return close(handle); }
 
-int TerminalHost::RemoveFile(const char* name) { return RemoveHostFile(ResolveFileName(name)); }
+int TerminalHost::RemoveFile(const char* name) {
+  // Only a file this host made, and only while the name still leads to it.
+  const auto made = created_.find(name);
+  if (made == created_.end()) return -1;
+  const int removed = RemoveOwnFile(made->second.path, made->second.identity);
+  if (removed == -1) log_.Refused(made->second.path, "no longer the file this run made: left alone");
+  created_.erase(made);
+  return removed;
+}
+
+void TerminalHost::RemoveFilesLeft() {
+  for (const auto& [name, made] : created_) RemoveOwnFile(made.path, made.identity);
+  created_.clear();
+}
 
 }  // namespace quibe::terminal

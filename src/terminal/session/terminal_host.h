@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "terminal/files/host_files.h"
 #include "terminal/line/caller_input.h"
 #include "terminal/line/terminal_output.h"
 #include "terminal/session/file_library.h"
@@ -28,6 +29,11 @@ class TerminalHost : public Host {
   // when both could.
   const std::string& MissingCatalogueFile() const { return missingCatalogue_; }
   const std::string& MissingCatalogueReason() const { return missingReason_; }
+
+  // Removes the files this host created for the module that are still there (the activity
+  // file of a run that failed before the module's own end); the destructor does it too.
+  void RemoveFilesLeft();
+  ~TerminalHost() override { RemoveFilesLeft(); }
 
   void Write(std::string_view bytes) override;
   void WriteLine(const char* text) override;
@@ -76,6 +82,11 @@ class TerminalHost : public Host {
   FileLibrary library_;
   std::string missingCatalogue_;
   std::string missingReason_;
+  struct MadeFile {
+    std::string path;  // as resolved when it was made
+    FileIdentity identity;
+  };
+  std::map<std::string, MadeFile> created_;  // by the module's name: made and not removed
 };
 
 }  // namespace quibe::terminal

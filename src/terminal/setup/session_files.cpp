@@ -35,9 +35,12 @@ bool ReadSmallFile(const std::string& path, std::string& text, std::string& erro
   return false;
 }
 
-bool ApplySessionFiles(HostOptions& options, std::string& error) {
+bool ApplySessionFiles(HostOptions& options, std::string& error, std::string* failedFile) {
+  std::string ignored;
+  std::string& fault = failedFile != nullptr ? *failedFile : ignored;
   std::string text;
   if (!options.configPath.empty()) {
+    fault = options.configPath;
     if (!ReadSmallFile(options.configPath, text, error)) {
       error = "--config: " + error;
       return false;
@@ -52,6 +55,7 @@ bool ApplySessionFiles(HostOptions& options, std::string& error) {
   if (!options.dropFilePath.empty()) {
     // BBS packages differ in the case they write its name in: DOOR32.SYS or door32.sys.
     options.dropFilePath = ResolveFileName(options.dropFilePath);
+    fault = options.dropFilePath;
     if (!ReadSmallFile(options.dropFilePath, text, error)) {
       error = "--dropfile: " + error;
       return false;
@@ -72,6 +76,7 @@ bool ApplySessionFiles(HostOptions& options, std::string& error) {
       }
     }
   }
+  fault.clear();
   return true;
 }
 

@@ -11,7 +11,9 @@ namespace quibe::terminal {
 // one cannot be read or is malformed: the message names the file and the line at fault,
 // "/bbs/node1/DOOR32.SYS:9: minutes left: 'x' is no number from 0 to 1000000". A socket
 // handle that the drop file gives must be an open socket of this process.
-bool ApplySessionFiles(HostOptions& options, std::string& error);
+// failedFile, when given, is set to the path of the file at fault.
+bool ApplySessionFiles(HostOptions& options, std::string& error,
+                       std::string* failedFile = nullptr);
 
 // A small text file read whole (at most a megabyte); false with error set ("PATH: reason").
 bool ReadSmallFile(const std::string& path, std::string& text, std::string& error);

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -49,6 +50,11 @@ PtySession::PtySession(const Launch& launch) {
       const int err = open(launch.stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(err, 2);
       close(err);
+    }
+    if (launch.fileSizeLimit >= 0) {
+      const struct rlimit limit = {static_cast<rlim_t>(launch.fileSizeLimit),
+                                   static_cast<rlim_t>(launch.fileSizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
     }
     if (!launch.workingDirectory.empty() && chdir(launch.workingDirectory.c_str()) == -1) {
       _exit(126);
@@ -166,6 +172,8 @@ struct termios PtySession::Modes() const {
   tcgetattr(slave_, &modes);
   return modes;
 }
+
+void PtySession::SetModes(const struct termios& modes) { tcsetattr(slave_, TCSANOW, &modes); }
 
 long PtySession::CpuTicks() const {
   std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");

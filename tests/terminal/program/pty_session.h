@@ -28,6 +28,7 @@ class PtySession {
     std::vector<std::string> environment = {"TERM=xterm", "LANG=C.UTF-8"};
     bool utf8 = true;           // the emulated terminal's character set: UTF-8 or 8-bit
     bool answerQueries = true;  // the terminal answers cursor-position requests
+    long fileSizeLimit = -1;    // bytes, as a BBS's `ulimit -f` sets it; -1: none
   };
 
   explicit PtySession(const Launch& launch);
@@ -61,6 +62,8 @@ class PtySession {
   // The terminal modes of the line now, read through the test's own descriptor.
   struct termios Modes() const;
   const struct termios& ModesAtStart() const { return modesAtStart_; }
+  // Sets the line's modes, as a shell does when it takes the terminal back from a stopped job.
+  void SetModes(const struct termios& modes);
   // User and system CPU time the program has used so far, in clock ticks.
   long CpuTicks() const;
 

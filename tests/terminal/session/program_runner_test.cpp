@@ -249,6 +249,31 @@ TEST_F(Programs, ACallerWhoHangsUpIsPassedOnAsSighup) {
   }
 }
 
+// Whether a process is there and not a zombie waiting for its parent.
+bool Running(pid_t pid) {
+  const std::string text = ReadBytes("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t name = text.rfind(')');
+  return name != std::string::npos && name + 2 < text.size() && text[name + 2] != 'Z';
+}
+
+// What a program leaves behind in its process group (a wrapper script's children) ends with
+// it, even a child that ignores SIGTERM; the host itself is not in that group.
+TEST_F(Programs, WhatAProgramLeavesInItsGroupEndsWithIt) {
+  for (const char* setup : {":", "trap '' TERM"}) {
+    SCOPED_TRACE(setup);
+    std::remove((dir.path + "/child").c_str());
+    const std::string program = Script(
+        "wrapper", "(" + std::string(setup) + "; exec sleep 30) &\necho $! > \"$D/child.new\"\n"
+                   "mv \"$D/child.new\" \"$D/child\"\necho $(ps -o pgid= $$) > \"$D/group\"");
+    const ProgramOutcome outcome = RunProgram({program}, {}, STDIN_FILENO, STDOUT_FILENO);
+    EXPECT_EQ(outcome.kind, ProgramOutcome::Kind::Exited);
+    const pid_t child = std::stoi(ReadBytes(dir.path + "/child"));
+    EXPECT_FALSE(Running(child)) << "the program's child outlived it";
+    if (Running(child)) kill(child, SIGKILL);
+    EXPECT_NE(std::stoi(ReadBytes(dir.path + "/group")), getpgrp()) << "a group of its own";
+  }
+}
+
 // A mapped menu function through the host's side: placeholders, environment, log and the
 // caller's one-line messages.
 class MappedFunction : public Programs {
