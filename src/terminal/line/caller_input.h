@@ -39,8 +39,8 @@ struct CallerSettings {
 // so a waiting session costs no CPU. Each wait ends the session with CallerGone when the
 // caller hangs up (end of input, a read error, a closed output), when no key has come for
 // the idle limit (bytes that make no key, such as NUL bytes, terminal reports or an endless
-// escape sequence, keep no session alive), when the time left is up, or when SIGHUP, SIGTERM or SIGINT arrived; and
-// it shows the time-left notices and the idle warning as they fall due.
+// escape sequence, keep no session alive), when the time left is up, or when SIGHUP, SIGTERM or
+// SIGINT arrived; and it shows the time-left notices and the idle warning as they fall due.
 class CallerInput {
  public:
   CallerInput(int fd, Charset charset, const CallerSettings& settings, TerminalOutput& output);

@@ -1,8 +1,8 @@
 #include "terminal/line/program_runner.h"
 
 #include <poll.h>
-#include <signal.h>
 #include <pthread.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -143,8 +143,8 @@ void ForegroundBack(int terminal) {
 
 // Starts the program in a process group of its own, its id the program's; -1 with the
 // outcome set when it could not start.
-pid_t Start(const std::vector<std::string>& words, const std::vector<std::string>& extra,
-            int input, int output, int terminal, ProgramOutcome& outcome) {
+pid_t Start(const std::vector<std::string>& words, const std::vector<std::string>& extra, int input,
+            int output, int terminal, ProgramOutcome& outcome) {
   std::vector<std::string> arguments = words;
   std::vector<std::string> environment = Environment(extra);
   std::vector<char*> argv = Pointers(arguments);

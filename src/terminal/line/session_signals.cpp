@@ -22,9 +22,9 @@ extern "C" void NoteContinued(int) { continued = 1; }
 
 // Every signal whose default action ends the process, but for those a fault raises (SIGSEGV,
 // SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS), after which nothing can go on safely.
-constexpr std::array<int, 13> NamedEndingSignals = {
-    SIGHUP,  SIGTERM, SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
-    SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR, SIGSTKFLT};
+constexpr std::array<int, 13> NamedEndingSignals = {SIGHUP,  SIGTERM, SIGINT,    SIGQUIT, SIGUSR1,
+                                                    SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                                                    SIGIO,   SIGPWR,  SIGSTKFLT};
 constexpr std::array<int, 4> IgnoredSignals = {SIGPIPE, SIGXFSZ, SIGTTOU, SIGTTIN};
 
 std::vector<int> EndingSignals() {

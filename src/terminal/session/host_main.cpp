@@ -162,12 +162,11 @@ Ending RunModule(ModuleEntry module, TerminalHost& host, const HostOptions& opti
     return EndingOf(std::current_exception());
   }
   if (host.MissingCatalogueFile().empty()) return {};
-  Ending ending = StartFailure(RunEnd::NoCatalogue, host.MissingCatalogueFile(),
-                               host.MissingCatalogueReason());
-  ending.messages = {
-      "cannot open " + ending.file + ": " + ending.error,
-      "--system-dir names the directory of the board's FGROUPS.PB and FILECFG.PRO;",
-      "try 'quibe --demo' for a sample board"};
+  Ending ending =
+      StartFailure(RunEnd::NoCatalogue, host.MissingCatalogueFile(), host.MissingCatalogueReason());
+  ending.messages = {"cannot open " + ending.file + ": " + ending.error,
+                     "--system-dir names the directory of the board's FGROUPS.PB and FILECFG.PRO;",
+                     "try 'quibe --demo' for a sample board"};
   return ending;
 }
 
@@ -226,7 +225,8 @@ int PrepareAndRun(const ParsedCommandLine& parsed, SessionEnd& end, const char* 
   SessionLog log(options.logPath, options.node);
   std::string logError;
   if (!log.CanWrite(logError)) {
-    Ending ending = StartFailure(RunEnd::BadLog, options.logPath, "--log: cannot write " + logError);
+    Ending ending =
+        StartFailure(RunEnd::BadLog, options.logPath, "--log: cannot write " + logError);
     if (!filesRead) ending.messages.insert(ending.messages.begin(), error);
     return end.Finish(std::move(ending));
   }

@@ -14,18 +14,18 @@ namespace quibe::terminal {
 
 // Every way a run can end, as the log's end line names it, and the exit status of each.
 enum class RunEnd {
-  Normal,          // "normal"        0  the module ended the run
-  Hangup,          // "hangup"        1  the caller hung up
-  Idle,            // "idle"          1  no key for the idle time-out
-  Time,            // "time"          1  the time left was used up
-  Signal,          // "signal"        1  a signal ended the session
-  Failure,         // "error"         1  the session failed (out of memory, say)
-  BadConfig,       // "config"        2  the host configuration is unreadable or malformed
-  BadDropFile,     // "drop-file"     2  the drop file is unreadable or malformed
-  BadLog,          // "log"           2  the log cannot be written (said on stderr alone)
-  BadResultPath,   // "result-path"   2  the result file cannot be created at the start
-  NoCatalogue,     // "no-catalogue"  3  FGROUPS.PB or FILECFG.PRO could not be opened
-  NoDemoBoard,     // "demo-board"    3  the demo board could not be written
+  Normal,            // "normal"        0  the module ended the run
+  Hangup,            // "hangup"        1  the caller hung up
+  Idle,              // "idle"          1  no key for the idle time-out
+  Time,              // "time"          1  the time left was used up
+  Signal,            // "signal"        1  a signal ended the session
+  Failure,           // "error"         1  the session failed (out of memory, say)
+  BadConfig,         // "config"        2  the host configuration is unreadable or malformed
+  BadDropFile,       // "drop-file"     2  the drop file is unreadable or malformed
+  BadLog,            // "log"           2  the log cannot be written (said on stderr alone)
+  BadResultPath,     // "result-path"   2  the result file cannot be created at the start
+  NoCatalogue,       // "no-catalogue"  3  FGROUPS.PB or FILECFG.PRO could not be opened
+  NoDemoBoard,       // "demo-board"    3  the demo board could not be written
   ResultNotWritten,  // "result-file" 4  the result file could not be written whole
 };
 

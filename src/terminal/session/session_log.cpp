@@ -74,10 +74,11 @@ bool SessionLog::CanWrite(std::string& error) const {
   if (!Enabled()) return true;
   const int fd = OpenLogForAppend(path_);
   if (fd == -1) {
-    error = path_ + ": " + (errno == ELOOP ? "a symbolic link is not written through"
-                            : errno == EPERM ? "the file is another user's"
-                            : errno == EINVAL ? "not a regular file"
-                                              : std::strerror(errno));
+    error = path_ + ": " +
+            (errno == ELOOP    ? "a symbolic link is not written through"
+             : errno == EPERM  ? "the file is another user's"
+             : errno == EINVAL ? "not a regular file"
+                               : std::strerror(errno));
     return false;
   }
   close(fd);

@@ -129,7 +129,8 @@ int TerminalHost::RemoveFile(const char* name) {
   const auto made = created_.find(name);
   if (made == created_.end()) return -1;
   const int removed = RemoveOwnFile(made->second.path, made->second.identity);
-  if (removed == -1) log_.Refused(made->second.path, "no longer the file this run made: left alone");
+  if (removed == -1)
+    log_.Refused(made->second.path, "no longer the file this run made: left alone");
   created_.erase(made);
   return removed;
 }

@@ -12,8 +12,7 @@ namespace quibe::terminal {
 // "/bbs/node1/DOOR32.SYS:9: minutes left: 'x' is no number from 0 to 1000000". A socket
 // handle that the drop file gives must be an open socket of this process.
 // failedFile, when given, is set to the path of the file at fault.
-bool ApplySessionFiles(HostOptions& options, std::string& error,
-                       std::string* failedFile = nullptr);
+bool ApplySessionFiles(HostOptions& options, std::string& error, std::string* failedFile = nullptr);
 
 // A small text file read whole (at most a megabyte); false with error set ("PATH: reason").
 bool ReadSmallFile(const std::string& path, std::string& text, std::string& error);

@@ -62,8 +62,9 @@ class HostileSignals : public ::testing::Test {
     const std::string config = dir.path + "/quibe-host.ini";
     WriteBytes(config, std::string("[Host]\nCharset = ") + (utf8 ? "utf8" : "cp437") +
                            "\n[Functions]\n31 = " + program + "\n");
-    return {"--config", config,   "--system-dir", dir.path, "--module", dir.path + "/QUIBE",
-            "--log",    LogPath(), "--node",      "1",      "--",       "-a", "-u"};
+    return {"--config", config,    "--system-dir", dir.path, "--module", dir.path + "/QUIBE",
+            "--log",    LogPath(), "--node",       "1",      "--",       "-a",
+            "-u"};
   }
 
   std::unique_ptr<PtySession> Start(const std::string& program, long fileSizeLimit = -1) {
@@ -87,8 +88,8 @@ class HostileSignals : public ::testing::Test {
 };
 
 TEST_F(HostileSignals, EverySignalThatWouldKillEndsTheSessionCleanly) {
-  for (const int number : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO,
-                           SIGPWR, SIGRTMIN, SIGTERM, SIGINT}) {
+  for (const int number : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGPWR,
+                           SIGRTMIN, SIGTERM, SIGINT}) {
     SCOPED_TRACE(strsignal(number));
     std::remove(LogPath().c_str());
     auto session = Start("/bin/true");
@@ -139,11 +140,11 @@ TEST_F(HostileSignals, AfterAStopFromOutsideAndContinueRawModeIsBack) {
 // times over many short runs, so the moments of the hand-over are hit.
 TEST_F(HostileSignals, SignalKeysAtAProgramsEndKillNothing) {
   auto session = Start("/bin/true");
-  for (int run = 0; run < 40; ++run) {
+  for (int run = 0; run < 30; ++run) {
     session->Send("\r");
-    for (int press = 0; press < 15; ++press) {
+    for (int press = 0; press < 200; ++press) {
       session->Send("\x1c\x03");  // Ctrl-\ and Ctrl-C
-      session->WaitUntil([] { return false; }, 1ms);
+      if (press % 10 == 9) session->WaitUntil([] { return false; }, 1ms);
     }
     ASSERT_FALSE(session->WaitForExit(0ms).has_value()) << "run " << run << "\n"
                                                         << ReadBytes(LogPath());
@@ -198,9 +199,8 @@ TEST_F(HostileSignals, NothingAProgramStartedOutlivesIt) {
       s.HangUp();
       EXPECT_EQ(s.WaitForExit(10s), 1);
     } else {
-      ASSERT_TRUE(s.WaitUntil([&] {
-        return ReadBytes(LogPath()).find("\"event\":\"program\"") != std::string::npos;
-      }));
+      ASSERT_TRUE(s.WaitUntil(
+          [&] { return ReadBytes(LogPath()).find("\"event\":\"program\"") != std::string::npos; }));
       EXPECT_FALSE(Running(child)) << "the child still holds the line after its program ended";
       s.HangUp();
       EXPECT_EQ(s.WaitForExit(10s), 1);

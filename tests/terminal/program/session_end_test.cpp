@@ -43,8 +43,8 @@ class StartFailures : public ::testing::Test {
   std::unique_ptr<PtySession> Start(std::vector<std::string> arguments, std::string stderrPath,
                                     std::string workingDirectory = "") {
     PtySession::Launch launch;
-    launch.arguments = {"--system-dir", empty.path, "--module", dir.path + "/QUIBE",
-                        "--log",        LogPath()};
+    launch.arguments = {"--system-dir",      empty.path, "--module",
+                        dir.path + "/QUIBE", "--log",    LogPath()};
     launch.arguments.insert(launch.arguments.end(), arguments.begin(), arguments.end());
     launch.stderrPath = std::move(stderrPath);
     launch.workingDirectory = std::move(workingDirectory);
@@ -98,8 +98,8 @@ TEST_F(StartFailures, ABadDropFileIsLoggedWithItsFullPathAndStderrOnlyWhenItIsNo
 TEST_F(StartFailures, ASocketDoorsMissingCatalogueLeavesTheScreenClearedAndSaysWhyOnStderr) {
   WriteBytes(dir.path + "/DOOR32.SYS",
              Lines({"2", "5", "0", "BBS", "1", "Jane Doe", "Jane", "10", "30", "1", "2"}));
-  SocketSession s({{"--dropfile", dir.path + "/DOOR32.SYS", "--system-dir", empty.path,
-                    "--module", dir.path + "/QUIBE", "--log", LogPath()},
+  SocketSession s({{"--dropfile", dir.path + "/DOOR32.SYS", "--system-dir", empty.path, "--module",
+                    dir.path + "/QUIBE", "--log", LogPath()},
                    dir.path + "/stderr"});
   EXPECT_EQ(s.WaitForExit(10s), 3);
   for (int row = 1; row <= 24; ++row) EXPECT_EQ(s.Screen().Row(row), "") << s.Screen().Screen();

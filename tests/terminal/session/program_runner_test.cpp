@@ -263,8 +263,9 @@ TEST_F(Programs, WhatAProgramLeavesInItsGroupEndsWithIt) {
     SCOPED_TRACE(setup);
     std::remove((dir.path + "/child").c_str());
     const std::string program = Script(
-        "wrapper", "(" + std::string(setup) + "; exec sleep 30) &\necho $! > \"$D/child.new\"\n"
-                   "mv \"$D/child.new\" \"$D/child\"\necho $(ps -o pgid= $$) > \"$D/group\"");
+        "wrapper", "(" + std::string(setup) +
+                       "; exec sleep 30) &\necho $! > \"$D/child.new\"\n"
+                       "mv \"$D/child.new\" \"$D/child\"\necho $(ps -o pgid= $$) > \"$D/group\"");
     const ProgramOutcome outcome = RunProgram({program}, {}, STDIN_FILENO, STDOUT_FILENO);
     EXPECT_EQ(outcome.kind, ProgramOutcome::Kind::Exited);
     const pid_t child = std::stoi(ReadBytes(dir.path + "/child"));

@@ -74,7 +74,7 @@ TEST(SessionEnd, EveryWayOutOfTheModuleRemovesTheActivityFileAndLogsTheEnd) {
     leaves = c.how;
     const std::string log = dir.path + "/quibe.log";
     EXPECT_EQ(RunHost({"--system-dir", dir.path, "--no-ansi", "--log", log, "--result",
-                   dir.path + "/result"}),
+                       dir.path + "/result"}),
               c.status);
     EXPECT_FALSE(FileExists(dir.path + "/USERDOES.1"));
     const std::string logged = ReadBytes(log);
@@ -93,12 +93,18 @@ TEST(SessionEnd, EachWayOfEndingHasANameAndAStatus) {
     const char* name;
     int status;
   } cases[] = {
-      {RunEnd::Normal, "normal", 0},          {RunEnd::Hangup, "hangup", 1},
-      {RunEnd::Idle, "idle", 1},              {RunEnd::Time, "time", 1},
-      {RunEnd::Signal, "signal", 1},          {RunEnd::Failure, "error", 1},
-      {RunEnd::BadConfig, "config", 2},       {RunEnd::BadDropFile, "drop-file", 2},
-      {RunEnd::BadLog, "log", 2},             {RunEnd::BadResultPath, "result-path", 2},
-      {RunEnd::NoCatalogue, "no-catalogue", 3}, {RunEnd::NoDemoBoard, "demo-board", 3},
+      {RunEnd::Normal, "normal", 0},
+      {RunEnd::Hangup, "hangup", 1},
+      {RunEnd::Idle, "idle", 1},
+      {RunEnd::Time, "time", 1},
+      {RunEnd::Signal, "signal", 1},
+      {RunEnd::Failure, "error", 1},
+      {RunEnd::BadConfig, "config", 2},
+      {RunEnd::BadDropFile, "drop-file", 2},
+      {RunEnd::BadLog, "log", 2},
+      {RunEnd::BadResultPath, "result-path", 2},
+      {RunEnd::NoCatalogue, "no-catalogue", 3},
+      {RunEnd::NoDemoBoard, "demo-board", 3},
       {RunEnd::ResultNotWritten, "result-file", 4},
   };
   for (const auto& c : cases) {
