@@ -244,10 +244,11 @@ write("module", "group_filter", module_seed(["t", "d", "g", "esc"], settings=2, 
 write("module", "failed_allocation", module_seed(["\r", "esc"], fail_at=3))
 
 
-# --- terminal keys: the character set, the pause stride, then the terminal's bytes.
-def terminal_seed(data, utf8=True, stride=0):
+# --- terminal keys: the character set, the pause stride, whether lone Escapes are passed at
+# once, then the terminal's bytes.
+def terminal_seed(data, utf8=True, stride=0, pass_escapes=False):
     seed = Seed()
-    seed.number(1 if utf8 else 0, 1).number(stride, 1)
+    seed.number(1 if utf8 else 0, 1).number(stride, 1).number(1 if pass_escapes else 0, 1)
     return seed.raw(data)
 
 
@@ -260,6 +261,10 @@ write("terminal_keys", "line_ends", terminal_seed(b"a\r\nb\r\0c\nd\r\r", stride=
 write("terminal_keys", "utf8_text", terminal_seed("é±░▓█·─ÿ€😀".encode("utf-8") + b"\xc3\x28\xe2\x82"))
 write("terminal_keys", "cp437_bytes", terminal_seed(bytes(range(0x20, 0x100)), utf8=False))
 write("terminal_keys", "alt_keys", terminal_seed(b"\x1ba\x1b\x7f\x1b(B\x1b#8\x1b\x01", stride=2))
+write("terminal_keys", "passed_escapes", terminal_seed(
+    b"\x1b[B\x1bOA\x1b[6~\x1b[15~\x1b[x\x1bOPq", stride=1, pass_escapes=True))
+write("terminal_keys", "escape_ending_a_read", terminal_seed(
+    b"a" * 255 + b"\x1b" + b"b" * 255 + b"\x1b[5;5~x"))
 
 
 # --- telnet: the count and sizes of the pieces read, then the client's bytes.

@@ -84,8 +84,7 @@ std::optional<DecodedKey> CallerInput::Next(std::chrono::milliseconds wait, Lone
     }
     if (escape == LoneEscape::AtOnce && decoder_.EscapeAlone()) {
       // Bytes already here belong with the Escape; with none, it goes to the reader now.
-      ReadFor(0);
-      if (decoder_.EscapeAlone()) decoder_.PassEscape();
+      if (!ReadFor(0)) decoder_.PassEscape();
       continue;
     }
     const Clock::time_point now = Clock::now();
@@ -126,17 +125,17 @@ void CallerInput::ReadUntil(Clock::time_point wake) {
   ReadFor(static_cast<int>(std::max<long long>(left.count(), 1)));
 }
 
-void CallerInput::ReadFor(int milliseconds) {
+bool CallerInput::ReadFor(int milliseconds) {
   struct pollfd ready = {fd_, POLLIN, 0};
   const int polled = PollUnlessSignalled(&ready, 1, milliseconds);
   if (polled == -1) {
     if (errno != EINTR) ended_ = true;  // a signal is seen at the top of the next round
-    return;
+    return false;
   }
-  if (polled == 0) return;
+  if (polled == 0) return false;
   if ((ready.revents & POLLNVAL) != 0) {
     ended_ = true;
-    return;
+    return false;
   }
   // POLLHUP with bytes still buffered reads them first; the read that finds none ends it.
   char bytes[256];
@@ -156,9 +155,12 @@ void CallerInput::ReadFor(int milliseconds) {
       Feed(received);
       lastByte_ = Clock::now();
     }
-  } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+    return true;
+  }
+  if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
     ended_ = true;  // end of input, or EIO from a terminal that has hung up
   }
+  return false;
 }
 
 }  // namespace quibe::terminal

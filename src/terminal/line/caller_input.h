@@ -69,7 +69,8 @@ class CallerInput {
   void ThrowIfGone();
   void ShowNotice(const std::string& text);
   void ReadUntil(Clock::time_point wake);
-  void ReadFor(int milliseconds);  // 0: only what is there already
+  // Reads what comes within the time (0: only what is there already); true when bytes came.
+  bool ReadFor(int milliseconds);
 
   int fd_;
   KeyDecoder decoder_;

@@ -9,21 +9,12 @@ namespace quibe::terminal {
 namespace {
 
 constexpr std::uint8_t Escape = 0x1B;
-// The PC's timer ran at 1,193,182 Hz and the BIOS counted every 65,536th beat.
-constexpr std::uint64_t TimerHertz = 1193182;
-constexpr std::uint64_t TimerBeatsPerTick = 65536;
 // The non-waiting read waits at most this long, about one tick.
 constexpr auto OneTick = std::chrono::milliseconds(55);
 
+// The BIOS count of the ticks of the PC's clock; wraps as it did.
 std::uint32_t BiosTicks() {
-  const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceStart);
-  const auto nanoseconds =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(sinceStart - seconds);
-  const std::uint64_t beats =
-      static_cast<std::uint64_t>(seconds.count()) * TimerHertz +
-      static_cast<std::uint64_t>(nanoseconds.count()) * TimerHertz / 1000000000u;
-  return static_cast<std::uint32_t>(beats / TimerBeatsPerTick);  // wraps like the BIOS count
+  return static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch() / BiosTick);
 }
 
 static_assert(EscapeSequenceWait == EscapeWaitTicks * BiosTick,

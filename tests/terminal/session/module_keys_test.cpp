@@ -119,6 +119,19 @@ TEST(EscapeThenCursorTest, EveryKeyArrivesAsItself) {
   }
 }
 
+// The host reads the line 256 bytes at a time: an Escape that ends one read is no lone
+// Escape while the next read already holds what follows it, here a dropped Ctrl-Page Up
+// (found by the terminal_keys fuzz target).
+TEST(ModuleKeysTest, AnEscapeAtTheEndOfAReadWaitsForTheBytesAlreadyThere) {
+  const std::string bytes =
+      std::string(255, 'a') + "\x1b" + std::string(255, 'b') + "\x1b" + "[5;5~x";
+  std::vector<KeyCode> keys(255, 'a');
+  keys.push_back(KeyEscape);
+  keys.insert(keys.end(), 255, 'b');
+  keys.push_back('x');
+  EXPECT_EQ(KeysOf(bytes), keys);
+}
+
 // Every terminal key, in each form terminals send it, reaches the module as its own key;
 // Page Up and Page Down turn the module's page.
 TEST(ModuleKeysTest, EveryFormOfEveryKeyReachesTheModuleAsItsKey) {
