@@ -221,3 +221,28 @@ def harness_floor(count):
     times = key_latencies(session, [b"\x1b[B"], count)
     session.close()
     return summary(times)
+
+
+def library_figures(quibe, catalog_tool, runs):
+    """The file library under a pty: Enter on the 10,000-file area to its first page, a page
+    change in it, and a keyword search over the 1,000 areas of 100 files, against cat of the
+    same listings."""
+    from library_board import LibraryBoard
+    first, pages, search = [], [], []
+    with LibraryBoard(catalog_tool) as board:
+        for _ in range(runs):
+            session, _ = quibe.start(board, words=["-a"])
+            first.append(session.key(b"\r", quiet=0.25, timeout=30).latency())
+            for _ in range(5):
+                pages.append(session.key(session.cursor_key("C"), quiet=0.1).latency())
+            session.key(b"\x1b", quiet=0.25)
+            session.key(b"s", quiet=0.1)
+            session.key(b"k", quiet=0.1)
+            session.key(b"i", quiet=0.1)
+            session.key(b"volume 55", quiet=0.1)
+            search.append(session.key(b"\r", quiet=0.25, timeout=60).latency())
+            end_session(session)
+        cat_big = time_program(["cat", board.big_listing], runs)
+        cat_small = time_program(["cat", *board.small_listings], runs)
+    return {"first_page": median(first), "page": median(pages), "search": median(search),
+            "cat_big": median(cat_big), "cat_small": median(cat_small)}

@@ -83,6 +83,7 @@ class Table:
             table.add_latency(program)
             table.add_idle(program)
             table.add_scale(program, micro)
+            table.add_library(program["library"], micro)
         return table
 
     def add_module(self, micro):
@@ -209,6 +210,21 @@ class Table:
                  "≤ 1.1", met(steps_k <= 1.1))
         self.row("sparse page change growth exponent: time", f"{time_k:.2f}", "1 = linear", "—",
                  "≤ 1.1", met(time_k <= 1.1))
+
+    def add_library(self, p, micro):
+        self.section("File library: 10,000 files in one area; 1,000 areas of 100 files (median)")
+        self.row("Enter to the first page, 10,000 files", ms(p["first_page"]),
+                 f"cat of its FILES.BBS {ms(p['cat_big'])}", ratio(p["first_page"], p["cat_big"]))
+        self.row("  of which the host's work (scan, read, join, 20 rows)",
+                 ms(micro["FirstPageOfBigArea"]["time"]),
+                 f"fread {ms(micro['ReadBigListingRaw']['time'])}")
+        self.row("page change in it", ms(p["page"]), "—", "—",
+                 f"host's rows {us(micro['PageOfBigArea']['time'])}, no reread")
+        self.row("keyword search, 1,000 areas of 100", ms(p["search"]),
+                 f"cat of the 1,000 listings {ms(p['cat_small'])}", ratio(p["search"], p["cat_small"]))
+        self.row("  of which the host's work (scan, read, join, match)",
+                 ms(micro["KeywordSearchThousandAreas"]["time"]),
+                 f"fread {ms(micro['ReadThousandListingsRaw']['time'])}")
 
 
 def m_tick():

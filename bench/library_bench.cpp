@@ -1,0 +1,183 @@
+// The file library: an area of 10,000 files to its first page and from page to page, and a
+// keyword search over 1,000 areas of 100 files each, against reading the same listings in
+// 64 KiB blocks as cat does.
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "terminal/library/area_files.h"
+#include "terminal/library/file_match.h"
+#include "terminal/screens/file_rows.h"
+
+namespace quibe::bench {
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace quibe::terminal;
+
+// A listing line as boards write them: a name, a description of about 45 characters, and a
+// continuation line for every fifth file.
+std::string ListingOf(int files, int seed) {
+  std::string listing = "--- Area " + std::to_string(seed) + " ---\r\n";
+  for (int i = 0; i < files; ++i) {
+    const std::string name = "F" + std::to_string(seed) + "_" + std::to_string(i) + ".ZIP";
+    listing += name + std::string(14 - std::min<std::size_t>(13, name.size()), ' ') +
+               "Shareware utility number " + std::to_string(i) + ", tested and working\r\n";
+    if (i % 5 == 0)
+      listing += "              | uploaded by the sysop, volume " + std::to_string(i) + "\r\n";
+  }
+  return listing;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) std::abort();
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+}
+
+// An area directory with its files (a few bytes each) and FILES.BBS.
+void WriteArea(const std::string& directory, int files, int seed) {
+  fs::create_directories(directory);
+  for (int i = 0; i < files; ++i) {
+    WriteFile(directory + "/F" + std::to_string(seed) + "_" + std::to_string(i) + ".ZIP", "PK");
+  }
+  WriteFile(directory + "/FILES.BBS", ListingOf(files, seed));
+}
+
+// The areas, written once a run under the temporary directory and removed at its end.
+struct Library {
+  Library() {
+    root =
+        (fs::temp_directory_path() / ("quibe-bench-library-" + std::to_string(getpid()))).string();
+    WriteArea(root + "/big", 10000, 0);
+    for (int a = 1; a <= 1000; ++a) WriteArea(root + "/area" + std::to_string(a), 100, a);
+  }
+  ~Library() {
+    std::error_code code;
+    fs::remove_all(root, code);
+  }
+  std::string Area(int a) const { return root + "/area" + std::to_string(a); }
+  std::string root;
+};
+
+const Library& TheLibrary() {
+  static const Library library;
+  return library;
+}
+
+std::size_t ReadRaw(const std::string& path) {
+  std::vector<char> block(65536);
+  std::size_t bytes = 0;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return 0;
+  for (std::size_t got; (got = std::fread(block.data(), 1, block.size(), file)) > 0;) bytes += got;
+  std::fclose(file);
+  return bytes;
+}
+
+std::vector<FileListItem> Items(std::vector<AreaEntry> entries) {
+  std::vector<FileListItem> items;
+  items.reserve(entries.size());
+  for (AreaEntry& entry : entries) items.push_back({1, std::move(entry)});
+  return items;
+}
+
+void ReadBigListingRaw(benchmark::State& state) {
+  const std::string listing = TheLibrary().root + "/big/FILES.BBS";
+  std::size_t bytes = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(bytes = ReadRaw(listing));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(ReadBigListingRaw)->Unit(benchmark::kMillisecond);
+
+// From the function's start to the first page's rows: the directory scanned, the listing
+// read and joined, 20 rows formatted.
+void FirstPageOfBigArea(benchmark::State& state) {
+  const std::string directory = TheLibrary().root + "/big";
+  for (auto _ : state) {
+    std::vector<AreaEntry> entries;
+    std::string error;
+    if (!LoadAreaFiles(directory, directory + "/FILES.BBS", entries, error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    const std::vector<FileListItem> items = Items(std::move(entries));
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < 20 && i < items.size(); ++i) {
+      bytes += FileRowText(items[i], false, i == 1, false).size();
+    }
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(FirstPageOfBigArea)->Unit(benchmark::kMillisecond);
+
+// A page change: 20 rows formatted from the list in memory, the listing not read again.
+void PageOfBigArea(benchmark::State& state) {
+  const std::string directory = TheLibrary().root + "/big";
+  std::vector<AreaEntry> entries;
+  std::string error;
+  LoadAreaFiles(directory, directory + "/FILES.BBS", entries, error);
+  const std::vector<FileListItem> items = Items(std::move(entries));
+  std::size_t top = 0;
+  for (auto _ : state) {
+    std::size_t bytes = 0;
+    for (std::size_t i = top; i < top + 20 && i < items.size(); ++i) {
+      bytes += FileRowText(items[i], false, i == top, false).size();
+    }
+    top = top + 20 < items.size() ? top + 20 : 0;
+    benchmark::DoNotOptimize(bytes);
+  }
+}
+BENCHMARK(PageOfBigArea)->Unit(benchmark::kMicrosecond);
+
+void ReadThousandListingsRaw(benchmark::State& state) {
+  const Library& library = TheLibrary();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    for (int a = 1; a <= 1000; ++a) bytes += ReadRaw(library.Area(a) + "/FILES.BBS");
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(ReadThousandListingsRaw)->Unit(benchmark::kMillisecond);
+
+// A keyword search as function 35 runs it over "*": every area scanned, read, joined, and
+// its names and description lines matched.
+void KeywordSearchThousandAreas(benchmark::State& state) {
+  const Library& library = TheLibrary();
+  std::size_t matches = 0;
+  for (auto _ : state) {
+    matches = 0;
+    for (int a = 1; a <= 1000; ++a) {
+      std::vector<AreaEntry> entries;
+      std::string error;
+      LoadAreaFiles(library.Area(a), library.Area(a) + "/FILES.BBS", entries, error);
+      for (const AreaEntry& entry : entries) {
+        if (entry.header) continue;
+        bool found = ContainsKeyword(entry.text, "volume 55");
+        for (std::size_t i = 0; !found && i < entry.description.size(); ++i) {
+          found = ContainsKeyword(entry.description[i], "volume 55");
+        }
+        matches += found ? 1 : 0;
+      }
+    }
+    benchmark::DoNotOptimize(matches);
+  }
+  state.counters["matches"] = static_cast<double>(matches);
+  state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(KeywordSearchThousandAreas)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+}  // namespace quibe::bench

@@ -1,0 +1,59 @@
+"""A board whose areas hold real files: one area of 10,000 files and 1,000 areas of 100,
+built with quibe-catalog, for the file library's figures."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+
+BIG_AREA_FILES = 10000
+SMALL_AREAS = 1000
+SMALL_AREA_FILES = 100
+
+
+def listing(prefix, count):
+    """A FILES.BBS as boards write them: a line a file, a continuation every fifth."""
+    lines = [f"--- {prefix} ---"]
+    for i in range(count):
+        lines.append(f"{prefix}{i}.ZIP".ljust(14) + f"Shareware utility number {i}, tested")
+        if i % 5 == 0:
+            lines.append(" " * 14 + f"| uploaded by the sysop, volume {i}")
+    return "\r\n".join(lines) + "\r\n"
+
+
+def write_area(directory, prefix, count):
+    os.makedirs(directory)
+    for i in range(count):
+        with open(os.path.join(directory, f"{prefix}{i}.ZIP"), "wb") as file:
+            file.write(b"PK")
+    with open(os.path.join(directory, "FILES.BBS"), "w", newline="") as file:
+        file.write(listing(prefix, count))
+
+
+class LibraryBoard:
+    """Area 1 holds BIG_AREA_FILES files; areas 2 to SMALL_AREAS + 1 hold SMALL_AREA_FILES."""
+
+    def __init__(self, catalog_tool):
+        self.path = tempfile.mkdtemp(prefix="quibe-bench-library-")
+        sections = ["[group 1]\nname = Files\n"]
+        write_area(os.path.join(self.path, "big"), "B", BIG_AREA_FILES)
+        sections.append("[area 1]\nname = The big area\ngroups = 1\nfiles = big\n")
+        for area in range(2, SMALL_AREAS + 2):
+            write_area(os.path.join(self.path, f"a{area}"), f"A{area}_", SMALL_AREA_FILES)
+            sections.append(f"[area {area}]\nname = Area {area}\ngroups = 1\nfiles = a{area}\n")
+        description = os.path.join(self.path, "board.ini")
+        with open(description, "w") as file:
+            file.write("\n".join(sections))
+        subprocess.run([catalog_tool, "build", description, self.path], check=True)
+        self.big_listing = os.path.join(self.path, "big", "FILES.BBS")
+        self.small_listings = [os.path.join(self.path, f"a{area}", "FILES.BBS")
+                               for area in range(2, SMALL_AREAS + 2)]
+
+    def remove(self):
+        shutil.rmtree(self.path, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.remove()
