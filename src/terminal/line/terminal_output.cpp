@@ -27,6 +27,19 @@ constexpr auto FinalStallLimit = std::chrono::milliseconds(500);
 
 }  // namespace
 
+void TerminalOutput::SetCharset(Charset charset) {
+  charset_ = charset;
+  if (model_) model_->SetCharset(charset);
+}
+
+void TerminalOutput::ModelTheScreen() {
+  if (!model_) model_.emplace(charset_);
+}
+
+void TerminalOutput::ScreenChangedElsewhere() {
+  if (model_) model_->Forget();
+}
+
 void TerminalOutput::Module(std::string_view bytes) {
   if (gone_) return;
   translated_.clear();
@@ -55,12 +68,23 @@ void TerminalOutput::Negotiation(std::string_view telnet) {
 }
 
 void TerminalOutput::Append(std::string_view terminalBytes) {
+  if (!model_) {
+    Send(terminalBytes);
+    FlushWhenLarge();
+    return;
+  }
+  painted_.clear();
+  model_->Input(terminalBytes, painted_);
+  Send(painted_);
+  FlushWhenLarge();
+}
+
+void TerminalOutput::Send(std::string_view terminalBytes) {
   if (telnet_) {
     AppendTelnetEscaped(terminalBytes, pending_);
   } else {
     pending_.append(terminalBytes);
   }
-  FlushWhenLarge();
 }
 
 void TerminalOutput::FlushWhenLarge() {
@@ -71,6 +95,11 @@ bool TerminalOutput::Flush(bool final) {
   if (gone_) {
     pending_.clear();
     return false;
+  }
+  if (model_) {
+    painted_.clear();
+    model_->Paint(painted_);
+    Send(painted_);
   }
   std::size_t sent = 0;
   auto lastProgress = Clock::now();

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "terminal/wire/output_translation.h"
+#include "terminal/wire/screen_model.h"
 
 namespace quibe::terminal {
 
@@ -17,7 +19,13 @@ class TerminalOutput {
   TerminalOutput(int fd, Charset charset) : fd_(fd), charset_(charset) {}
 
   Charset charset() const { return charset_; }
-  void SetCharset(Charset charset) { charset_ = charset; }
+  void SetCharset(Charset charset);
+  // From here on the output goes through a model of the caller's screen, and each flush
+  // sends only what changes what the caller sees (screen_model.h). Only for an ANSI
+  // terminal: the model speaks ANSI.
+  void ModelTheScreen();
+  // Something other than this output has written to the caller's screen.
+  void ScreenChangedElsewhere();
   // On a telnet connection every 0xFF that goes out is doubled, as IAC IAC.
   void SpeakTelnet() { telnet_ = true; }
 
@@ -32,6 +40,7 @@ class TerminalOutput {
 
  private:
   void Append(std::string_view terminalBytes);
+  void Send(std::string_view terminalBytes);
   void FlushWhenLarge();
 
   int fd_;
@@ -39,6 +48,8 @@ class TerminalOutput {
   bool telnet_ = false;
   std::string translated_;  // scratch for one call's bytes before telnet doubling
   std::string pending_;
+  std::optional<ScreenModel> model_;
+  std::string painted_;  // scratch for what the model sends
   std::uint8_t colorInForce_ = 0;  // the colour code sent last; 0 when unknown
   bool gone_ = false;
 };
