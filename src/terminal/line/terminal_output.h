@@ -49,7 +49,7 @@ class TerminalOutput {
   std::string translated_;  // scratch for one call's bytes before telnet doubling
   std::string pending_;
   std::optional<ScreenModel> model_;
-  std::string painted_;  // scratch for what the model sends
+  std::string painted_;            // scratch for what the model sends
   std::uint8_t colorInForce_ = 0;  // the colour code sent last; 0 when unknown
   bool gone_ = false;
 };

@@ -64,6 +64,7 @@ void RunFunctionProgram(FunctionProgramSession& session, std::int16_t function,
     outcome =
         RunProgram(expanded, environment, session.connection.input, session.connection.output);
   }
+  session.output.ScreenChangedElsewhere();
   session.input.NoteActivity();
   session.log.Program(function, expanded.empty() ? "" : expanded.front(), outcome);
   if (outcome.endingSignal != 0) {

@@ -181,6 +181,9 @@ constexpr HostOptionRow Rows[] = {
      SetFileName<&HostOptions::dropFilePath>},
     {HostOption::Telnet, "telnet", "", "", "speak telnet on the connection (implied by a socket)",
      SetSwitch<&HostOptions::telnet>},
+    {HostOption::PlainOutput, "plain-output", "PlainOutput", "",
+     "send the screens as they are drawn, not only what changes on the caller's screen",
+     SetSwitch<&HostOptions::plainOutput>},
     {HostOption::Config, "config", "", "FILE",
      "the host configuration: option defaults in [Host], menu functions mapped to programs in "
      "[Functions]",

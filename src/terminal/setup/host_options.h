@@ -25,6 +25,7 @@ enum class HostOption : std::uint8_t {
   TimeLeft,
   DropFile,
   Telnet,
+  PlainOutput,
   Config,
   Log,
   Result,
@@ -59,6 +60,7 @@ struct HostOptions {
   std::string resultPath;     // empty: no result file
   bool demo = false;
   bool telnet = false;
+  bool plainOutput = false;               // no model of the caller's screen: every byte as drawn
   std::string configPath;                 // empty: no host configuration
   std::string dropFilePath;               // empty: no drop file
   std::string callerName;                 // from the drop file, for the log

@@ -24,6 +24,32 @@ std::size_t ClearScreenAt(std::string_view bytes, std::size_t at, std::string& o
   return ClearScreen.size();
 }
 
+// At an Escape: appends a colour sequence (SGR) with every black background (40) as the
+// terminal's own (49) and returns its length, or returns 0 when no such sequence starts
+// here. The module's screens are drawn on the terminal's background after a reset ("0;")
+// and on black after the bar; as one, they look the same on a terminal whose own
+// background is not black.
+std::size_t ColourSequenceAt(std::string_view bytes, std::size_t at, std::string& out) {
+  std::size_t end = at + 2;
+  if (bytes.substr(at, 2) != "\x1b[") return 0;
+  while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';')) {
+    ++end;
+  }
+  if (end == bytes.size() || bytes[end] != 'm') return 0;
+  out += "\x1b[";
+  std::string_view params = bytes.substr(at + 2, end - at - 2);
+  while (true) {
+    const std::size_t semicolon = params.find(';');
+    const std::string_view param = params.substr(0, semicolon);
+    out += param == "40" ? "49" : param;
+    if (semicolon == std::string_view::npos) break;
+    out += ';';
+    params.remove_prefix(semicolon + 1);
+  }
+  out += 'm';
+  return end + 1 - at;
+}
+
 void AppendUpperByte(std::uint8_t byte, Charset charset, std::string& out) {
   if (charset == Charset::Utf8) {
     AppendUtf8(out, Cp437Character(byte));
@@ -49,6 +75,8 @@ void TranslateOutput(std::string_view bytes, Charset charset, std::uint8_t& colo
       colorInForce = 0;  // the module's own sequence may change the colour
       if (const std::size_t length = ClearScreenAt(bytes, i, out); length != 0) {
         i += length - 1;
+      } else if (const std::size_t colour = ColourSequenceAt(bytes, i, out); colour != 0) {
+        i += colour - 1;
       } else {
         out += c;
       }

@@ -12,8 +12,9 @@ enum class Charset { Cp437, Utf8 };
 // Appends to out what the terminal is sent for the module's output bytes: "\n" as CR LF, a
 // colour code as its ANSI sequence (color_codes.h), Escape as it is (the module's own ANSI
 // sequences; a clear screen, "\e[2J", also homes the cursor as it does on a BBS caller's
-// terminal), the bytes 0x80 to 0xFF as their code page 437 characters in UTF-8 mode and
-// unchanged in CP437 mode. Every other control byte, "\t" included, is dropped: the wait
+// terminal, and a black background, SGR 40, is the terminal's own, 49, so that the screen
+// has one background throughout), the bytes 0x80 to 0xFF as their code page 437 characters in UTF-8
+// mode and unchanged in CP437 mode. Every other control byte, "\t" included, is dropped: the wait
 // for Enter that "\t" asks for is the writer's business. colorInForce is the colour code
 // sent last (0 when unknown): a colour code equal to it is not sent again, and an escape
 // sequence of the module's makes it unknown.

@@ -10,6 +10,9 @@ namespace {
 constexpr std::size_t LongestSequence = 64;
 constexpr int LargestParameter = 9999;
 
+// Terminals differ on what an erase keeps of an underlined or reversed pen.
+bool ErasesOddly(const Pen& pen) { return (pen.attributes & (Pen::Underline | Pen::Reverse)) != 0; }
+
 }  // namespace
 
 void ScreenModel::Input(std::string_view bytes, std::string& out) {
@@ -18,6 +21,15 @@ void ScreenModel::Input(std::string_view bytes, std::string& out) {
 
 void ScreenModel::Paint(std::string& out) {
   if (!known_ || !dirty_) return;
+  if (cursorUnsure_) {
+    sequence_.clear();
+    Lose(out);  // ends with the save that leaves the cursor where the terminal puts it
+    return;
+  }
+  PaintOwed(out);
+}
+
+void ScreenModel::PaintOwed(std::string& out) {
   if (cleared_) AppendClearScreen(shown_, clearedOn_, out);
   cleared_ = false;
   PaintScreen(shown_, wanted_, charset_, out);
@@ -34,9 +46,40 @@ void ScreenModel::Forget() {
 void ScreenModel::Lose(std::string& out) {
   clearedUnknown_ = false;
   if (!known_) return;
-  Paint(out);
+  // The bytes that follow as they came may restore a saved cursor: the terminal gets the
+  // saves the model took in, and with the cursor where the model has it, or, after an
+  // ANSI.SYS save that left it unsure, with the save as the last word.
+  const bool savesFirst = wanted_.pendingWrap;  // only a written character leaves that
+  if (decSaved_ && savesFirst) AppendSaves(out);
+  dirty_ = true;
+  if (cursorUnsure_) {
+    wanted_.row = decSaved_->row;
+    wanted_.column = decSaved_->column;
+  }
+  PaintOwed(out);
+  if (decSaved_ && !savesFirst) {
+    AppendSaves(out);
+    if (cursorUnsure_) {
+      AppendPenChange(&shown_.state.pen, wanted_.pen, out);
+    } else {
+      AppendCursorAndPen(shown_, wanted_.row, wanted_.column, wanted_.pen, out);
+    }
+  }
   out += sequence_;
   known_ = false;
+  cursorUnsure_ = false;
+  // A sequence the model did not follow (a restore of what the terminal saved, a reset)
+  // may have changed the pen too.
+  if (!sequence_.empty() && sequence_[0] == '\x1b') penKnown_ = false;
+}
+
+void ScreenModel::AppendSaves(std::string& out) {
+  AppendCursorAndPen(shown_, decSaved_->row, decSaved_->column, decSaved_->pen, out);
+  out += "\0337";
+  if (ansiSaved_) {
+    out += "\x1b[s";
+    shown_.cursorKnown = false;
+  }
 }
 
 void ScreenModel::Byte(unsigned char byte, std::string& out) {
@@ -45,6 +88,7 @@ void ScreenModel::Byte(unsigned char byte, std::string& out) {
   switch (state_) {
     case State::Ground:
       sequence_.assign(1, static_cast<char>(byte));
+      if (byte != 0x1B) afterDecSave_ = false;
       if (byte == 0x1B) {
         state_ = State::Escape;
       } else if (byte < 0x20 || byte == 0x7F) {
@@ -120,7 +164,7 @@ void ScreenModel::Character(char32_t character, std::string& out) {
     clearedUnknown_ = false;
     return;
   }
-  if (wanted_.pendingWrap) {
+  if (wanted_.pendingWrap || cursorUnsure_) {
     Lose(out);  // the next row on an 80-column terminal, this one on a wider terminal
     return;
   }
@@ -134,7 +178,9 @@ void ScreenModel::Character(char32_t character, std::string& out) {
 
 void ScreenModel::Control(unsigned char byte, std::string& out) {
   if (!known_) return;
-  if (byte == '\r') {
+  if (cursorUnsure_) {
+    Lose(out);
+  } else if (byte == '\r') {
     wanted_.column = 0;
     wanted_.pendingWrap = false;
   } else if (byte == '\n' && !wanted_.pendingWrap && wanted_.row < ModelRows - 1) {
@@ -147,18 +193,24 @@ void ScreenModel::Control(unsigned char byte, std::string& out) {
 }
 
 void ScreenModel::EscapeFinal(unsigned char byte, std::string& out) {
+  afterDecSave_ = false;
   if (!known_) {
     if (byte == '8') penKnown_ = false;
     if (byte != '7') clearedUnknown_ = false;
     return;
   }
-  if (byte == '7' && !wanted_.pendingWrap) {
+  if (cursorUnsure_ && byte != '8') {
+    Lose(out);
+  } else if (byte == '7' && !wanted_.pendingWrap) {
     decSaved_ = Saved{wanted_.row, wanted_.column, wanted_.pen};
+    afterDecSave_ = true;
+    return;
   } else if (byte == '8' && decSaved_) {
     wanted_.row = decSaved_->row;
     wanted_.column = decSaved_->column;
     wanted_.pen = decSaved_->pen;
     wanted_.pendingWrap = false;
+    cursorUnsure_ = false;
   } else {
     Lose(out);
   }
@@ -181,8 +233,8 @@ void ScreenModel::CsiWhileUnknown(unsigned char byte) {
   } else if (byte == 'm') {
     SelectGraphicRendition();
   } else if (byte == 'J' && Parameter(0, 0) == 2) {
-    clearedUnknown_ = penKnown_;
-    if (penKnown_) wanted_.EraseAll(wanted_.pen);
+    clearedUnknown_ = penKnown_ && !ErasesOddly(wanted_.pen);
+    if (clearedUnknown_) wanted_.EraseAll(wanted_.pen);
   } else if ((byte == 'H' || byte == 'f') && clearedUnknown_ && Parameter(0, 1) <= ModelRows &&
              Parameter(1, 1) <= ModelColumns) {
     // The screen is known again: cleared, and the cursor put in a known place.
@@ -211,8 +263,20 @@ void ScreenModel::CsiFinal(unsigned char byte, std::string& out) {
     return;
   }
   ScreenState& s = wanted_;
+  const bool afterDecSave = afterDecSave_;
+  afterDecSave_ = false;
   const int count = std::max(1, Parameter(0, 1));
   const bool wrapping = s.pendingWrap;
+  const bool placed = byte == 'H' || byte == 'f' || byte == 'u';
+  if (cursorUnsure_ && !placed && byte != 'm' && !(byte == 'J' && Parameter(0, 0) == 2)) {
+    Lose(out);
+    return;
+  }
+  if (placed) cursorUnsure_ = false;
+  if ((byte == 'J' || byte == 'K') && ErasesOddly(s.pen)) {
+    Lose(out);
+    return;
+  }
   switch (byte) {
     case 'H':
     case 'f': {
@@ -263,9 +327,12 @@ void ScreenModel::CsiFinal(unsigned char byte, std::string& out) {
       if (!SelectGraphicRendition()) break;
       return;
     case 's':
-      // With parameters this would set margins on a terminal that has them.
-      if (wrapping || parameterCount_ > 1 || Parameter(0, -1) != -1) break;
+      // Terminals differ on ANSI.SYS's save and restore (some have none, some take "s" with
+      // parameters for margins): followed only as the second half of a DEC save, so that
+      // every terminal restores the same position.
+      if (!afterDecSave || parameterCount_ > 1 || Parameter(0, -1) != -1) break;
       ansiSaved_ = Saved{s.row, s.column, s.pen};
+      cursorUnsure_ = true;  // where a terminal that takes it for margins puts it: home
       return;
     case 'u':
       if (!ansiSaved_) break;
@@ -290,13 +357,17 @@ bool ScreenModel::SelectGraphicRendition() {
     } else if (p == 1) {
       pen.attributes |= Pen::Bold;
     } else if (p == 4 || p == 5 || p == 7 || p == 8) {
-      pen.attributes |= p == 4 ? Pen::Underline : p == 5 ? Pen::Blink : p == 7 ? Pen::Reverse
-                                                                               : Pen::Conceal;
+      pen.attributes |= p == 4   ? Pen::Underline
+                        : p == 5 ? Pen::Blink
+                        : p == 7 ? Pen::Reverse
+                                 : Pen::Conceal;
     } else if (p == 22) {
       pen.attributes &= static_cast<std::uint8_t>(~Pen::Bold);
     } else if (p >= 24 && p <= 28 && p != 26) {
-      const std::uint8_t bit = p == 24 ? Pen::Underline : p == 25 ? Pen::Blink : p == 27 ? Pen::Reverse
-                                                                                        : Pen::Conceal;
+      const std::uint8_t bit = p == 24   ? Pen::Underline
+                               : p == 25 ? Pen::Blink
+                               : p == 27 ? Pen::Reverse
+                                         : Pen::Conceal;
       pen.attributes &= static_cast<std::uint8_t>(~bit);
     } else if (p >= 30 && p <= 37) {
       pen.foreground = static_cast<std::int8_t>(p - 30);

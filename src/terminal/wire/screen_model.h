@@ -19,10 +19,11 @@ namespace quibe::terminal {
 // The model follows what the host and the module send: characters, carriage return, line
 // feed and backspace; the cursor moves (CUP, CUU, CUD, CUF, CUB), erases (ED, EL), colours
 // and attributes (SGR 0, 1, 4, 5, 7, 8, 22-28, 30-37, 39, 40-47, 49) and the cursor's save
-// and restore (ESC 7 and 8, CSI s and u). Anything else, or what would scroll the screen
-// or wrap past its width (a terminal larger than 80 by 24 would not), makes the screen
-// unknown: what the model owes is sent, then every byte as it came, until a clear screen
-// and a cursor position make it known again. The screen is unknown at the start.
+// and restore (ESC 7 and 8; CSI s and u only as the notice pairs them, right after ESC 7). Anything
+// else, or what would scroll the screen or wrap past its width (a terminal larger than 80 by 24
+// would not), makes the screen unknown: what the model owes is sent, then every byte as it came,
+// until a clear screen and a cursor position make it known again. The screen is unknown at the
+// start.
 class ScreenModel {
  public:
   explicit ScreenModel(Charset charset) : charset_(charset) {}
@@ -50,16 +51,18 @@ class ScreenModel {
   void Erase(int fromRow, int fromColumn, int toRow, int toColumn);  // inclusive
   bool SelectGraphicRendition();
   int Parameter(std::size_t index, int absent) const;
+  void PaintOwed(std::string& out);
   void Lose(std::string& out);
+  void AppendSaves(std::string& out);
 
   Charset charset_;
   ScreenState wanted_;
   ShownScreen shown_;
   bool known_ = false;
-  bool dirty_ = false;       // bytes came since the last paint
-  bool cleared_ = false;     // a clear screen is owed to the caller
-  std::int8_t clearedOn_ = -1;  // the background it cleared to
-  bool penKnown_ = true;     // every colour sequence since the last reset was followed
+  bool dirty_ = false;           // bytes came since the last paint
+  bool cleared_ = false;         // a clear screen is owed to the caller
+  std::int8_t clearedOn_ = -1;   // the background it cleared to
+  bool penKnown_ = true;         // every colour sequence since the last reset was followed
   bool clearedUnknown_ = false;  // unknown, but a clear screen came with a known pen
 
   State state_ = State::Ground;
@@ -77,6 +80,8 @@ class ScreenModel {
   };
   std::optional<Saved> decSaved_;
   std::optional<Saved> ansiSaved_;  // the position only
+  bool afterDecSave_ = false;       // the last sequence was ESC 7
+  bool cursorUnsure_ = false;       // after CSI s, until the cursor is placed
 };
 
 }  // namespace quibe::terminal

@@ -20,9 +20,9 @@ void AppendParameter(int number, std::string& params) {
 }
 
 void AppendAttributes(std::uint8_t attributes, std::string& params) {
-  for (const auto& [bit, number] : {std::pair{Pen::Bold, 1}, std::pair{Pen::Underline, 4},
-                                    std::pair{Pen::Blink, 5}, std::pair{Pen::Reverse, 7},
-                                    std::pair{Pen::Conceal, 8}}) {
+  for (const auto& [bit, number] :
+       {std::pair{Pen::Bold, 1}, std::pair{Pen::Underline, 4}, std::pair{Pen::Blink, 5},
+        std::pair{Pen::Reverse, 7}, std::pair{Pen::Conceal, 8}}) {
     if ((attributes & bit) != 0) AppendParameter(number, params);
   }
 }
@@ -51,7 +51,9 @@ bool AddedParameters(const Pen& from, const Pen& to, std::string& params) {
 bool IsBlank(const Cell& cell) { return cell.character == 0 || cell.character == U' '; }
 
 // A blank that shows only its background.
-bool IsPlainBlank(const Cell& cell) { return IsBlank(cell) && (cell.pen.attributes & Visible) == 0; }
+bool IsPlainBlank(const Cell& cell) {
+  return IsBlank(cell) && (cell.pen.attributes & Visible) == 0;
+}
 
 class Painter {
  public:
@@ -68,6 +70,24 @@ class Painter {
       MoveTo(wanted_.row, wanted_.column);
     }
     SetPen(wanted_.pen);
+  }
+
+  void SetPen(const Pen& pen) {
+    AppendPenChange(shown_.penKnown ? &screen_.pen : nullptr, pen, out_);
+    screen_.pen = pen;
+    shown_.penKnown = true;
+  }
+
+  void MoveTo(int row, int column) {
+    if (shown_.cursorKnown && !screen_.pendingWrap && screen_.row == row &&
+        screen_.column == column) {
+      return;
+    }
+    out_ += MoveText(row, column);
+    screen_.row = row;
+    screen_.column = column;
+    screen_.pendingWrap = false;
+    shown_.cursorKnown = true;
   }
 
  private:
@@ -200,24 +220,6 @@ class Painter {
     }
   }
 
-  void SetPen(const Pen& pen) {
-    AppendPenChange(shown_.penKnown ? &screen_.pen : nullptr, pen, out_);
-    screen_.pen = pen;
-    shown_.penKnown = true;
-  }
-
-  void MoveTo(int row, int column) {
-    if (shown_.cursorKnown && !screen_.pendingWrap && screen_.row == row &&
-        screen_.column == column) {
-      return;
-    }
-    out_ += MoveText(row, column);
-    screen_.row = row;
-    screen_.column = column;
-    screen_.pendingWrap = false;
-    shown_.cursorKnown = true;
-  }
-
   // The shortest bytes that move the cursor to row and column.
   std::string MoveText(int row, int column) const {
     std::string best = "\x1b[";
@@ -290,8 +292,14 @@ void AppendClearScreen(ShownScreen& shown, std::int8_t background, std::string& 
   shown.cursorKnown = false;
 }
 
-void PaintScreen(ShownScreen& shown, const ScreenState& wanted, Charset charset,
-                 std::string& out) {
+void AppendCursorAndPen(ShownScreen& shown, int row, int column, const Pen& pen, std::string& out) {
+  // The painter's charset matters only for characters, and none is written here.
+  Painter painter(shown, shown.state, Charset::Cp437, out);
+  painter.MoveTo(row, column);
+  painter.SetPen(pen);
+}
+
+void PaintScreen(ShownScreen& shown, const ScreenState& wanted, Charset charset, std::string& out) {
   Painter(shown, wanted, charset, out).Paint();
 }
 

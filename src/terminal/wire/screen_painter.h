@@ -25,6 +25,9 @@ struct ShownScreen {
 // terminal erases to the same.
 void PaintScreen(ShownScreen& shown, const ScreenState& wanted, Charset charset, std::string& out);
 
+// Appends the shortest moves that put the cursor at row and column with pen in force.
+void AppendCursorAndPen(ShownScreen& shown, int row, int column, const Pen& pen, std::string& out);
+
 // Appends the shortest SGR sequence that changes the pen from *from (nullptr: not known)
 // to to; nothing when they are the same.
 void AppendPenChange(const Pen* from, const Pen& to, std::string& out);

@@ -110,8 +110,10 @@ class DoorDropFiles : public ::testing::Test {
   TempDir dir;
   void SetUp() override { BuildBoard(dir.path, SmallBoard); }
 
-  std::unique_ptr<PtySession> Start(std::vector<std::string> arguments) {
+  // utf8: the caller's terminal's character set, which the run is told or takes.
+  std::unique_ptr<PtySession> Start(std::vector<std::string> arguments, bool utf8 = true) {
     PtySession::Launch launch;
+    launch.utf8 = utf8;
     launch.arguments = {"--system-dir",      dir.path, "--module",
                         dir.path + "/QUIBE", "--log",  dir.path + "/quibe.log"};
     launch.arguments.insert(launch.arguments.end(), arguments.begin(), arguments.end());
@@ -139,7 +141,7 @@ class DoorDropFiles : public ::testing::Test {
 };
 
 TEST_F(DoorDropFiles, TheDropFileNamesTheNodeAndTheCaller) {
-  auto session = Start({"--dropfile", DoorSys("4", "GR"), "--", "-a", "-u"});
+  auto session = Start({"--dropfile", DoorSys("4", "GR"), "--", "-a", "-u"}, false);
   ASSERT_TRUE(session->WaitForText(24, "(Space)")) << session->Screen();
   EXPECT_TRUE(FileExists(dir.path + "/USERDOES.4"));
   // The drop file's default character set is cp437: the frame goes out as bytes 0xC4.

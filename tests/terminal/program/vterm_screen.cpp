@@ -25,9 +25,11 @@ extern "C" void PassAnswer(const char* bytes, std::size_t length, void* user) {
 
 }  // namespace
 
-VtermScreen::VtermScreen(bool utf8) {
+VtermScreen::VtermScreen(bool utf8) : cp437_(!utf8) {
   terminal_ = vterm_new(Rows, Columns);
-  vterm_set_utf8(terminal_, utf8 ? 1 : 0);
+  // libvterm's 8-bit mode takes 0x80 to 0x9F as C1 controls; a BBS caller's terminal shows
+  // every byte from 0x80 on as its code page 437 character, so those are given it as such.
+  vterm_set_utf8(terminal_, 1);
   screen_ = vterm_obtain_screen(terminal_);
   vterm_screen_reset(screen_, 1);
   vterm_output_set_callback(terminal_, PassAnswer, &answer_);
@@ -36,6 +38,19 @@ VtermScreen::VtermScreen(bool utf8) {
 VtermScreen::~VtermScreen() { vterm_free(terminal_); }
 
 void VtermScreen::Input(std::string_view bytes) {
+  if (cp437_) {
+    std::string characters;
+    for (const char c : bytes) {
+      const auto byte = static_cast<std::uint8_t>(c);
+      if (byte < 0x80) {
+        characters += c;
+      } else {
+        terminal::AppendUtf8(characters, terminal::Cp437Character(byte));
+      }
+    }
+    vterm_input_write(terminal_, characters.data(), characters.size());
+    return;
+  }
   vterm_input_write(terminal_, bytes.data(), bytes.size());
 }
 
@@ -57,6 +72,9 @@ ScreenCell VtermScreen::Cell(int column, int row) const {
   result.foreground = PaletteIndex(cell.fg, true);
   result.background = PaletteIndex(cell.bg, false);
   result.bold = cell.attrs.bold != 0;
+  result.underline = cell.attrs.underline != 0;
+  result.blink = cell.attrs.blink != 0;
+  result.reverse = cell.attrs.reverse != 0;
   return result;
 }
 

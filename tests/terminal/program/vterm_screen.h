@@ -16,9 +16,13 @@ struct ScreenCell {
   int foreground = -1;
   int background = -1;
   bool bold = false;
+  bool underline = false;
+  bool blink = false;
+  bool reverse = false;
 };
 
-// An 80 by 24 terminal emulated by libvterm: bytes in, cells out. Rows and columns count
+// An 80 by 24 terminal emulated by libvterm: bytes in, cells out; a UTF-8 terminal, or a
+// code page 437 one that shows every byte from 0x80 on as its character. Rows and columns count
 // from 1, as the module counts them. What the terminal answers (cursor-position reports)
 // goes to the answer function when one is set.
 class VtermScreen {
@@ -43,6 +47,7 @@ class VtermScreen {
  private:
   VTerm* terminal_ = nullptr;
   VTermScreen* screen_ = nullptr;
+  bool cp437_;
   std::function<void(std::string_view)> answer_;
 };
 

@@ -44,11 +44,26 @@ TEST(OutputTranslation, AColourAlreadyInForceIsNotSentAgain) {
 }
 
 TEST(OutputTranslation, ClearingTheScreenAlsoHomesTheCursor) {
-  EXPECT_EQ(Translate("\x1b[0;40;37m\x1b[2Jx"), "\x1b[0;40;37m\x1b[2J\x1b[Hx");
+  EXPECT_EQ(Translate("\x1b[0;40;37m\x1b[2Jx"), "\x1b[0;49;37m\x1b[2J\x1b[Hx");
   EXPECT_EQ(Translate("\x1b[2K\x1b[J"), "\x1b[2K\x1b[J");  // other erasures stay as they are
   std::string host;
   AppendCp437("\x1b[2J", Charset::Cp437, host);
   EXPECT_EQ(host, "\x1b[2J\x1b[H");
+}
+
+TEST(OutputTranslation, ABlackBackgroundIsTheTerminalsOwn) {
+  const struct {
+    const char* module;
+    const char* sent;
+  } cases[] = {
+      {"\x1b[1;40;37m", "\x1b[1;49;37m"},        // after the bar
+      {"\x1b[40m", "\x1b[49m"},                  // alone
+      {"\x1b[1;44;33m", "\x1b[1;44;33m"},        // the bar's own blue stays
+      {"\x1b[0;140;40;4m", "\x1b[0;140;49;4m"},  // whole parameters only
+      {"\x1b[m\x1b[40", "\x1b[m\x1b[40"},        // cut short: as it came
+      {"\x1b[40H", "\x1b[40H"},                  // not a colour
+  };
+  for (const auto& c : cases) EXPECT_EQ(Translate(c.module), c.sent) << c.module;
 }
 
 TEST(OutputTranslation, CodePageBytesInEitherCharacterSet) {
