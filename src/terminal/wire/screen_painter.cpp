@@ -64,8 +64,10 @@ class Painter {
     for (int row = 0; row < ModelRows; ++row) PaintRow(row);
     if (wanted_.pendingWrap) {
       // Only writing the last column leaves the cursor waiting to wrap.
-      MoveTo(wanted_.row, ModelColumns - 1);
-      WriteCell(wanted_.row, ModelColumns - 1);
+      if (!screen_.pendingWrap || screen_.row != wanted_.row) {
+        MoveTo(wanted_.row, ModelColumns - 1);
+        WriteCell(wanted_.row, ModelColumns - 1);
+      }
     } else {
       MoveTo(wanted_.row, wanted_.column);
     }
