@@ -12,22 +12,31 @@
 namespace quibe::common {
 
 ReadFailure ReadWholeFile(const std::string& path, std::string& bytes, std::size_t longest) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return ReadFailure::Open;
+  // Non-blocking, so that a FIFO or a device cannot hold the open; such a file is not there.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd == -1) return ReadFailure::Open;
+  struct stat status = {};
+  if (fstat(fd, &status) == -1 || !(S_ISREG(status.st_mode) || S_ISDIR(status.st_mode))) {
+    close(fd);
+    errno = ENOENT;
+    return ReadFailure::Open;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   bytes.clear();
   char block[65536];
-  std::size_t count;
-  while ((count = std::fread(block, 1, sizeof block, file)) > 0) {
-    bytes.append(block, count);
+  ssize_t count = 0;
+  while ((count = read(fd, block, sizeof block)) != 0) {
+    if (count == -1) {
+      if (errno == EINTR) continue;
+      const int readError = errno;  // a directory gives EISDIR here
+      close(fd);
+      errno = readError;
+      return ReadFailure::Read;
+    }
+    bytes.append(block, static_cast<std::size_t>(count));
     if (bytes.size() > longest) break;
   }
-  const bool failed = std::ferror(file) != 0;
-  const int readError = errno;
-  std::fclose(file);
-  if (failed) {
-    errno = readError;
-    return ReadFailure::Read;
-  }
+  close(fd);
   return bytes.size() > longest ? ReadFailure::TooLong : ReadFailure::None;
 }
 

@@ -12,7 +12,8 @@ enum class ReadFailure { None, Open, Read, TooLong };
 
 // The whole of the file at path into bytes. A file longer than longest is refused (TooLong)
 // after reading a little past it, so a wrong name cannot fill memory. A directory opens but
-// cannot be read (Read, errno EISDIR).
+// cannot be read (Read, errno EISDIR). The open does not block, and a FIFO or a device is
+// not there (Open, errno ENOENT): nothing can hold the reader or feed it without end.
 ReadFailure ReadWholeFile(const std::string& path, std::string& bytes,
                           std::size_t longest = std::numeric_limits<std::size_t>::max());
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/whole_files.h"
+#include "terminal/files/text_stream.h"
 
 namespace quibe::terminal {
 
@@ -17,51 +17,48 @@ bool IsTextRead(const char* mode) {
   return std::strchr(mode, 'r') != nullptr && std::strpbrk(mode, "bwa+") == nullptr;
 }
 
-bool IsDirectory(const std::string& path) {
-  struct stat status;
-  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-void CarriageReturnLineFeedToLineFeed(std::string& text) {
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    text[kept++] = text[i];
-  }
-  text.resize(kept);
+bool IsRead(const char* mode) {
+  return std::strchr(mode, 'r') != nullptr && std::strpbrk(mode, "wa+") == nullptr;
 }
 
 }  // namespace
 
-bool ReadTextFile(const std::string& path, std::string& text) {
-  if (IsDirectory(path)) {
-    errno = EISDIR;
-    return false;
+int OpenRegularFile(const std::string& path, std::string& refusal) {
+  // Non-blocking: a FIFO or a device cannot hold the open; nothing is read here.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd == -1) {
+    refusal = std::strerror(errno);
+    return -1;
   }
-  if (common::ReadWholeFile(path, text) != common::ReadFailure::None) return false;
-  CarriageReturnLineFeedToLineFeed(text);
-  return true;
+  struct stat status = {};
+  if (fstat(fd, &status) == -1 || !S_ISREG(status.st_mode)) {
+    const int reason = S_ISDIR(status.st_mode) ? EISDIR : ENOENT;
+    refusal = S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+    close(fd);
+    errno = reason;  // a FIFO or a device is no file of the board's: it is not there
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 
-std::FILE* OpenHostFile(const std::string& path, const char* mode) {
-  if (IsDirectory(path)) {
-    errno = EISDIR;
-    return nullptr;
+std::FILE* OpenHostFile(const std::string& path, const char* mode, std::string* refusal,
+                        bool (*interrupted)()) {
+  std::string ignored;
+  std::string& why = refusal != nullptr ? *refusal : ignored;
+  if (!IsRead(mode)) {
+    std::FILE* file = std::fopen(path.c_str(), mode);
+    if (file == nullptr) why = std::strerror(errno);
+    return file;
   }
-  if (!IsTextRead(mode)) return std::fopen(path.c_str(), mode);
-
-  std::string text;
-  if (!ReadTextFile(path, text)) return nullptr;
-  // A stream over a buffer of its own, freed when the module closes the file. One byte
-  // more than the text, as a buffer of size 0 is refused.
-  std::FILE* memory = fmemopen(nullptr, text.size() + 1, "w+");
-  if (memory == nullptr) return nullptr;
-  if (std::fwrite(text.data(), 1, text.size(), memory) != text.size()) {
-    std::fclose(memory);
-    return nullptr;
+  const int fd = OpenRegularFile(path, why);
+  if (fd == -1) return nullptr;
+  std::FILE* file = IsTextRead(mode) ? OpenTextStream(fd, interrupted) : fdopen(fd, "rb");
+  if (file == nullptr) {
+    why = std::strerror(errno);
+    if (!IsTextRead(mode)) close(fd);
   }
-  std::rewind(memory);
-  return memory;
+  return file;
 }
 
 namespace {

@@ -9,10 +9,17 @@ namespace quibe::terminal {
 
 // The module's file services over local files, names resolved by ResolveFileName.
 
-// A buffered file. A directory is refused (EISDIR), as it is no file to read. A read in text
-// mode (a mode without "b", "+", "w" or "a") sees CR LF as LF: the file is read whole and
-// served from memory.
-std::FILE* OpenHostFile(const std::string& path, const char* mode);
+// Opens path for reading without blocking, and keeps it only when it is a regular file: a
+// FIFO or a device is not there (ENOENT, refusal "not a regular file"), and a directory is
+// refused (EISDIR). -1 with errno and refusal set otherwise.
+int OpenRegularFile(const std::string& path, std::string& refusal);
+
+// A buffered file. A file opened for reading is opened as OpenRegularFile does it. A read in
+// text mode (a mode without "b", "+", "w" or "a") is the DOS text mode (text_stream.h): CR LF
+// read as LF, the file ended at a Ctrl-Z, read a block at a time whatever its size, the read
+// cut short once interrupted() says so. nullptr with errno and refusal set on failure.
+std::FILE* OpenHostFile(const std::string& path, const char* mode, std::string* refusal = nullptr,
+                        bool (*interrupted)() = nullptr);
 
 // Which file a path named when it was created, to remove that file and no other later.
 struct FileIdentity {
@@ -30,8 +37,5 @@ int CreateOwnFile(const std::string& path, FileIdentity& made, std::string& refu
 // Removes path only while it still names the file made (not a link or another file put in
 // its place since); 0 when removed, -1 otherwise.
 int RemoveOwnFile(const std::string& path, const FileIdentity& made);
-
-// The whole file as bytes, CR LF read as LF; false when it cannot be read.
-bool ReadTextFile(const std::string& path, std::string& text);
 
 }  // namespace quibe::terminal

@@ -1,10 +1,13 @@
 #include "terminal/screens/menu_screens.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "terminal/files/file_names.h"
 #include "terminal/files/host_files.h"
+#include "terminal/screens/file_pages.h"
 #include "terminal/screens/screen_pages.h"
 #include "terminal/wire/color_roles.h"
 
@@ -54,8 +57,8 @@ std::string VisibleDataText(std::string_view data) {
 
 void ShowFileScreen(CallerInput& input, TerminalOutput& output, std::string_view displayName,
                     const std::string& localPath) {
-  std::string text;
-  if (displayName.empty() || !ReadTextFile(localPath, text)) {
+  std::FILE* file = displayName.empty() ? nullptr : OpenHostFile(localPath, "rb");
+  if (file == nullptr) {
     const bool missing = displayName.empty() || errno == ENOENT;
     std::string name(BaseName(displayName));
     if (name.empty()) name = "The file";
@@ -64,7 +67,10 @@ void ShowFileScreen(CallerInput& input, TerminalOutput& output, std::string_view
                     roles::Error + name + (missing ? " is not there." : " cannot be read."));
     return;
   }
-  ShowPages(input, output, SplitScreenRows(text));
+  // Closed however the showing ends, a hangup's unwinding included.
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, std::fclose);
+  FilePages pages(file);
+  ShowPages(input, output, pages);
 }
 
 void ShowNoticeScreen(CallerInput& input, TerminalOutput& output, std::int16_t function,

@@ -133,15 +133,40 @@ void ShowLineMessage(CallerInput& input, TerminalOutput& output, std::string_vie
   WaitForEnter(input);
 }
 
+namespace {
+
+class RowPages : public PageSource {
+ public:
+  explicit RowPages(const std::vector<std::string>& rows) : rows_(rows) {}
+  std::size_t Pages() const override {
+    return std::max<std::size_t>(1, (rows_.size() + PageRows - 1) / PageRows);
+  }
+  std::vector<std::string> Rows(std::size_t page) override {
+    const std::size_t first = std::min(rows_.size(), page * PageRows);
+    const std::size_t last = std::min(rows_.size(), first + PageRows);
+    return {rows_.begin() + static_cast<std::ptrdiff_t>(first),
+            rows_.begin() + static_cast<std::ptrdiff_t>(last)};
+  }
+
+ private:
+  const std::vector<std::string>& rows_;
+};
+
+}  // namespace
+
 void ShowPages(CallerInput& input, TerminalOutput& output, const std::vector<std::string>& rows) {
-  const std::size_t pages = std::max<std::size_t>(1, (rows.size() + PageRows - 1) / PageRows);
+  RowPages pages(rows);
+  ShowPages(input, output, pages);
+}
+
+void ShowPages(CallerInput& input, TerminalOutput& output, PageSource& source) {
+  const std::size_t pages = source.Pages();
   std::size_t page = 0;
   for (;;) {
     output.Raw(ClearScreen);
-    const std::size_t first = page * PageRows;
-    const std::size_t last = std::min(rows.size(), first + PageRows);
-    for (std::size_t i = first; i < last; ++i) {
-      MoveTo(output, static_cast<int>(i - first) + 1);
+    const std::vector<std::string> rows = source.Rows(page);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      MoveTo(output, static_cast<int>(i) + 1);
       output.Text(rows[i]);
     }
     if (page + 1 == pages) {

@@ -25,6 +25,17 @@ std::string PromptKey(std::string_view name, const char* role);
 // ends the text.
 std::vector<std::string> SplitScreenRows(std::string_view text);
 
+// Pages of rows, each at most PageRows long, as ShowPages takes them.
+class PageSource {
+ public:
+  virtual ~PageSource() = default;
+  virtual std::size_t Pages() const = 0;  // at least 1
+  virtual std::vector<std::string> Rows(std::size_t page) = 0;
+};
+
+// Shows pages a screenful at a time, as below.
+void ShowPages(CallerInput& input, TerminalOutput& output, PageSource& pages);
+
 // Shows rows a screenful at a time. Between pages a More prompt: Enter, Space or Page Down
 // for the next page, Page Up for the one before, Q or Escape to stop. After the last page
 // a wait for Enter.

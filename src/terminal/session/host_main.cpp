@@ -21,6 +21,7 @@
 #include "terminal/setup/demo_board.h"
 #include "terminal/setup/host_options.h"
 #include "terminal/setup/session_files.h"
+#include "terminal/wire/printable_text.h"
 
 #ifndef QUIBE_VERSION
 #define QUIBE_VERSION "2.0.0"
@@ -33,7 +34,9 @@ namespace {
 constexpr int StatusModuleEnded = 0;
 constexpr int StatusUsage = 2;
 
-void Complain(const std::string& message) { std::fprintf(stderr, "quibe: %s\n", message.c_str()); }
+void Complain(const std::string& message) {
+  std::fprintf(stderr, "quibe: %s\n", PrintableText(message).c_str());
+}
 
 RunEnd EndOf(GoneReason reason) {
   switch (reason) {

@@ -8,6 +8,7 @@
 
 #include "terminal/files/result_file.h"
 #include "terminal/wire/color_roles.h"
+#include "terminal/wire/printable_text.h"
 
 namespace quibe::terminal {
 
@@ -180,7 +181,7 @@ void SessionEnd::WriteTheLog(const Ending& ending) {
 void SessionEnd::Complain(const Ending& ending) const {
   if (doorSession_ && StderrIsTheCallersLine(caller_.input)) return;
   for (const std::string& message : ending.messages) {
-    std::fprintf(stderr, "quibe: %s\n", message.c_str());
+    std::fprintf(stderr, "quibe: %s\n", PrintableText(message).c_str());
   }
 }
 

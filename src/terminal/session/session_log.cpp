@@ -11,6 +11,7 @@
 
 #include "common/whole_files.h"
 #include "terminal/wire/cp437.h"
+#include "terminal/wire/printable_text.h"
 
 namespace quibe::terminal {
 
@@ -107,7 +108,8 @@ void SessionLog::Append(const std::string& line) const {
   // A short write left part of the line; it counts as lost all the same.
   const int reason = errno;
   if (lost_++ == 0 && sayLosses_) {
-    std::fprintf(stderr, "quibe: --log: cannot write %s: %s; lines are lost\n", path_.c_str(),
+    std::fprintf(stderr, "quibe: --log: cannot write %s: %s; lines are lost\n",
+                 PrintableText(path_).c_str(),
                  written >= 0 ? "the disk is full" : std::strerror(reason));
   }
 }

@@ -3,10 +3,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
+#include "host/caller_gone.h"
 #include "terminal/files/file_names.h"
 #include "terminal/files/host_files.h"
+#include "terminal/line/session_signals.h"
 #include "terminal/screens/line_input.h"
 #include "terminal/screens/menu_screens.h"
 #include "terminal/screens/screen_pages.h"
@@ -90,12 +93,27 @@ bool TerminalHost::CheckAccess(std::uint16_t level, std::uint32_t flags) {
 
 std::uint32_t TerminalHost::TickCount() { return keys_.Ticks(); }
 
+namespace {
+
+bool SessionEnding() { return PendingSignal() != 0; }
+
+// An ending signal ends the session wherever it finds it, a long settings read included.
+void EndIfSignalled() {
+  if (const int signal = PendingSignal(); signal != 0) {
+    throw CallerGone{signal == SIGHUP ? GoneReason::Hangup : GoneReason::Signal};
+  }
+}
+
+}  // namespace
+
 std::FILE* TerminalHost::OpenFile(const char* name, const char* mode) {
+  EndIfSignalled();
   const std::string path = ResolveFileName(name);
-  std::FILE* file = OpenHostFile(path, mode);
+  std::string refusal;
+  std::FILE* file = OpenHostFile(path, mode, &refusal, SessionEnding);
   if (file == nullptr && missingCatalogue_.empty() &&
       (NamesFile(path, "FGROUPS.PB") || NamesFile(path, "FILECFG.PRO"))) {
-    missingReason_ = std::strerror(errno);
+    missingReason_ = refusal;
     missingCatalogue_ = path;
   }
   return file;
