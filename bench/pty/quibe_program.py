@@ -49,5 +49,5 @@ def percentile(values, fraction):
 
 def end_session(session):
     """Ends the run with SIGTERM, which the host takes from any wait (a lone Escape would
-    cost its 0.7 s each time)."""
+    cost its half-second wait each time)."""
     session.close()
