@@ -1,6 +1,7 @@
 #include "terminal/library/area_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,11 +14,18 @@ namespace quibe::terminal {
 
 namespace {
 
-// At most LongestListingFile bytes of the file; empty when it cannot be read.
+// At most LongestListingFile bytes of the file; empty when it cannot be read or is no
+// regular file.
 std::string ReadListingBytes(const std::string& path) {
   std::string bytes;
-  const int handle = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking on a FIFO or a device named as the listing: only a regular file is read.
+  const int handle = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (handle == -1) return bytes;
+  struct stat status = {};
+  if (fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(handle);
+    return bytes;
+  }
   char block[65536];
   while (bytes.size() < LongestListingFile) {
     const std::size_t want = std::min(sizeof block, LongestListingFile - bytes.size());

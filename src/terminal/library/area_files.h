@@ -31,8 +31,8 @@ std::vector<AreaEntry> JoinListing(std::vector<ListingEntry> listed,
 // The most of a listing file that is read; the rest is not looked at.
 inline constexpr std::size_t LongestListingFile = 16u << 20;
 
-// Reads an area: the listing file (up to LongestListingFile; a missing one lists nothing)
-// and the directory. False with error set when the directory cannot be read.
+// Reads an area: the listing file (up to LongestListingFile; a missing one, or one that is
+// no regular file, lists nothing) and the directory. False with error set when the directory cannot be read.
 bool LoadAreaFiles(const std::string& directory, const std::string& listingPath,
                    std::vector<AreaEntry>& entries, std::string& error);
 

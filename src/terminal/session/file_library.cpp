@@ -55,7 +55,7 @@ bool FileLibrary::Carries(std::int16_t function) {
 void FileLibrary::Run(std::int16_t function, std::string_view data) {
   switch (function) {
     case ListFilesFunction:
-      if (ListAreas(function, data) == FileListEnd::Download) StartDownload();
+      if (ListAreas(function, data) == FileListEnd::Download) StartDownload(function);
       break;
     case KeywordSearchFunction:
     case FileNameSearchFunction:
@@ -200,16 +200,22 @@ void FileLibrary::Search(std::int16_t function, std::string_view data) {
   view.title = std::to_string(view.items.size()) + (view.items.size() == 1 ? " file" : " files") +
                (byName ? " named like " : " with ") + Quoted(Cut(typed, 30)) + " in " +
                std::to_string(chosen.size()) + (chosen.size() == 1 ? " area" : " areas");
-  if (RunFileList(input_, output_, view, batch_) == FileListEnd::Download) StartDownload();
+  if (RunFileList(input_, output_, view, batch_) == FileListEnd::Download) {
+    StartDownload(function);
+  }
 }
 
 void FileLibrary::EditTags() {
   if (RunBatchScreen(input_, output_, batch_, bitsPerSecond_) == BatchEnd::Download) {
-    StartDownload();
+    StartDownload(EditTagsFunction);
   }
 }
 
-void FileLibrary::StartDownload() {
+void FileLibrary::StartDownload(std::int16_t function) {
+  if (download_) {
+    download_(function);
+    return;
+  }
   ShowLineMessage(input_, output_,
                   roles::Note + std::string("Downloads come with the next version."));
 }

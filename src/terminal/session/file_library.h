@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,8 +48,11 @@ class FileLibrary {
   // checks a file again before it sends it).
   LibraryAreas Areas() const;
 
-  // What D does in a list and in the batch, until downloads are built in.
-  void StartDownload();
+  // What D does in a list and in the batch: the handler set here, given the function the
+  // caller was in; without one, a line that downloads come with the next version.
+  using DownloadHandler = std::function<void(std::int16_t function)>;
+  void SetDownloadHandler(DownloadHandler handler) { download_ = std::move(handler); }
+  void StartDownload(std::int16_t function);
 
  private:
   // The areas of a data text the caller may see, in the order named; words that are no
@@ -68,6 +72,7 @@ class FileLibrary {
   std::string systemDirectory_;
   std::uint32_t bitsPerSecond_;
   FileBatch batch_;
+  DownloadHandler download_;
 };
 
 }  // namespace quibe::terminal

@@ -101,6 +101,19 @@ TEST(AreaFiles, AMissingListingListsTheDiskAndAMissingDirectoryFails) {
   EXPECT_NE(error.find("nowhere"), std::string::npos);
 }
 
+TEST(AreaFiles, AListingThatIsNoRegularFileIsNeverWaitedFor) {
+  AreaFixture fixture;
+  ASSERT_EQ(mkfifo((fixture.dir.path + "/fifo.bbs").c_str(), 0644), 0);
+  for (const std::string& listing :
+       {fixture.dir.path + "/fifo.bbs", std::string("/dev/zero"), fixture.area + "/sub"}) {
+    std::vector<AreaEntry> entries;
+    std::string error;
+    ASSERT_TRUE(LoadAreaFiles(fixture.area, listing, entries, error)) << listing;
+    ASSERT_FALSE(entries.empty());
+    for (const AreaEntry& entry : entries) EXPECT_TRUE(entry.description.empty()) << listing;
+  }
+}
+
 TEST(AreaFiles, OneFileLookedUpAgainKeepsTheSameRules) {
   AreaFixture fixture;
   ASSERT_TRUE(FindAreaFile(fixture.area, "DOOM.ZIP"));

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/board_description.h"
@@ -96,6 +97,21 @@ bool InAreaList(const PtySession& s) {
          s.Row(24).find("(Space)") != std::string::npos;
 }
 
+// A screen of the host's that is drawn whole: its frame label on row 2 and, drawn last, its
+// keys on row 24.
+bool Drawn(const PtySession& s, std::string_view label, std::string_view keys) {
+  return s.Row(2).find(label) != std::string::npos && s.Row(24).find(keys) != std::string::npos;
+}
+bool FileListDrawn(const PtySession& s, std::string_view label = "(Area files)") {
+  return Drawn(s, label, "Batch:");
+}
+bool BatchDrawn(const PtySession& s) { return Drawn(s, "(File batch)", "(Download)"); }
+// A page of text with its continue prompt, the title on row 1.
+bool PageDrawn(const PtySession& s, std::string_view title) {
+  return s.Row(1).find(title) != std::string::npos &&
+         s.Row(24).find("to continue") != std::string::npos;
+}
+
 bool BarOnName(const PtySession& s, int row) {
   return s.Cell(2, row).background == Blue && s.Cell(17, row).background == Blue &&
          s.Cell(19, row).background != Blue;
@@ -105,8 +121,7 @@ TEST_F(FileLibrary, ListPageTagTwoSeeThemInTheBatchRemoveOne) {
   auto session = Start();
   PtySession& s = *session;
   s.Send("\r");  // list area 1
-  ASSERT_TRUE(s.WaitUntil([&] { return s.Row(2).find("(Area files)") != std::string::npos; }))
-      << s.Screen();
+  ASSERT_TRUE(s.WaitUntil([&] { return FileListDrawn(s); })) << s.Screen();
   EXPECT_NE(s.Row(1).find("Area 1: Big Area"), std::string::npos) << s.Screen();
   EXPECT_EQ(s.Row(3), "--- The big area ---");
   EXPECT_EQ(s.Row(4).rfind(" F01.TXT", 0), 0u) << s.Screen();
@@ -119,7 +134,9 @@ TEST_F(FileLibrary, ListPageTagTwoSeeThemInTheBatchRemoveOne) {
 
   // The next page, and back.
   s.Send(Right);
-  ASSERT_TRUE(s.WaitUntil([&] { return s.Row(3).rfind(" F20.TXT", 0) == 0; })) << s.Screen();
+  ASSERT_TRUE(s.WaitUntil([&] {
+    return s.Row(3).rfind(" F20.TXT", 0) == 0 && s.Row(23).find("(end.)") != std::string::npos;
+  })) << s.Screen();
   EXPECT_EQ(s.Row(8).rfind(" F25.TXT", 0), 0u);
   EXPECT_EQ(s.Row(9), "");
   EXPECT_NE(s.Row(23).find("(end.)"), std::string::npos);
@@ -140,7 +157,8 @@ TEST_F(FileLibrary, ListPageTagTwoSeeThemInTheBatchRemoveOne) {
 
   // Enter shows the whole of a file's description and facts.
   s.Send(Home + "\r");
-  ASSERT_TRUE(s.WaitUntil([&] { return s.Row(1) == "F01.TXT"; })) << s.Screen();
+  ASSERT_TRUE(s.WaitUntil([&] { return s.Row(1) == "F01.TXT" && PageDrawn(s, "F01.TXT"); }))
+      << s.Screen();
   EXPECT_NE(s.Row(2).find("Size 100 bytes"), std::string::npos) << s.Screen();
   EXPECT_EQ(s.Row(6), "third line");
   s.Send("\r");
@@ -150,15 +168,15 @@ TEST_F(FileLibrary, ListPageTagTwoSeeThemInTheBatchRemoveOne) {
   s.Send(Escape);
   ASSERT_TRUE(s.WaitUntil([&] { return InAreaList(s); })) << s.Screen();
   s.Send("e");
-  ASSERT_TRUE(s.WaitUntil([&] { return s.Row(2).find("(File batch)") != std::string::npos; }))
-      << s.Screen();
+  ASSERT_TRUE(s.WaitUntil([&] { return BatchDrawn(s); })) << s.Screen();
   EXPECT_NE(s.Row(3).find("1  F01.TXT"), std::string::npos) << s.Screen();
   EXPECT_NE(s.Row(3).find("100 bytes"), std::string::npos);
   EXPECT_NE(s.Row(4).find("F02.TXT"), std::string::npos);
   EXPECT_NE(s.Row(23).find("2 files, 300 in all, about 1 s at 28800 bps"), std::string::npos)
       << s.Row(23);
   s.Send(" ");  // removes F01.TXT
-  ASSERT_TRUE(s.WaitUntil([&] { return s.Row(4).empty(); })) << s.Screen();
+  ASSERT_TRUE(s.WaitUntil([&] { return s.Row(23).find("1 file, 200") != std::string::npos; }))
+      << s.Screen();
   EXPECT_NE(s.Row(3).find("F02.TXT"), std::string::npos);
   EXPECT_NE(s.Row(23).find("1 file, 200 in all"), std::string::npos) << s.Row(23);
   s.Send(Escape);
@@ -192,8 +210,7 @@ TEST_F(FileLibrary, SearchesOverSeveralAreasNeverShowAHiddenOne) {
   s.Send("i");
   ASSERT_TRUE(s.WaitForText(24, "Keyword:")) << s.Screen();
   s.Send("SECRET\r");
-  ASSERT_TRUE(s.WaitUntil([&] { return s.Row(2).find("(File match)") != std::string::npos; }))
-      << s.Screen();
+  ASSERT_TRUE(s.WaitUntil([&] { return FileListDrawn(s, "(File match)"); })) << s.Screen();
   EXPECT_NE(s.Row(1).find("1 file with \"SECRET\" in 2 areas"), std::string::npos) << s.Screen();
   EXPECT_EQ(s.Row(3).rfind("   2  HIDE.EXE", 0), 0u) << s.Screen();
   EXPECT_EQ(s.Row(4), "");
@@ -205,8 +222,7 @@ TEST_F(FileLibrary, SearchesOverSeveralAreasNeverShowAHiddenOne) {
   s.Send("sfi");
   ASSERT_TRUE(s.WaitForText(24, "File name")) << s.Screen();
   s.Send("*.txt\r");
-  ASSERT_TRUE(s.WaitUntil([&] { return s.Row(2).find("(File match)") != std::string::npos; }))
-      << s.Screen();
+  ASSERT_TRUE(s.WaitUntil([&] { return FileListDrawn(s, "(File match)"); })) << s.Screen();
   EXPECT_NE(s.Row(1).find("26 files named like \"*.txt\" in 2 areas"), std::string::npos)
       << s.Screen();
   s.Send(Right);
@@ -244,8 +260,7 @@ TEST_F(FileLibrary, ASysopsDataNamingAHiddenAreaNeverOpensIt) {
   auto session = Start();
   PtySession& s = *session;
   s.Send(Down + "\r");  // area 2: the data text is "+3 /X 2"
-  ASSERT_TRUE(s.WaitUntil([&] { return s.Row(2).find("(Area files)") != std::string::npos; }))
-      << s.Screen();
+  ASSERT_TRUE(s.WaitUntil([&] { return FileListDrawn(s); })) << s.Screen();
   EXPECT_NE(s.Row(1).find("Area 2: Tools"), std::string::npos) << s.Screen();
   EXPECT_EQ(s.Row(3).rfind(" HIDE.EXE", 0), 0u) << s.Screen();
   EXPECT_EQ(s.Row(4).rfind(" README.TXT", 0), 0u);
@@ -255,13 +270,15 @@ TEST_F(FileLibrary, ASysopsDataNamingAHiddenAreaNeverOpensIt) {
   s.Send(Down + Down + " ");
   ASSERT_TRUE(s.WaitForText(24, "Not on the disk now: it cannot be tagged.")) << s.Screen();
   EXPECT_NE(s.Row(2).find("(Area files)"), std::string::npos) << s.Screen();
-  s.Send("\r" + Escape);
+  // D: downloads come with the next version; the function ends.
+  s.Send("\rd");
+  ASSERT_TRUE(s.WaitForText(24, "Downloads come with the next version.")) << s.Screen();
+  s.Send("\r");
   ASSERT_TRUE(s.WaitUntil([&] { return InAreaList(s); })) << s.Screen();
 
   // An area without files: the plain notice.
   s.Send(Down + "\r");
-  ASSERT_TRUE(s.WaitUntil([&] { return s.Row(1).find("List files") != std::string::npos; }))
-      << s.Screen();
+  ASSERT_TRUE(s.WaitUntil([&] { return PageDrawn(s, "List files"); })) << s.Screen();
   EXPECT_NE(s.Screen().find("are not set up on this board."), std::string::npos) << s.Screen();
   s.Send("\r");
   ASSERT_TRUE(s.WaitUntil([&] { return InAreaList(s); })) << s.Screen();
@@ -291,8 +308,7 @@ TEST_F(FileLibrary, AProgramMappedToTheFunctionStillWins) {
   ASSERT_TRUE(s.WaitUntil([&] { return InAreaList(s); })) << s.Screen();
   // Edit tags is still the host's own.
   s.Send("e");
-  ASSERT_TRUE(s.WaitUntil([&] { return s.Row(2).find("(File batch)") != std::string::npos; }))
-      << s.Screen();
+  ASSERT_TRUE(s.WaitUntil([&] { return BatchDrawn(s); })) << s.Screen();
   EXPECT_NE(s.Row(23).find("Your batch is empty"), std::string::npos) << s.Row(23);
   s.Send(Escape);
   ASSERT_TRUE(s.WaitUntil([&] { return InAreaList(s); })) << s.Screen();
@@ -313,8 +329,7 @@ TEST(DemoFileLibrary, TheDemoBoardListsRealFiles) {
   s.Send("\r");  // General Files & Documents: area 1, then area 2 on row 4
   ASSERT_TRUE(s.WaitUntil([&] { return InAreaList(s); })) << s.Screen();
   s.Send(Down + "\r");
-  ASSERT_TRUE(s.WaitUntil([&] { return s.Row(2).find("(Area files)") != std::string::npos; }))
-      << s.Screen();
+  ASSERT_TRUE(s.WaitUntil([&] { return FileListDrawn(s); })) << s.Screen();
   EXPECT_NE(s.Row(1).find("Area 2: BBS Lists & Door Guides"), std::string::npos) << s.Screen();
   EXPECT_EQ(s.Row(4).rfind(" BBSLIST.TXT", 0), 0u) << s.Screen();
   EXPECT_NE(s.Row(23).find("Updated every month"), std::string::npos) << s.Row(23);
@@ -322,8 +337,9 @@ TEST(DemoFileLibrary, TheDemoBoardListsRealFiles) {
   s.Send(Escape);
   ASSERT_TRUE(s.WaitUntil([&] { return InAreaList(s); })) << s.Screen();
   s.Send(Down + Down + "\r");  // area 4: a file on disk that the listing lacks comes last
-  ASSERT_TRUE(s.WaitUntil([&] { return s.Row(1).find("Area 4:") != std::string::npos; }))
-      << s.Screen();
+  ASSERT_TRUE(s.WaitUntil([&] {
+    return s.Row(1).find("Area 4:") != std::string::npos && FileListDrawn(s);
+  })) << s.Screen();
   EXPECT_EQ(s.Row(6).rfind(" README.1ST", 0), 0u) << s.Screen();
   s.Send(Escape);
   ASSERT_TRUE(s.WaitUntil([&] { return InAreaList(s); })) << s.Screen();
