@@ -50,6 +50,7 @@ class PtySession {
   int CursorColumn() const;
   int CursorRow() const;
   std::string Screen() const;  // every row, for failure messages
+  const VtermScreen& Terminal() const { return *screen_; }
   // Every byte the program has written so far, as it came.
   const std::string& Transcript() const { return transcript_; }
 

@@ -20,6 +20,7 @@
 #include "host/caller_gone.h"
 #include "terminal/line/terminal_output.h"
 #include "tests/host/scripted_host.h"
+#include "tests/terminal/program/screen_difference.h"
 #include "tests/terminal/program/vterm_screen.h"
 
 namespace quibe::testing {
@@ -117,40 +118,6 @@ std::string Escaped(std::string_view bytes) {
   return text;
 }
 
-bool Blank(const ScreenCell& cell) { return cell.text == " " && !cell.underline && !cell.reverse; }
-
-// The caller cannot tell the cells apart: of a blank only the background shows.
-bool SameToTheEye(const ScreenCell& a, const ScreenCell& b) {
-  if (Blank(a) && Blank(b)) return a.background == b.background;
-  return a.text == b.text && a.foreground == b.foreground && a.background == b.background &&
-         a.bold == b.bold && a.underline == b.underline && a.blink == b.blink &&
-         a.reverse == b.reverse;
-}
-
-// Empty when the screens look the same; else the first difference.
-std::string Difference(const VtermScreen& plain, const VtermScreen& modelled) {
-  if (plain.CursorRow() != modelled.CursorRow() ||
-      plain.CursorColumn() != modelled.CursorColumn()) {
-    return "cursor at " + std::to_string(modelled.CursorRow()) + ";" +
-           std::to_string(modelled.CursorColumn()) + ", not " + std::to_string(plain.CursorRow()) +
-           ";" + std::to_string(plain.CursorColumn());
-  }
-  for (int row = 1; row <= VtermScreen::Rows; ++row) {
-    for (int column = 1; column <= VtermScreen::Columns; ++column) {
-      const ScreenCell a = plain.Cell(column, row);
-      const ScreenCell b = modelled.Cell(column, row);
-      if (!SameToTheEye(a, b)) {
-        return "cell " + std::to_string(row) + ";" + std::to_string(column) + ": '" + b.text +
-               "' fg " + std::to_string(b.foreground) + " bg " + std::to_string(b.background) +
-               " bold " + std::to_string(b.bold) + ", not '" + a.text + "' fg " +
-               std::to_string(a.foreground) + " bg " + std::to_string(a.background) + " bold " +
-               std::to_string(a.bold);
-      }
-    }
-  }
-  return "";
-}
-
 // Sends the same pieces both ways, flushing after each, and checks the screens after each.
 // Returns the bytes sent plainly and through the model.
 std::pair<std::size_t, std::size_t> ExpectSameScreens(const std::vector<std::string>& pieces,
@@ -168,7 +135,7 @@ std::pair<std::size_t, std::size_t> ExpectSameScreens(const std::vector<std::str
       }
       sent[view == &modelled ? 1 : 0] = view->Flush();
     }
-    const std::string difference = Difference(plain.Screen(), modelled.Screen());
+    const std::string difference = ScreenDifference(plain.Screen(), modelled.Screen());
     if (!difference.empty()) {
       ADD_FAILURE() << label << ", after piece " << i << " of " << pieces.size() << ": "
                     << difference << "\npiece: " << Escaped(pieces[i])
