@@ -15,6 +15,7 @@
 #include "terminal/line/session_signals.h"
 #include "terminal/line/terminal_modes.h"
 #include "terminal/line/terminal_output.h"
+#include "terminal/session/hand_off.h"
 #include "terminal/session/session_end.h"
 #include "terminal/session/session_log.h"
 #include "terminal/session/terminal_host.h"
@@ -58,6 +59,8 @@ Ending EndingOf(const std::exception_ptr& thrown) {
   ending.reason = RunEnd::Failure;
   try {
     std::rethrow_exception(thrown);
+  } catch (const HandedOff&) {
+    ending.reason = RunEnd::HandedOff;
   } catch (const CallerGone& gone) {
     ending.reason = EndOf(gone.reason);
   } catch (const std::exception& e) {

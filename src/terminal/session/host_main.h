@@ -18,6 +18,7 @@ using ModuleEntry = int (*)(Host& host, int argc, const char* const* argv);
 //      malformed (the message names the file and line)
 //   3  FGROUPS.PB or FILECFG.PRO could not be opened, or the demo board not written
 //   4  the result file could not be written whole
+//   10 a handed-off menu function ended the session (its request in the result file)
 // In a door session (a drop file or socket) a failure's message goes to the session log
 // with the file's full path, and to stderr only when stderr is not the caller's line; on a
 // local terminal it is printed after the terminal is given back.

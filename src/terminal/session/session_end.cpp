@@ -37,6 +37,7 @@ bool SameFile(int a, int b) {
 bool SignalNamesIt(RunEnd reason) {
   switch (reason) {
     case RunEnd::Normal:
+    case RunEnd::HandedOff:
     case RunEnd::Failure:
     case RunEnd::BadConfig:
     case RunEnd::BadDropFile:
@@ -84,6 +85,8 @@ const char* RunEndName(RunEnd end) {
       return "demo-board";
     case RunEnd::ResultNotWritten:
       return "result-file";
+    case RunEnd::HandedOff:
+      return "handoff";
   }
   return "error";
 }
@@ -108,6 +111,8 @@ int RunEndStatus(RunEnd end) {
       return 3;
     case RunEnd::ResultNotWritten:
       return 4;
+    case RunEnd::HandedOff:
+      return 10;
   }
   return 1;
 }
@@ -155,10 +160,13 @@ void SessionEnd::GiveTheTerminalBack() {
 void SessionEnd::WriteTheResult(Ending& ending) {
   if (resultPath_.empty() || host_ == nullptr) return;
   std::string error;
-  if (WriteResultFile(resultPath_, host_->User(), error)) return;
+  const HandOffFields* handOff =
+      ending.reason == RunEnd::HandedOff && host_->HandOff() ? &*host_->HandOff() : nullptr;
+  if (WriteResultFile(resultPath_, host_->User(), handOff, error)) return;
   ending.messages.push_back("cannot write the result file " + error);
-  // The chooser's script must not go on as if the caller had chosen.
-  if (ending.reason == RunEnd::Normal) {
+  // The chooser's script must not go on as if the caller had chosen, nor the BBS carry out a
+  // request it cannot read.
+  if (ending.reason == RunEnd::Normal || ending.reason == RunEnd::HandedOff) {
     ending.reason = RunEnd::ResultNotWritten;
     ending.file = FullPath(resultPath_);
     ending.error = error;

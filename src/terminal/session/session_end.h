@@ -27,6 +27,7 @@ enum class RunEnd {
   NoCatalogue,       // "no-catalogue"  3  FGROUPS.PB or FILECFG.PRO could not be opened
   NoDemoBoard,       // "demo-board"    3  the demo board could not be written
   ResultNotWritten,  // "result-file" 4  the result file could not be written whole
+  HandedOff,         // "handoff"      10 a handed-off menu function ended the session
 };
 
 const char* RunEndName(RunEnd end);
@@ -48,7 +49,7 @@ struct Ending {
 //      flushed;
 //   3. the terminal given back (its modes at the start, the foreground);
 //   4. files the host created that are still there (the activity file) removed;
-//   5. the result file written, when the module ran;
+//   5. the result file written, when the module ran (with the request of a hand-off);
 //   6. the log's end line, naming the reason, the file and the failure;
 //   7. the messages on stderr: on a local terminal, after it is given back; in a door session
 //      only when stderr is not the caller's line;

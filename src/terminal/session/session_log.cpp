@@ -175,6 +175,12 @@ void SessionLog::Unavailable(std::int16_t function, std::string_view data) const
          ",\"data\":" + JsonString(data));
 }
 
+void SessionLog::HandOff(const HandOffFields& handOff) const {
+  Append(Head("handoff") + ",\"function\":" + std::to_string(handOff.function) +
+         ",\"data\":" + JsonString(handOff.data) + ",\"areas\":" + JsonString(handOff.areas) +
+         ",\"codes\":" + JsonString(handOff.codes));
+}
+
 void SessionLog::End(std::string_view reason, const EndDetails& details) const {
   std::string line = Head("end") + ",\"reason\":" + JsonString(reason, false);
   if (details.moduleRan) {

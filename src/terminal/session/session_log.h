@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "terminal/files/result_file.h"
 #include "terminal/line/program_runner.h"
 
 namespace quibe::terminal {
@@ -22,6 +23,8 @@ namespace quibe::terminal {
 //      (or "removed", or "cleared" without area and file)
 //   {"time":…,"node":1,"event":"note","function":31,"note":"area 45 is hidden: skipped"}
 //   {"time":…,"node":1,"event":"unavailable","function":33,"data":""}
+//   {"time":…,"node":1,"event":"handoff","function":32,"data":"+3 +17 ","areas":"3 17",
+//      "codes":"main_games -"}  (a menu function handed back to the BBS: the session ends)
 //   {"time":…,"node":1,"event":"end","reason":"normal","file_group":2,"file_area":17}
 //   {"time":…,"node":1,"event":"end","reason":"drop-file","file":"/bbs/node1/DOOR32.SYS",
 //      "error":"…"}  (a run that failed before the module ran)
@@ -62,6 +65,7 @@ class SessionLog {
   void Note(std::int16_t function, std::string_view note) const;
   // A function that is neither built in nor mapped to a program.
   void Unavailable(std::int16_t function, std::string_view data) const;
+  void HandOff(const HandOffFields& handOff) const;
   void End(std::string_view reason, const EndDetails& details) const;
   // A file the host would not open or write: a link planted where it creates its own, say.
   void Refused(std::string_view file, std::string_view error) const;

@@ -13,6 +13,7 @@
 #include "terminal/screens/line_input.h"
 #include "terminal/screens/menu_screens.h"
 #include "terminal/screens/screen_pages.h"
+#include "terminal/session/hand_off.h"
 
 namespace quibe::terminal {
 
@@ -23,6 +24,7 @@ TerminalHost::TerminalHost(const HostOptions& options, TerminalOutput& output, C
       log_(log),
       programSession_{input, output, log, connection, options.node, options.dropFilePath},
       programs_(options.programs),
+      handOffFunctions_(options.handOffFunctions),
       node_(options.node),
       systemDirectory_(options.systemDirectory),
       keys_(input),
@@ -74,6 +76,11 @@ void TerminalHost::InputLine(char* buffer, int maxLength, std::uint8_t /*mode*/)
 }
 
 void TerminalHost::MenuFunction(std::int16_t number, const char* data) {
+  if (handOffFunctions_.count(number) != 0) {
+    handOff_ = ComposeHandOff(number, data, ReadAreaCodes(systemDirectory_));
+    log_.HandOff(*handOff_);
+    throw HandedOff{};
+  }
   log_.Menu(number, data);
   if (const auto program = programs_.find(number); program != programs_.end()) {
     RunFunctionProgram(programSession_, number, data, program->second);

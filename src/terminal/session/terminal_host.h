@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "host/host.h"
 #include "terminal/files/host_files.h"
+#include "terminal/files/result_file.h"
 #include "terminal/line/caller_input.h"
 #include "terminal/line/terminal_output.h"
 #include "terminal/session/file_library.h"
@@ -29,6 +32,8 @@ class TerminalHost : public Host {
   // when both could.
   const std::string& MissingCatalogueFile() const { return missingCatalogue_; }
   const std::string& MissingCatalogueReason() const { return missingReason_; }
+  // The request of the handed-off function that ended the session; none before one.
+  const std::optional<HandOffFields>& HandOff() const { return handOff_; }
 
   // Removes the files this host created for the module that are still there (the activity
   // file of a run that failed before the module's own end); the destructor does it too.
@@ -51,6 +56,10 @@ class TerminalHost : public Host {
   // A function that the host configuration maps runs its program. Built in otherwise: 45
   // (show a file) and the file library's 31, 35, 36 and 68; any other function shows that
   // it is not available on this board.
+  // A handed-off function (options.handOffFunctions) ends the session (HandedOff) with its
+  // request kept; else a function that the host configuration maps runs its program; 45
+  // (show a file) is built in otherwise, and every other function shows a screen that names
+  // it.
   void MenuFunction(std::int16_t number, const char* data) override;
   bool CheckAccess(std::uint16_t level, std::uint32_t flags) override;
   UserRecord& User() override { return user_; }
@@ -73,6 +82,8 @@ class TerminalHost : public Host {
   const SessionLog& log_;
   FunctionProgramSession programSession_;
   std::map<std::int16_t, std::vector<std::string>> programs_;
+  std::set<std::int16_t> handOffFunctions_;
+  std::optional<HandOffFields> handOff_;
   UserRecord user_;
   std::int16_t node_;
   std::string systemDirectory_;

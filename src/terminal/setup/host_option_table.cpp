@@ -1,6 +1,8 @@
 #include "terminal/setup/host_option_table.h"
 
+#include <algorithm>
 #include <charconv>
+#include <set>
 
 #include "board/access_letters.h"
 #include "common/ascii_text.h"
@@ -141,6 +143,30 @@ bool SetFileName(std::string_view value, HostOptions& options, std::string& prob
   return true;
 }
 
+// Function numbers separated by commas or blanks: "31,32 35".
+bool SetHandOff(std::string_view value, HostOptions& options, std::string& problem) {
+  std::set<std::int16_t> functions;
+  std::size_t at = 0;
+  while (at < value.size()) {
+    const std::size_t start = value.find_first_not_of(", \t", at);
+    if (start == std::string_view::npos) break;
+    const std::size_t end = std::min(value.find_first_of(", \t", start), value.size());
+    const std::string_view word = value.substr(start, end - start);
+    long number = 0;
+    if (!ParseNumber(word, -32768, 32767, number)) {
+      return Quoted(word, "no menu function number", problem);
+    }
+    functions.insert(static_cast<std::int16_t>(number));
+    at = end;
+  }
+  if (functions.empty()) {
+    problem = " needs menu function numbers (as 31,32,35)";
+    return false;
+  }
+  options.handOffFunctions = std::move(functions);
+  return true;
+}
+
 template <bool HostOptions::*flag>
 bool SetSwitch(std::string_view value, HostOptions& options, std::string& problem) {
   return ReadSwitch(value, options.*flag, problem);
@@ -192,8 +218,13 @@ constexpr HostOptionRow Rows[] = {
      "append a JSON line for the start, each menu function and program, and the end of the session",
      SetFileName<&HostOptions::logPath>},
     {HostOption::Result, "result", "", "FILE",
-     "write FileGroup=, FileArea= and OptionFlags= at the end",
+     "write FileGroup=, FileArea= and OptionFlags= at the end (and the request of a handed-off "
+     "function)",
      SetFileName<&HostOptions::resultPath>},
+    {HostOption::HandOff, "handoff", "Handoff", "N,N,...",
+     "menu functions handed back to the BBS: calling one ends the session with status 10, the "
+     "request in the result file",
+     SetHandOff},
     {HostOption::Demo, "demo", "", "", "run on a built-in sample board",
      SetSwitch<&HostOptions::demo>},
     {HostOption::Help, "help", "", "", "show this text and exit", SetNothing},

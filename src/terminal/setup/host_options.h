@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,7 @@ enum class HostOption : std::uint8_t {
   Config,
   Log,
   Result,
+  HandOff,
   Demo,
   Help,
   Version,
@@ -69,6 +71,8 @@ struct HostOptions {
   // Menu functions mapped to programs by the host configuration: the command's words,
   // placeholders still in them.
   std::map<std::int16_t, std::vector<std::string>> programs;
+  // Menu functions handed back to the BBS (--handoff): calling one ends the session.
+  std::set<std::int16_t> handOffFunctions;
   std::vector<std::string> moduleWords;
   // The layer that set each option, by HostOption.
   std::array<OptionLayer, HostOptionCount> setBy{};

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "terminal/setup/host_option_table.h"
 #include "terminal/setup/option_layers.h"
 #include "tests/host/temp_dir.h"
@@ -175,6 +177,27 @@ TEST(OptionLayers, ADoor32SocketIsTheConnectionWithTelnet) {
   ApplyDropFile(drop, options);
   EXPECT_EQ(options.socketHandle, 7);
   EXPECT_TRUE(options.telnet);
+}
+
+TEST(OptionLayers, HandOffFromTheConfigurationUnlessTheCommandLineGivesIt) {
+  const HostConfig config = Config("[Host]\nHandoff = 31, 32\n");
+  const struct {
+    std::vector<const char*> words;
+    std::set<std::int16_t> functions;
+  } cases[] = {
+      {{}, {31, 32}},
+      {{"--handoff", "68"}, {68}},
+  };
+  for (const auto& c : cases) {
+    const ParsedCommandLine parsed = Parse(c.words);
+    HostOptions options = parsed.options;
+    ApplyHostConfig(config, options);
+    EXPECT_EQ(options.handOffFunctions, c.functions);
+  }
+  const HostConfigResult wrong = ReadHostConfig("[Host]\nHandoff = 31 list\n");
+  EXPECT_FALSE(wrong.ok);
+  EXPECT_EQ(wrong.line, 2u);
+  EXPECT_EQ(wrong.error, "Handoff: 'list' is no menu function number");
 }
 
 TEST(OptionLayers, TheDemoKeepsItsOwnBoardAndModule) {

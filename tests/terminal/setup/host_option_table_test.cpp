@@ -21,7 +21,8 @@ std::string Describe(const HostOptions& o) {
                      std::to_string(o.probeCharset) + "|" + std::to_string(o.idleSeconds) + "|" +
                      std::to_string(o.timeLeftMinutes) + "|" + o.logPath + "|" + o.resultPath +
                      "|" + std::to_string(o.demo) + std::to_string(o.telnet) + "|" + o.configPath +
-                     "|" + o.dropFilePath;
+                     "|" + o.dropFilePath + "|";
+  for (const std::int16_t function : o.handOffFunctions) text += std::to_string(function) + ",";
   return text;
 }
 
@@ -44,6 +45,7 @@ constexpr Sample Samples[] = {
     {HostOption::Config, "a.ini", "b.ini"},
     {HostOption::Log, "a.log", "b.log"},
     {HostOption::Result, "a.res", "b.res"},
+    {HostOption::HandOff, "31,32", "68"},
 };
 
 const Sample* SampleOf(HostOption option) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 namespace quibe::terminal {
@@ -127,6 +128,42 @@ TEST(HostOptions, CharacterSetFollowsTheFirstLocaleVariableThatIsSet) {
     EXPECT_EQ(Parse({}, c.locale).options.charset, c.charset);
   }
   EXPECT_EQ(Parse({"--charset", "cp437"}, {"C.UTF-8"}).options.charset, Charset::Cp437);
+}
+
+TEST(HostOptions, HandOffListsMenuFunctionNumbers) {
+  using Functions = std::set<std::int16_t>;
+  EXPECT_EQ(Parse({}).options.handOffFunctions, Functions{});
+  const struct {
+    std::vector<const char*> words;
+    Functions functions;
+  } good[] = {
+      {{"--handoff", "31"}, {31}},
+      {{"--handoff=31,32,35"}, {31, 32, 35}},
+      {{"--handoff", " 68, 31 ,,32\t"}, {31, 32, 68}},
+      {{"--handoff", "-32768,32767"}, {-32768, 32767}},
+      {{"--handoff", "31", "--handoff", "45"}, {45}},  // the last one given counts
+  };
+  for (const auto& c : good) {
+    const ParsedCommandLine parsed = Parse(c.words);
+    ASSERT_EQ(parsed.action, Action::Run) << parsed.error;
+    EXPECT_EQ(parsed.options.handOffFunctions, c.functions);
+  }
+  const struct {
+    std::vector<const char*> words;
+    const char* error;
+  } bad[] = {
+      {{"--handoff", ""}, "--handoff needs menu function numbers (as 31,32,35)"},
+      {{"--handoff", " , "}, "--handoff needs menu function numbers (as 31,32,35)"},
+      {{"--handoff", "31,x"}, "--handoff: 'x' is no menu function number"},
+      {{"--handoff", "32768"}, "--handoff: '32768' is no menu function number"},
+      {{"--handoff", "31;32"}, "--handoff: '31;32' is no menu function number"},
+      {{"--handoff"}, "--handoff needs a value"},
+  };
+  for (const auto& c : bad) {
+    const ParsedCommandLine parsed = Parse(c.words);
+    EXPECT_EQ(parsed.action, Action::Error);
+    EXPECT_EQ(parsed.error, c.error);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/area_codes.h"
+#include "terminal/files/result_file.h"
+
+namespace quibe::terminal {
+
+// Thrown by the host when the module calls a menu function that is handed back to the BBS
+// (--handoff). It unwinds through the module like CallerGone, so the module's end sequence
+// runs, and the session ends with the request in the result file.
+struct HandedOff {};
+
+// The areas a data text names, as the module composes them: every "+N" word and every bare
+// number N (1 to 32767), in their order and each once; or every area, when a word is "*".
+// Other words are the sysop's own and name none.
+struct NamedAreas {
+  bool all = false;
+  std::vector<int> numbers;
+};
+NamedAreas AreasOfData(std::string_view data);
+
+// The request as the result file carries it, the areas named in the board's own numbers and
+// in the BBS's codes ("-" for an area that has none).
+HandOffFields ComposeHandOff(std::int16_t function, std::string_view data,
+                             const board::AreaCodes& codes);
+
+// The board's area-code map (AREACODE.TXT in the system directory, whatever its case);
+// empty when there is none or it cannot be read.
+board::AreaCodes ReadAreaCodes(const std::string& systemDirectory);
+
+}  // namespace quibe::terminal

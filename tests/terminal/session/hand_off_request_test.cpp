@@ -1,0 +1,62 @@
+// The request of a handed-off menu function: which areas a data text names, and their codes.
+#include <gtest/gtest.h>
+
+#include "terminal/session/hand_off.h"
+#include "tests/host/temp_dir.h"
+
+namespace quibe::terminal {
+
+namespace {
+
+TEST(HandOffRequest, TheAreasADataTextNames) {
+  const struct {
+    const char* data;
+    bool all;
+    std::vector<int> numbers;
+  } cases[] = {
+      {"", false, {}},
+      {"12", false, {12}},                         // the list action's one area
+      {"+3 +17 ", false, {3, 17}},                 // a tagged or group selection
+      {"/K abc 12", false, {12}},                  // the sysop's Data, then the area
+      {"+3 +3 +17 3 ", false, {3, 17}},            // each area once, in its first place
+      {"*", true, {}},                             // every area
+      {"/F *", true, {}},                          // every area behind the sysop's Data
+      {"+0 +32768 -4 +x 12a 1e3 ++5", false, {}},  // no area numbers
+      {"+32767  1", false, {32767, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    const NamedAreas named = AreasOfData(c.data);
+    EXPECT_EQ(named.all, c.all);
+    EXPECT_EQ(named.numbers, c.numbers);
+  }
+}
+
+TEST(HandOffRequest, CodesStandInTheAreasOrderWithADashForNone) {
+  const board::AreaCodes codes = {{3, "games_dos"}, {17, "util"}};
+  const HandOffFields tagged = ComposeHandOff(32, "+17 +4 +3 ", codes);
+  EXPECT_EQ(tagged.function, 32);
+  EXPECT_EQ(tagged.data, "+17 +4 +3 ");
+  EXPECT_EQ(tagged.areas, "17 4 3");
+  EXPECT_EQ(tagged.codes, "util - games_dos");
+
+  const HandOffFields all = ComposeHandOff(35, "*", codes);
+  EXPECT_EQ(all.areas, "*");
+  EXPECT_EQ(all.codes, "*");
+
+  const HandOffFields none = ComposeHandOff(33, "/U", codes);  // an upload names no area
+  EXPECT_EQ(none.data, "/U");
+  EXPECT_EQ(none.areas, "");
+  EXPECT_EQ(none.codes, "");
+}
+
+TEST(HandOffRequest, TheCodeMapIsFoundWhateverTheCaseOfItsName) {
+  testing::TempDir dir;
+  EXPECT_TRUE(ReadAreaCodes(dir.path).empty());  // no map: no codes
+  testing::WriteBytes(dir.path + "/AreaCode.Txt", "2=two\r\n9=nine\r\n");
+  EXPECT_EQ(ReadAreaCodes(dir.path), (board::AreaCodes{{2, "two"}, {9, "nine"}}));
+}
+
+}  // namespace
+
+}  // namespace quibe::terminal
