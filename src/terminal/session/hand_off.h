@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "board/area_codes.h"
 #include "terminal/files/result_file.h"
@@ -15,17 +14,9 @@ namespace quibe::terminal {
 // runs, and the session ends with the request in the result file.
 struct HandedOff {};
 
-// The areas a data text names, as the module composes them: every "+N" word and every bare
-// number N (1 to 32767), in their order and each once; or every area, when a word is "*".
-// Other words are the sysop's own and name none.
-struct NamedAreas {
-  bool all = false;
-  std::vector<int> numbers;
-};
-NamedAreas AreasOfData(std::string_view data);
-
-// The request as the result file carries it, the areas named in the board's own numbers and
-// in the BBS's codes ("-" for an area that has none).
+// The request as the result file carries it: the areas the data text names (ReadAreaWords:
+// "+N" and bare numbers, each once in their order, or "*" for every area) in the board's own
+// numbers and in the BBS's codes ("-" for an area that has none).
 HandOffFields ComposeHandOff(std::int16_t function, std::string_view data,
                              const board::AreaCodes& codes);
 

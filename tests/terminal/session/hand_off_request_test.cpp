@@ -11,24 +11,23 @@ namespace {
 TEST(HandOffRequest, TheAreasADataTextNames) {
   const struct {
     const char* data;
-    bool all;
-    std::vector<int> numbers;
+    const char* areas;
   } cases[] = {
-      {"", false, {}},
-      {"12", false, {12}},                         // the list action's one area
-      {"+3 +17 ", false, {3, 17}},                 // a tagged or group selection
-      {"/K abc 12", false, {12}},                  // the sysop's Data, then the area
-      {"+3 +3 +17 3 ", false, {3, 17}},            // each area once, in its first place
-      {"*", true, {}},                             // every area
-      {"/F *", true, {}},                          // every area behind the sysop's Data
-      {"+0 +32768 -4 +x 12a 1e3 ++5", false, {}},  // no area numbers
-      {"+32767  1", false, {32767, 1}},
+      {"", ""},
+      {"12", "12"},                          // the list action's one area
+      {"+3 +17 ", "3 17"},                   // a tagged or group selection
+      {"/K abc 12", "12"},                   // the sysop's Data, then the area
+      {"+3 +3 +17 3 ", "3 17"},              // each area once, in its first place
+      {"*", "*"},                            // every area
+      {"/F *", "*"},                         // every area behind the sysop's Data
+      {"+0 +32768 -4 +x 12a 1e3 ++5", ""},  // no area numbers
+      {"+32767  1", "32767 1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.data);
-    const NamedAreas named = AreasOfData(c.data);
-    EXPECT_EQ(named.all, c.all);
-    EXPECT_EQ(named.numbers, c.numbers);
+    const HandOffFields fields = ComposeHandOff(31, c.data, {});
+    EXPECT_EQ(fields.data, c.data);
+    EXPECT_EQ(fields.areas, c.areas);
   }
 }
 
