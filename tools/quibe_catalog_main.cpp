@@ -1,5 +1,5 @@
 // quibe-catalog: shows a board's FGROUPS.PB and FILECFG.PRO as tables or as a description,
-// and builds both files from a description.
+// builds both files from a description, and imports a board from a BBS's own file areas.
 
 #include <cstdio>
 #include <iostream>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/board_files.h"
+#include "board/board_import.h"
 #include "board/catalog_dump.h"
 #include "board/description_parser.h"
 #include "board/description_writer.h"
@@ -24,11 +25,17 @@ constexpr int BadInput = 2;     // wrong arguments or a bad description
 constexpr const char* Usage =
     "usage: quibe-catalog dump [--source] DIR\n"
     "       quibe-catalog build SOURCE DIR\n"
+    "       quibe-catalog import synchronet|enigma|mystic SOURCE DIR\n"
     "\n"
     "  dump DIR           show the groups of DIR/FGROUPS.PB and the areas of DIR/FILECFG.PRO\n"
     "  dump --source DIR  write them as a description that build turns into the same bytes\n"
     "  build SOURCE DIR   write DIR/FGROUPS.PB and DIR/FILECFG.PRO from the description SOURCE,\n"
     "                     and DIR/QUIBELIB.INI when an area names its files directory\n"
+    "  import KIND SOURCE DIR\n"
+    "                     build DIR's files, QUIBELIB.INI and AREACODE.TXT (each area's code in\n"
+    "                     the BBS) from the BBS's file areas: SOURCE is Synchronet's\n"
+    "                     ctrl/file.ini, ENiGMA's config.hjson or Mystic's data directory;\n"
+    "                     what cannot be mapped is said on stderr (access: made sysop-only)\n"
     "\n"
     "Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments or input.\n";
 
@@ -68,6 +75,22 @@ int Build(const std::string& source, const std::string& directory) {
   return Done;
 }
 
+int Import(const std::string& kind, const std::string& source, const std::string& directory) {
+  BoardImport board(kind);
+  const ImportOutcome read = ReadBbsConfiguration(kind, source, board);
+  if (read.status != ImportOutcome::Status::Done) {
+    std::cerr << "quibe-catalog: " << read.error << "\n";
+    return read.status == ImportOutcome::Status::CannotRead ? FileFailure : BadInput;
+  }
+  for (const std::string& note : board.Notes()) std::cerr << "quibe-catalog: " << note << "\n";
+  std::string error;
+  if (!WriteImportedBoard(directory, board, kind + " " + source, error)) {
+    std::cerr << "quibe-catalog: " << error << "\n";
+    return FileFailure;
+  }
+  return Done;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,6 +110,12 @@ int main(int argc, char** argv) {
   if (args[0] == "build") {
     if (args.size() == 3) return Build(std::string(args[1]), std::string(args[2]));
     return UsageError("build takes a description and a directory");
+  }
+  if (args[0] == "import") {
+    if (args.size() == 4) {
+      return Import(std::string(args[1]), std::string(args[2]), std::string(args[3]));
+    }
+    return UsageError("import takes a kind, a source and a directory");
   }
   return UsageError("unknown command");
 }

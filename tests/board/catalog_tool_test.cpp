@@ -221,6 +221,10 @@ TEST_F(CatalogToolTest, UsageAndFileErrors) {
       {{"build", "missing.ini", "sys"}, 1},
       {{"build", "folder", "sys"}, 1},  // a directory as the description
       {{"dump", "folder"}, 1},          // its FGROUPS.PB is a directory
+      {{"import", "synchronet", "x"}, 2},
+      {{"import", "wildcat", "x", "sys"}, 2},
+      {{"import", "mystic", "missing", "sys"}, 1},
+      {{"import", "enigma", "folder/FILECFG.PRO", "sys"}, 2},  // empty: no fileBase.areas
   };
   std::filesystem::create_directories(dir.path + "/folder/FGROUPS.PB");
   WriteBytes(dir.path + "/folder/FILECFG.PRO", "");
@@ -235,6 +239,38 @@ TEST_F(CatalogToolTest, UsageAndFileErrors) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("usage: quibe-catalog"), std::string::npos);
   EXPECT_EQ(Listing(dir.path), std::vector<std::string>{"folder"});
+}
+
+TEST_F(CatalogToolTest, ImportWritesTheBoardItsDirectoriesAndCodesAndSaysWhatDidNotMap) {
+  const std::string samples = std::string(std::getenv("QUIBE_SOURCE_DIR")) + "/tests/board/samples";
+  const struct {
+    const char* kind;
+    std::string source;
+    const char* code;  // a line of AREACODE.TXT
+    const char* note;  // a line of stderr
+  } cases[] = {
+      {"synchronet", samples + "/synchronet/ctrl/file.ini", "\n2=main_games\n",
+       "quibe-catalog: synchronet: directory Main:AGE: the access requirement 'AGE 18' holds "
+       "AGE, which maps to nothing here: made sysop-only (level 65535)\n"},
+      {"enigma", samples + "/enigma/config/config.hjson", "\n4=sysop_only\n",
+       "quibe-catalog: enigma: area elite: the read ACS 'GM[l33t]|UP10' has no match in levels "
+       "and flags: made sysop-only (level 65535)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const ToolRun run = Catalog({"import", c.kind, c.source, c.kind});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.note), std::string::npos) << run.err;
+    const std::string board = dir.path + "/" + c.kind;
+    EXPECT_EQ(Listing(board), (std::vector<std::string>{"AREACODE.TXT", "FGROUPS.PB", "FILECFG.PRO",
+                                                        "QUIBELIB.INI"}));
+    EXPECT_NE(ReadBytes(board + "/AREACODE.TXT").find(c.code), std::string::npos);
+    // The board reads back as any other.
+    const ToolRun dump = Catalog({"dump", c.kind});
+    EXPECT_EQ(dump.status, 0) << dump.err;
+    EXPECT_NE(dump.out.find("65535"), std::string::npos) << dump.out;
+  }
 }
 
 }  // namespace

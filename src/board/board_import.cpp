@@ -1,0 +1,80 @@
+#include "board/board_import.h"
+
+#include <filesystem>
+
+#include "board/board_files.h"
+#include "board/enigma_import.h"
+#include "board/mystic_import.h"
+#include "board/synchronet_import.h"
+
+namespace quibe::board {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Status = ImportOutcome::Status;
+
+std::string Beside(const std::string& directory, const char* name) {
+  return (fs::path(directory) / BoardFileName(directory, name)).string();
+}
+
+ImportOutcome CannotRead(std::string error) { return {Status::CannotRead, std::move(error)}; }
+ImportOutcome BadInput(std::string error) { return {Status::BadInput, std::move(error)}; }
+
+ImportOutcome Synchronet(const std::string& source, BoardImport& board) {
+  std::error_code code;
+  const std::string fileIni = fs::is_directory(source, code) ? Beside(source, "file.ini") : source;
+  const std::string ctrl = fs::absolute(fs::path(fileIni), code).parent_path().string();
+  std::string text;
+  std::string error;
+  if (!ReadFileBytes(fileIni, text, error)) return CannotRead(error);
+  std::string mainIni;
+  const std::string mainPath = Beside(ctrl, "main.ini");
+  if (fs::exists(mainPath, code) && !ReadFileBytes(mainPath, mainIni, error)) {
+    return CannotRead(error);
+  }
+  if (!ImportSynchronet(text, mainIni, ctrl, board, error)) return BadInput(fileIni + ":" + error);
+  return {};
+}
+
+ImportOutcome Enigma(const std::string& source, BoardImport& board) {
+  std::error_code code;
+  const std::string directory = fs::absolute(fs::path(source), code).parent_path().string();
+  std::string text;
+  std::string error;
+  if (!ReadFileBytes(source, text, error)) return CannotRead(error);
+  const IncludeReader readInclude = [&directory](const std::string& name, std::string& bytes) {
+    const fs::path path =
+        fs::path(name).is_absolute() ? fs::path(name) : fs::path(directory) / name;
+    std::string why;
+    return ReadFileBytes(path.string(), bytes, why);
+  };
+  if (!ImportEnigma(text, directory, readInclude, board, error)) {
+    return BadInput(error.rfind("config.hjson:", 0) == 0 ? source + error.substr(12) : error);
+  }
+  return {};
+}
+
+ImportOutcome Mystic(const std::string& source, BoardImport& board) {
+  std::string groups;
+  std::string bases;
+  std::string error;
+  if (!ReadFileBytes(Beside(source, "groups_f.dat"), groups, error) ||
+      !ReadFileBytes(Beside(source, "fbases.dat"), bases, error)) {
+    return CannotRead(error);
+  }
+  ImportMystic(groups, bases, board);
+  return {};
+}
+
+}  // namespace
+
+ImportOutcome ReadBbsConfiguration(const std::string& kind, const std::string& source,
+                                   BoardImport& board) {
+  if (kind == "synchronet") return Synchronet(source, board);
+  if (kind == "enigma") return Enigma(source, board);
+  if (kind == "mystic") return Mystic(source, board);
+  return BadInput("import knows synchronet, enigma and mystic, not '" + kind + "'");
+}
+
+}  // namespace quibe::board

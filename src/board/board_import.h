@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "board/imported_board.h"
+
+namespace quibe::board {
+
+// What quibe-catalog import did: the board built, or why not.
+struct ImportOutcome {
+  enum class Status { Done, CannotRead, BadInput, CannotWrite } status = Status::Done;
+  std::string error;
+};
+
+// Reads the BBS's own file-area configuration and builds the board from it:
+//   synchronet  SOURCE is ctrl/file.ini (or the ctrl folder); ctrl/main.ini is read for the
+//               data folder when it is there
+//   enigma      SOURCE is config.hjson, its includes beside it
+//   mystic      SOURCE is Mystic's data folder with groups_f.dat and fbases.dat
+// kind is none of these: BadInput.
+ImportOutcome ReadBbsConfiguration(const std::string& kind, const std::string& source,
+                                   BoardImport& board);
+
+}  // namespace quibe::board

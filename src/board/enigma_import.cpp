@@ -1,0 +1,156 @@
+#include "board/enigma_import.h"
+
+#include <filesystem>
+#include <map>
+
+#include "board/hjson_reader.h"
+
+namespace quibe::board {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string WithoutBlanks(std::string_view text) {
+  std::string kept;
+  for (const char c : text) {
+    if (c != ' ' && c != '\t') kept += c;
+  }
+  return kept;
+}
+
+std::string Absolute(const std::string& path, const std::string& base) {
+  const fs::path p = fs::path(path).is_absolute() ? fs::path(path) : fs::path(base) / path;
+  std::string text = p.lexically_normal().string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+// fileBase members of the configuration and its includes, joined: a later file's storage
+// tag or area of the same name replaces the earlier one in its place.
+struct FileBase {
+  std::string prefix;
+  std::map<std::string, std::string> storageTags;
+  std::vector<std::pair<std::string, const HjsonValue*>> areas;
+  std::string boardName;
+};
+
+void Join(const HjsonValue& root, FileBase& base) {
+  if (const HjsonValue* general = root.Member("general"); general && general->IsObject()) {
+    if (const HjsonValue* name = general->Member("boardName")) base.boardName = name->text;
+  }
+  const HjsonValue* fileBase = root.Member("fileBase");
+  if (fileBase == nullptr || !fileBase->IsObject()) return;
+  if (const HjsonValue* prefix = fileBase->Member("areaStoragePrefix")) base.prefix = prefix->text;
+  if (const HjsonValue* tags = fileBase->Member("storageTags"); tags && tags->IsObject()) {
+    for (const auto& [tag, value] : tags->members) base.storageTags[tag] = value.text;
+  }
+  if (const HjsonValue* areas = fileBase->Member("areas"); areas && areas->IsObject()) {
+    for (const auto& [tag, value] : areas->members) {
+      bool replaced = false;
+      for (auto& area : base.areas) {
+        if (area.first == tag) {
+          area.second = &value;
+          replaced = true;
+        }
+      }
+      if (!replaced) base.areas.emplace_back(tag, &value);
+    }
+  }
+}
+
+}  // namespace
+
+MappedAccess MapEnigmaAcs(std::string_view acs) {
+  const std::string compact = WithoutBlanks(acs);
+  MappedAccess access;
+  if (compact.empty() || compact == "GM[users]" || compact == "GM[users,sysops]" ||
+      compact == "GM[sysops,users]") {
+    return access;
+  }
+  if (compact == "GM[sysops]") {
+    access.level = EnigmaSysopLevel;
+    return access;
+  }
+  access.mapped = false;
+  access.why = "the read ACS '" + std::string(acs) + "' has no match in levels and flags";
+  return access;
+}
+
+bool ImportEnigma(std::string_view configHjson, const std::string& configDirectory,
+                  const IncludeReader& readInclude, BoardImport& board, std::string& error) {
+  HjsonValue root;
+  if (!ReadHjson(configHjson, root, error)) {
+    error = "config.hjson:" + error;
+    return false;
+  }
+  // The included files live as long as the import; their values are pointed into.
+  std::vector<HjsonValue> included;
+  if (const HjsonValue* includes = root.Member("includes")) {
+    included.reserve(includes->items.size());
+    for (const HjsonValue& name : includes->items) {
+      std::string text;
+      if (!readInclude(name.text, text)) {
+        error = name.text + ": cannot be read";
+        return false;
+      }
+      HjsonValue value;
+      if (!ReadHjson(text, value, error)) {
+        error = name.text + ":" + error;
+        return false;
+      }
+      included.push_back(std::move(value));
+    }
+  }
+  FileBase base;
+  Join(root, base);
+  for (const HjsonValue& value : included) Join(value, base);
+  if (base.areas.empty()) {
+    error = "config.hjson: there is no fileBase.areas";
+    return false;
+  }
+  const std::string prefix =
+      Absolute(base.prefix.empty() ? "../file_base" : base.prefix, configDirectory);
+
+  const int group = board.AddGroup(base.boardName.empty() ? "File Areas" : base.boardName,
+                                   MappedAccess{}, "the one group");
+  for (const auto& [tag, area] : base.areas) {
+    const std::string label = "area " + tag;
+    if (tag == "system_message_attachment" || tag == "system_temporary_download") {
+      board.Note(label + ": ENiGMA's own, callers never see it: left out");
+      continue;
+    }
+    const HjsonValue* name = area->Member("name");
+    MappedAccess access;
+    if (const HjsonValue* acs = area->Member("acs"); acs && acs->IsObject()) {
+      if (const HjsonValue* read = acs->Member("read")) access = MapEnigmaAcs(read->text);
+    }
+    std::string files;
+    const HjsonValue* tags = area->Member("storageTags");
+    if (tags != nullptr && !tags->items.empty()) {
+      const std::string& first = tags->items.front().text;
+      const auto found = base.storageTags.find(first);
+      if (found == base.storageTags.end()) {
+        board.Note(label + ": its storage tag " + first + " is not in fileBase.storageTags");
+      } else {
+        std::string path = found->second;
+        if (path.size() >= 2 && path.compare(path.size() - 2, 2, "/*") == 0) {
+          path.resize(path.size() - 2);
+          board.Note(label + ": storage tag " + first +
+                     " takes in subdirectories, and the area's directory is only its top");
+        }
+        files = Absolute(path, prefix);
+      }
+      if (tags->items.size() > 1) {
+        board.Note(label + ": only its first storage tag (" + first +
+                   ") is its directory; the others are not listed");
+      }
+    } else {
+      board.Note(label + ": it has no storage tags, so no directory");
+    }
+    board.AddArea({group}, name != nullptr ? name->text : tag, access, files, tag, label);
+  }
+  return true;
+}
+
+}  // namespace quibe::board

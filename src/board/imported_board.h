@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/area_codes.h"
+#include "board/board_records.h"
+
+namespace quibe::board {
+
+// Who may see a group or an area, as a BBS's access requirement maps onto the board's level
+// and flags. A requirement the board cannot express makes the record sysop-only: it is never
+// opened to more callers than the BBS lets in.
+struct MappedAccess {
+  bool mapped = true;  // false: the requirement could not be expressed (why says what)
+  std::uint16_t level = 0;
+  std::uint32_t requiredFlags = 0;
+  std::uint32_t forbiddenFlags = 0;
+  std::string why;
+};
+
+// The level of a record that only a sysop's level reaches.
+inline constexpr std::uint16_t SysopOnlyLevel = 65535;
+
+// Both requirements at once (a BBS checks a library's and its directory's): the higher level,
+// the flags of both; sysop-only when either is.
+MappedAccess BothRequired(const MappedAccess& outer, const MappedAccess& inner);
+
+// A board being built from a BBS's own configuration: the records, where each area's files
+// lie, each area's code in the BBS, and the notes for the sysop (what could not be mapped).
+class BoardImport {
+ public:
+  explicit BoardImport(std::string kind) : kind_(std::move(kind)) {}
+
+  // Appends a group, numbered from 1 in the order added; returns its number. A name too long
+  // for the record is cut (and said so).
+  int AddGroup(std::string_view name, const MappedAccess& access, std::string_view label);
+  // Appends an area of the groups numbered (at most four; none: shown in every group);
+  // returns its number, or 0 when the board is full. files is its directory (empty: none);
+  // code its BBS code (a code no script could split is left out, and said so).
+  int AddArea(const std::vector<int>& groups, std::string_view name, const MappedAccess& access,
+              std::string_view files, std::string_view code, std::string_view label);
+  // The row marks of an area already added: CD-ROM as its medium, the mark F.
+  void MarkArea(int number, bool cdRom, bool markF);
+  void Note(std::string text) { notes_.push_back(kind_ + ": " + std::move(text)); }
+
+  const BoardRecords& Records() const { return records_; }
+  const AreaCodes& Codes() const { return codes_; }
+  const std::vector<std::string>& Notes() const { return notes_; }
+
+ private:
+  void Apply(const MappedAccess& access, std::string_view label, std::uint16_t& level,
+             std::uint32_t& required, std::uint32_t& forbidden);
+
+  std::string kind_;
+  BoardRecords records_;
+  AreaCodes codes_;
+  std::vector<std::string> notes_;
+};
+
+// Writes FGROUPS.PB, FILECFG.PRO, the host file of the areas' directories (QUIBELIB.INI) and
+// AREACODE.TXT into directory, each under a temporary name and then renamed. False with
+// "PATH: message" in error when a file cannot be written.
+bool WriteImportedBoard(const std::string& directory, const BoardImport& board,
+                        std::string_view origin, std::string& error);
+
+}  // namespace quibe::board

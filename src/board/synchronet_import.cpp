@@ -1,0 +1,133 @@
+#include "board/synchronet_import.h"
+
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include "board/synchronet_access.h"
+#include "common/ascii_text.h"
+
+namespace quibe::board {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct IniSection {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> keys;
+
+  // The value of key (case-blind, the first one, as Synchronet reads it), or fallback.
+  std::string Get(std::string_view key, std::string_view fallback = "") const {
+    for (const auto& [k, v] : keys) {
+      if (common::SameIgnoringCase(k, key)) return v;
+    }
+    return std::string(fallback);
+  }
+};
+
+// Synchronet's ini syntax as its configuration files use it: "[section]" lines, "key=value"
+// lines (blanks around both dropped), ";" starting a remark. Lines before the first section
+// are the root section's.
+bool ReadIni(std::string_view text, std::vector<IniSection>& sections, std::string& error) {
+  sections.assign(1, IniSection{});
+  std::size_t number = 0;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = common::Trim(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    ++number;
+    if (line.empty() || line.front() == ';') continue;
+    if (line.front() == '[') {
+      if (line.back() != ']') {
+        error = std::to_string(number) + ": the section name has no closing ']'";
+        return false;
+      }
+      sections.push_back({std::string(common::Trim(line.substr(1, line.size() - 2))), {}});
+      continue;
+    }
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) continue;  // Synchronet passes such lines over too
+    sections.back().keys.emplace_back(std::string(common::Trim(line.substr(0, equals))),
+                                      std::string(common::Trim(line.substr(equals + 1))));
+  }
+  return true;
+}
+
+bool StartsWithCaseBlind(std::string_view text, std::string_view head) {
+  return text.size() >= head.size() && common::SameIgnoringCase(text.substr(0, head.size()), head);
+}
+
+// A configured directory as an absolute one: relative ones lie under base.
+std::string Resolve(const std::string& path, const std::string& base) {
+  fs::path resolved = fs::path(path).is_absolute() ? fs::path(path) : fs::path(base) / path;
+  std::string text = resolved.lexically_normal().string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+struct Library {
+  int group = 0;
+  std::string codePrefix;
+  std::string parentPath;  // absolute, or empty
+  MappedAccess access;
+};
+
+}  // namespace
+
+bool ImportSynchronet(std::string_view fileIni, std::string_view mainIni,
+                      const std::string& ctrlDirectory, BoardImport& board, std::string& error) {
+  std::vector<IniSection> sections;
+  if (!ReadIni(fileIni, sections, error)) return false;
+  std::vector<IniSection> mainSections;
+  std::string mainError;
+  std::string dataDirectory = "../data/";
+  if (!mainIni.empty() && ReadIni(mainIni, mainSections, mainError)) {
+    for (const IniSection& s : mainSections) {
+      if (common::SameIgnoringCase(s.name, "dir")) dataDirectory = s.Get("data", dataDirectory);
+    }
+  }
+  dataDirectory = Resolve(dataDirectory, ctrlDirectory);
+
+  std::map<std::string, Library> libraries;  // by upper-cased name
+  for (const IniSection& section : sections) {
+    if (!StartsWithCaseBlind(section.name, "lib:")) continue;
+    const std::string name = section.name.substr(4);
+    const std::string label = "library " + name;
+    Library library;
+    library.access = MapSynchronetArs(section.Get("ars"));
+    library.group = board.AddGroup(section.Get("description", name), library.access, label);
+    library.codePrefix = section.Get("code_prefix");
+    const std::string parent = section.Get("parent_path");
+    if (!parent.empty()) library.parentPath = Resolve(parent, ctrlDirectory);
+    libraries[common::UpperAscii(name)] = library;
+  }
+
+  for (const IniSection& section : sections) {
+    if (!StartsWithCaseBlind(section.name, "dir:")) continue;
+    const std::string rest = section.name.substr(4);
+    const std::size_t colon = rest.rfind(':');
+    const std::string libraryName = colon == std::string::npos ? "" : rest.substr(0, colon);
+    const std::string code = colon == std::string::npos ? rest : rest.substr(colon + 1);
+    const std::string label = "directory " + rest;
+    const auto library = libraries.find(common::UpperAscii(libraryName));
+    if (colon == std::string::npos || library == libraries.end()) {
+      board.Note(label + ": its library is not in file.ini: left out");
+      continue;
+    }
+    const std::string internalCode = common::LowerAscii(library->second.codePrefix + code);
+    std::string dataDir = section.Get("data_dir");
+    dataDir = dataDir.empty() ? dataDirectory + "/dirs" : Resolve(dataDir, ctrlDirectory);
+    std::string path = section.Get("path");
+    if (path.empty()) path = internalCode;
+    const std::string& base =
+        library->second.parentPath.empty() ? dataDir : library->second.parentPath;
+    const MappedAccess access =
+        BothRequired(library->second.access, MapSynchronetArs(section.Get("ars")));
+    board.AddArea({library->second.group}, section.Get("description", code), access,
+                  Resolve(path, base), internalCode, label);
+  }
+  return true;
+}
+
+}  // namespace quibe::board
