@@ -338,3 +338,24 @@ write("listing", "files_bbs", listing_seed("*.zip", (
     "---- Games ----\r\nDOOM.ZIP  Doom shareware\r\n         | episode one\r\n"
     "QUAKE.ZIP Quake\r\n    + test version\r\n\xc4\xc4\xc4 rule\r\nLONELY.TXT\r\n\x1a").encode("latin-1")))
 write("listing", "no_line_ends", listing_seed("d??m", b"A.ZIP " + b"x" * 3000 + b"\0\0\tB"))
+
+# --- bbs_import: a byte choosing the reader (0 config.hjson, 1 file.ini, 2 Mystic's two
+# record files cut in half, 3 an access requirement), then the file.
+SAMPLES = os.path.join(HERE, "..", "tests", "board", "samples")
+
+
+def sample(path):
+    with open(os.path.join(SAMPLES, path), "rb") as f:
+        return f.read()
+
+
+write("bbs_import", "config_hjson", b"\0" + sample("enigma/config/config.hjson"))
+write("bbs_import", "file_ini", b"\1" + sample("synchronet/ctrl/file.ini"))
+mystic_group = bytes([7]) + b"General" + bytes(23) + bytes([3]) + b"s20" + bytes(28) + b"\0"
+mystic_base = bytearray(495)
+mystic_base[2:2 + 8] = bytes([7]) + b"Uploads"
+mystic_base[187:187 + 11] = bytes([10]) + b"(z1|z2)fA!"
+mystic_base[373:373 + 9] = bytes([8]) + b"/m/files"
+write("bbs_import", "mystic_records", b"\2" + mystic_group * 8 + bytes(mystic_base) * 1)
+write("bbs_import", "ars", b"\3LEVEL 50 AND FLAG X NOT FLAG K")
+write("bbs_import", "acs", b"\3(z1|z2)s10fA!fB")

@@ -43,10 +43,14 @@ void Join(const HjsonValue& root, FileBase& base) {
   if (fileBase == nullptr || !fileBase->IsObject()) return;
   if (const HjsonValue* prefix = fileBase->Member("areaStoragePrefix")) base.prefix = prefix->text;
   if (const HjsonValue* tags = fileBase->Member("storageTags"); tags && tags->IsObject()) {
-    for (const auto& [tag, value] : tags->members) base.storageTags[tag] = value.text;
+    for (std::size_t i = 0; i < tags->keys.size(); ++i) {
+      base.storageTags[tags->keys[i]] = tags->items[i].text;
+    }
   }
   if (const HjsonValue* areas = fileBase->Member("areas"); areas && areas->IsObject()) {
-    for (const auto& [tag, value] : areas->members) {
+    for (std::size_t i = 0; i < areas->keys.size(); ++i) {
+      const std::string& tag = areas->keys[i];
+      const HjsonValue& value = areas->items[i];
       bool replaced = false;
       for (auto& area : base.areas) {
         if (area.first == tag) {
@@ -86,7 +90,8 @@ bool ImportEnigma(std::string_view configHjson, const std::string& configDirecto
   }
   // The included files live as long as the import; their values are pointed into.
   std::vector<HjsonValue> included;
-  if (const HjsonValue* includes = root.Member("includes")) {
+  if (const HjsonValue* includes = root.Member("includes");
+      includes != nullptr && includes->kind == HjsonValue::Kind::Array) {
     included.reserve(includes->items.size());
     for (const HjsonValue& name : includes->items) {
       std::string text;
@@ -127,7 +132,7 @@ bool ImportEnigma(std::string_view configHjson, const std::string& configDirecto
     }
     std::string files;
     const HjsonValue* tags = area->Member("storageTags");
-    if (tags != nullptr && !tags->items.empty()) {
+    if (tags != nullptr && tags->kind == HjsonValue::Kind::Array && !tags->items.empty()) {
       const std::string& first = tags->items.front().text;
       const auto found = base.storageTags.find(first);
       if (found == base.storageTags.end()) {

@@ -88,7 +88,8 @@ class Reader {
       Advance();
       HjsonValue value;
       if (!Value(value, depth)) return false;
-      object.members.emplace_back(std::move(key), std::move(value));
+      object.keys.push_back(std::move(key));
+      object.items.push_back(std::move(value));
     }
   }
 
@@ -256,9 +257,10 @@ class Reader {
 }  // namespace
 
 const HjsonValue* HjsonValue::Member(std::string_view key) const {
+  if (kind != Kind::Object) return nullptr;
   const HjsonValue* found = nullptr;
-  for (const auto& [name, value] : members) {
-    if (name == key) found = &value;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i] == key) found = &items[i];
   }
   return found;
 }

@@ -2,7 +2,6 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace quibe::board {
@@ -12,8 +11,9 @@ namespace quibe::board {
 struct HjsonValue {
   enum class Kind { Text, Object, Array } kind = Kind::Text;
   std::string text;
-  std::vector<std::pair<std::string, HjsonValue>> members;  // an object's, in file order
-  std::vector<HjsonValue> items;                            // an array's
+  // An object's members in file order: keys[i] names items[i]. An array's items, no keys.
+  std::vector<std::string> keys;
+  std::vector<HjsonValue> items;
 
   // The member named key (the last one, when the key is given twice), or null.
   const HjsonValue* Member(std::string_view key) const;

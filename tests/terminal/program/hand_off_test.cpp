@@ -110,10 +110,8 @@ TEST_F(HandOff, ASearchOfEveryAreaNamesThemAll) {
 
 TEST_F(HandOff, AFunctionNotListedIsStillShownAndTheRunEndsAsBefore) {
   auto session = StartInGroupTwo({"--handoff", "32"});
-  session->Send("\r");  // list area 1: function 31, not handed off
-  ASSERT_TRUE(session->WaitUntil([&] {
-    return session->Screen().find("nothing is listed, searched or sent") != std::string::npos;
-  })) << session->Screen();
+  session->Send("\r");  // list area 1: function 31, not handed off, the host's own listing
+  ASSERT_TRUE(session->WaitForText(1, "List files  (menu function 31)")) << session->Screen();
   session->Send("\r");
   ASSERT_TRUE(session->WaitUntil([&] {
     return session->Row(24).find("(Space)") != std::string::npos && BarOn(*session, 3);
