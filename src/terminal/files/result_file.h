@@ -35,7 +35,7 @@ std::string ResultFileText(const UserRecord& user, const HandOffFields* handOff)
 // leaves no stale answer, and finds out early whether it can be written.
 bool PrepareResultFile(const std::string& path, std::string& error);
 
-bool WriteResultFile(const std::string& path, const UserRecord& user,
-                     const HandOffFields* handOff, std::string& error);
+bool WriteResultFile(const std::string& path, const UserRecord& user, const HandOffFields* handOff,
+                     std::string& error);
 
 }  // namespace quibe::terminal

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -63,18 +62,17 @@ TEST(ResultFile, ALinkAtTheNameIsReplacedNotWrittenThrough) {
   EXPECT_EQ(ReadBytes(path), "FileGroup=2\nFileArea=17\nOptionFlags=10\n");
 }
 
-TEST(ResultFile, ANewFileThatCannotBeMadeKeepsTheOldFileAndSaysWhy) {
+TEST(ResultFile, WhatCannotReplaceTheFileLeavesItAndNoOtherNameAndSaysWhy) {
   testing::TempDir dir;
+  // A directory under the name cannot be replaced by a file.
   const std::string path = dir.path + "/choice";
-  WriteBytes(path, "old\n");
-  // Something already holds the new name (a directory, here): it is not taken over.
-  const std::string taken = path + ".new." + std::to_string(getpid());
-  ASSERT_TRUE(std::filesystem::create_directory(taken));
+  ASSERT_TRUE(std::filesystem::create_directory(path));
+  WriteBytes(path + "/inside", "kept\n");
   std::string error;
   EXPECT_FALSE(WriteResultFile(path, Chosen(), nullptr, error));
-  EXPECT_NE(error.find(taken + ": "), std::string::npos) << error;
-  EXPECT_EQ(ReadBytes(path), "old\n");
-  EXPECT_TRUE(std::filesystem::is_directory(taken));
+  EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
+  EXPECT_EQ(ReadBytes(path + "/inside"), "kept\n");
+  EXPECT_EQ(Names(dir.path), std::vector<std::string>{"choice"});
 }
 
 }  // namespace
