@@ -1,5 +1,7 @@
 #include "terminal/session/hand_off.h"
 
+#include <cstdio>
+
 #include "terminal/files/file_names.h"
 #include "terminal/files/host_files.h"
 #include "terminal/library/data_words.h"
@@ -29,9 +31,18 @@ HandOffFields ComposeHandOff(std::int16_t function, std::string_view data,
 }
 
 board::AreaCodes ReadAreaCodes(const std::string& systemDirectory) {
-  std::string text;
   const std::string path = ResolveFileName(systemDirectory + "/" + board::AreaCodeFileName);
-  if (!ReadTextFile(path, text)) return {};
+  std::FILE* file = OpenHostFile(path, "r");
+  if (file == nullptr) return {};
+  // Every code of the most areas a board holds fits well within this; a longer file is cut.
+  constexpr std::size_t LongestMap = 4 << 20;
+  std::string text;
+  char block[8192];
+  std::size_t count;
+  while (text.size() < LongestMap && (count = std::fread(block, 1, sizeof block, file)) > 0) {
+    text.append(block, count);
+  }
+  std::fclose(file);
   return board::ParseAreaCodes(text);
 }
 
