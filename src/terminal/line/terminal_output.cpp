@@ -27,6 +27,13 @@ constexpr auto FinalStallLimit = std::chrono::milliseconds(500);
 
 }  // namespace
 
+TerminalOutput::TerminalOutput(int fd, Charset charset)
+    : fd_(fd), charset_(charset), stallLimit_(StallLimit) {}
+
+void TerminalOutput::LimitStall(std::chrono::milliseconds limit) {
+  if (limit > std::chrono::milliseconds(0) && limit < stallLimit_) stallLimit_ = limit;
+}
+
 void TerminalOutput::SetCharset(Charset charset) {
   charset_ = charset;
   if (model_) model_->SetCharset(charset);
@@ -105,7 +112,7 @@ bool TerminalOutput::Flush(bool final) {
   auto lastProgress = Clock::now();
   while (sent < pending_.size()) {
     const bool hurry = final || PendingSignal() != 0;
-    if (Clock::now() - lastProgress > (hurry ? FinalStallLimit : StallLimit)) {
+    if (Clock::now() - lastProgress > (hurry ? FinalStallLimit : stallLimit_)) {
       gone_ = true;
       break;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,7 +17,7 @@ namespace quibe::terminal {
 // dropped, and the next wait for input ends the session.
 class TerminalOutput {
  public:
-  TerminalOutput(int fd, Charset charset) : fd_(fd), charset_(charset) {}
+  TerminalOutput(int fd, Charset charset);
 
   Charset charset() const { return charset_; }
   void SetCharset(Charset charset);
@@ -26,6 +27,9 @@ class TerminalOutput {
   void ModelTheScreen();
   // Something other than this output has written to the caller's screen.
   void ScreenChangedElsewhere();
+  // A write that makes no progress for limit marks the caller as gone, when that is sooner
+  // than the usual 30 seconds: a caller who never reads is idle, and the idle time-out holds.
+  void LimitStall(std::chrono::milliseconds limit);
   // On a telnet connection every 0xFF that goes out is doubled, as IAC IAC.
   void SpeakTelnet() { telnet_ = true; }
 
@@ -52,6 +56,7 @@ class TerminalOutput {
   std::string painted_;            // scratch for what the model sends
   std::uint8_t colorInForce_ = 0;  // the colour code sent last; 0 when unknown
   bool gone_ = false;
+  std::chrono::milliseconds stallLimit_;
 };
 
 }  // namespace quibe::terminal

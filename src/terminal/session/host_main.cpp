@@ -181,6 +181,9 @@ Ending RunModule(ModuleEntry module, TerminalHost& host, const HostOptions& opti
 int RunSession(const HostOptions& options, const SessionLog& log, SessionEnd& end,
                ModuleEntry module) {
   CallerLine line(options);
+  // The idle time-out in real time (the session clock may run faster, for tests).
+  line.writer.LimitStall(std::chrono::milliseconds(
+      static_cast<long long>(options.idleSeconds * 1000.0 / ClockRate())));
   end.AttachCaller({&line.writer, &line.modes, line.input, options.ansi, options.idleSeconds});
   try {
     std::string typed;

@@ -4,9 +4,10 @@ namespace quibe::terminal {
 
 namespace {
 
-// A sub-negotiation longer than any real one (terminal types, window sizes, environment)
-// means a broken client; reading goes back to the caller's bytes rather than swallow all.
-constexpr std::size_t LongestSubNegotiation = 1024;
+// A sub-negotiation longer than any the host reads (a window size is at most 8 bytes, a
+// terminal type a few dozen) means a broken or hostile client: reading goes back to the
+// caller's bytes, the one past the limit included, rather than swallow the keys that follow.
+constexpr std::size_t LongestSubNegotiation = 64;
 
 bool HostOffers(std::uint8_t option) {
   return option == TelnetFilter::Binary || option == TelnetFilter::Echo ||
@@ -78,6 +79,9 @@ void TelnetFilter::Negotiate(std::uint8_t verb, std::uint8_t option, std::string
 void TelnetFilter::Receive(std::string_view bytes, std::string& data, std::string& replies) {
   for (const char c : bytes) {
     const auto byte = static_cast<std::uint8_t>(c);
+    if (stage_ == Stage::Sub && byte != Iac && ++subLength_ > LongestSubNegotiation) {
+      stage_ = Stage::Data;
+    }
     switch (stage_) {
       case Stage::Data:
         if (byte == Iac) {
@@ -109,11 +113,7 @@ void TelnetFilter::Receive(std::string_view bytes, std::string& data, std::strin
         stage_ = Stage::Data;
         break;
       case Stage::Sub:
-        if (byte == Iac) {
-          stage_ = Stage::SubCommand;
-        } else if (++subLength_ > LongestSubNegotiation) {
-          stage_ = Stage::Data;
-        }
+        if (byte == Iac) stage_ = Stage::SubCommand;
         break;
       case Stage::SubCommand:
         // IAC SE ends it; IAC IAC is a 0xFF of its contents, anything else a broken pair.

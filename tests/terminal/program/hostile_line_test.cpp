@@ -5,10 +5,13 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "board/board_description.h"
 #include "tests/host/temp_dir.h"
 #include "tests/terminal/program/pty_session.h"
+#include "tests/terminal/program/socket_session.h"
 
 namespace quibe::testing {
 
@@ -29,6 +32,7 @@ class HostileLine : public ::testing::Test {
     launch.arguments = {"--demo", "--charset", "utf8", "--log", LogPath()};
     launch.arguments.insert(launch.arguments.end(), more.begin(), more.end());
     launch.environment.push_back("TMPDIR=" + tmp.path);
+    launch.stderrPath = dir.path + "/stderr";
     launch.environment.insert(launch.environment.end(), environment.begin(), environment.end());
     auto session = std::make_unique<PtySession>(launch);
     EXPECT_TRUE(session->WaitForText(24, "Select a group:")) << session->Screen();
@@ -62,6 +66,57 @@ TEST_F(HostileLine, BytesThatMakeNoKeyKeepNoSessionAlive) {
     EXPECT_NE(ReadBytes(LogPath()).find("\"reason\":\"idle\""), std::string::npos)
         << ReadBytes(LogPath());
   }
+}
+
+// The client stops reading: the output backs up and every write stalls. The session ends once
+// no byte has gone out for the idle time-out, not only after the much longer write time-out.
+TEST_F(HostileLine, ACallerWhoNeverReadsHoldsTheNodeNoLongerThanTheIdleTimeOut) {
+  std::string error;
+  const std::string description = ReadBytes(std::string(QUIBE_DEMO_DIR) + "/board.ini");
+  ASSERT_TRUE(board::BuildBoardFiles(description, "board.ini", dir.path, error)) << error;
+  // A help file of many pages, each unlike the one before, so every page sends a screenful.
+  std::string help;
+  for (int row = 0; row < 23 * 400; ++row) {
+    help += std::string(static_cast<std::size_t>(row % 23 + 40), static_cast<char>('a' + row % 26));
+    help += "\r\n";
+  }
+  WriteBytes(dir.path + "/QUIBE.HLP", help);
+  PtySession::Launch launch;
+  launch.arguments = {"--system-dir", dir.path, "--module",       dir.path + "/QUIBE",
+                      "--charset",    "utf8",   "--idle-timeout", "3",
+                      "--log",        LogPath()};
+  launch.stderrPath = dir.path + "/stderr";
+  PtySession session(launch);
+  ASSERT_TRUE(session.WaitForText(24, "Select a group:")) << session.Screen();
+  session.StopReading();
+  const Clock::time_point sent = Clock::now();
+  // A page a key, each sent on its own: far more than the line holds.
+  session.Send("h");
+  for (int page = 0; page < 200 && !session.WaitForExit(20ms).has_value(); ++page) {
+    session.Send("\r");
+  }
+  EXPECT_EQ(session.WaitForExit(20s), 1) << "still there after 20 s";
+  EXPECT_LT(Clock::now() - sent, 20s);
+  EXPECT_NE(ReadBytes(LogPath()).find("\"event\":\"end\",\"reason\":\"hangup\""), std::string::npos)
+      << ReadBytes(LogPath());
+}
+
+// A telnet subnegotiation that never ends swallows only a few dozen bytes: the key after it
+// is read.
+TEST_F(HostileLine, AnUnterminatedSubnegotiationSwallowsOnlyAFewBytes) {
+  const std::string door32 = dir.path + "/DOOR32.SYS";
+  WriteBytes(door32, "2\r\n5\r\n0\r\nBBS\r\n1\r\nJane\r\nJane\r\n10\r\n30\r\n1\r\n1\r\n");
+  SocketSession s({{"--demo", "--dropfile", door32, "--log", LogPath()}, dir.path + "/stderr"});
+  ASSERT_TRUE(s.WaitUntil([&] {
+    return s.Screen().Row(24).find("Select a group:") != std::string::npos;
+  })) << s.Screen().Screen()
+      << ReadBytes(dir.path + "/stderr");
+  s.Send(std::string("\xff\xfa\x18") + std::string(100, 'z') + "\x1b[B");
+  EXPECT_TRUE(s.WaitUntil([&] { return s.Screen().Cell(1, 4).background == 4; }))
+      << "the Down key after the subnegotiation was swallowed\n"
+      << s.Screen().Screen();
+  s.HangUp();
+  EXPECT_EQ(s.WaitForExit(10s), 1);
 }
 
 }  // namespace

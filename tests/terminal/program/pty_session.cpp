@@ -105,7 +105,7 @@ void PtySession::Send(std::string_view bytes) {
 }
 
 void PtySession::Pump(std::chrono::milliseconds wait) {
-  if (master_ == -1) {
+  if (master_ == -1 || !reading_) {
     poll(nullptr, 0, static_cast<int>(wait.count()));  // nothing to read: just let time pass
     return;
   }

@@ -58,6 +58,9 @@ class PtySession {
   std::optional<int> WaitForExit(std::chrono::milliseconds deadline);
 
   void HangUp();  // closes the line's far end, as a modem dropping the carrier
+  // From here on nothing the program writes is read, as a caller whose client stopped reading;
+  // every wait then only lets time pass.
+  void StopReading() { reading_ = false; }
   void Signal(int number);
   pid_t Pid() const { return pid_; }
   // The terminal modes of the line now, read through the test's own descriptor.
@@ -79,6 +82,7 @@ class PtySession {
   std::unique_ptr<VtermScreen> screen_;
   std::string transcript_;
   std::string answers_;  // the terminal's answers, still to send
+  bool reading_ = true;
 };
 
 }  // namespace quibe::testing

@@ -132,6 +132,16 @@ TEST(Telnet, AnEndlessSubnegotiationDoesNotSwallowTheSession) {
   EXPECT_EQ(r.data.substr(r.data.size() - 4), "keys");
 }
 
+TEST(Telnet, AnUnterminatedSubnegotiationSwallowsNoMoreThanItsLimit) {
+  // A window size, its 0xFF bytes doubled, is the longest the host reads.
+  TelnetFilter sized;
+  EXPECT_EQ(Feed(sized, "\xff\xfa\x1f\xff\xff\x50\xff\xff\x18\xff\xf0keys").data, "keys");
+  // An open one ends after 64 bytes, its option's included: the caller's keys that follow
+  // reach the session.
+  TelnetFilter open;
+  EXPECT_EQ(Feed(open, "\xff\xfa\x18" + std::string(63, 'z') + "keys").data, "keys");
+}
+
 TEST(Telnet, OutputDoublesEvery0xFF) {
   std::string out;
   AppendTelnetEscaped(
