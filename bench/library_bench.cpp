@@ -109,9 +109,10 @@ void FirstPageOfBigArea(benchmark::State& state) {
       state.SkipWithError(error.c_str());
       return;
     }
-    const std::vector<FileListItem> items = Items(std::move(entries));
+    std::vector<FileListItem> items = Items(std::move(entries));
     std::size_t bytes = 0;
     for (std::size_t i = 0; i < 20 && i < items.size(); ++i) {
+      KnowFacts(items[i].entry);
       bytes += FileRowText(items[i], false, i == 1, false).size();
     }
     benchmark::DoNotOptimize(bytes);
@@ -120,17 +121,19 @@ void FirstPageOfBigArea(benchmark::State& state) {
 }
 BENCHMARK(FirstPageOfBigArea)->Unit(benchmark::kMillisecond);
 
-// A page change: 20 rows formatted from the list in memory, the listing not read again.
+// A page change: 20 rows formatted from the list in memory, the listing not read again
+// (each file's size and date read as its row is first drawn; later rounds find them known).
 void PageOfBigArea(benchmark::State& state) {
   const std::string directory = TheLibrary().root + "/big";
   std::vector<AreaEntry> entries;
   std::string error;
   LoadAreaFiles(directory, directory + "/FILES.BBS", entries, error);
-  const std::vector<FileListItem> items = Items(std::move(entries));
+  std::vector<FileListItem> items = Items(std::move(entries));
   std::size_t top = 0;
   for (auto _ : state) {
     std::size_t bytes = 0;
     for (std::size_t i = top; i < top + 20 && i < items.size(); ++i) {
+      KnowFacts(items[i].entry);
       bytes += FileRowText(items[i], false, i == top, false).size();
     }
     top = top + 20 < items.size() ? top + 20 : 0;

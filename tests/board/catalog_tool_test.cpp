@@ -112,6 +112,35 @@ TEST_F(CatalogToolTest, DumpAsDescriptionBuildsTheSameBytes) {
   }
 }
 
+TEST_F(CatalogToolTest, AreasWithFilesGetTheHostFileAndComeBackThroughDump) {
+  WriteBytes(dir.path + "/board.ini", std::string(Board) +
+                                          "\n[area 7]\nname = Library\nfiles = /srv/files/library\n"
+                                          "listing = LIST.BBS\nuploads = yes\n");
+  ASSERT_EQ(Catalog({"build", "board.ini", "first"}).status, 0);
+  EXPECT_EQ(Listing(dir.path + "/first"),
+            (std::vector<std::string>{"FGROUPS.PB", "FILECFG.PRO", "QUIBELIB.INI"}));
+  const ToolRun source = Catalog({"dump", "--source", "first"});
+  ASSERT_EQ(source.status, 0) << source.err;
+  EXPECT_NE(source.out.find("files = /srv/files/library\nlisting = LIST.BBS\nuploads = yes\n"),
+            std::string::npos)
+      << source.out;
+  WriteBytes(dir.path + "/again.ini", source.out);
+  ASSERT_EQ(Catalog({"build", "again.ini", "second"}).status, 0);
+  for (const char* file : {"/FGROUPS.PB", "/FILECFG.PRO", "/QUIBELIB.INI"}) {
+    SCOPED_TRACE(file);
+    const std::string first = ReadBytes(dir.path + "/first" + file);
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(ReadBytes(dir.path + "/second" + file), first);
+  }
+  const ToolRun dump = Catalog({"dump", "first"});
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  EXPECT_NE(dump.out.find("QUIBELIB.INI: 1 area with files\n"
+                          "No  Uploads  Files               Listing\n"
+                          " 7      yes  /srv/files/library  LIST.BBS\n"),
+            std::string::npos)
+      << dump.out;
+}
+
 TEST_F(CatalogToolTest, DumpFindsTheFilesWhateverTheirCase) {
   WriteBytes(dir.path + "/board.ini", "[group 1]\nname = Only\n");
   ASSERT_EQ(Catalog({"build", "board.ini", "sys"}).status, 0);

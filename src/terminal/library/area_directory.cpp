@@ -37,7 +37,7 @@ std::optional<DiskFile> Examine(const std::string& real, int directoryHandle,
   if (fstatat(directoryHandle, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
     return std::nullopt;
   }
-  DiskFile file{name, real + "/" + name, 0, 0};
+  DiskFile file{name, real + "/" + name, 0, 0, true};
   if (S_ISLNK(status.st_mode)) {
     // A link may point elsewhere inside the area, never out of it.
     const std::string target = RealPath(file.path);
@@ -68,6 +68,22 @@ bool ScanAreaDirectory(const std::string& directory, const std::string& skip,
   const bool skipping = !skip.empty() && stat(skip.c_str(), &skipped) == 0;
   const int handle = dirfd(dir);
   while (const dirent* entry = readdir(dir)) {
+    // A plain file that the directory itself says is one needs no stat now: its size and
+    // date are looked up when a list shows it (ReadFileFacts). Links and entries of unknown
+    // type are examined here.
+    if (entry->d_type == DT_REG) {
+      const std::string name = entry->d_name;
+      if (!ShownName(name)) continue;
+      if (skipping && entry->d_ino == skipped.st_ino) {
+        struct stat status = {};
+        if (fstatat(handle, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            status.st_dev == skipped.st_dev && status.st_ino == skipped.st_ino) {
+          continue;
+        }
+      }
+      files.push_back({name, real + "/" + name, 0, 0, false});
+      continue;
+    }
     struct stat identity = {};
     std::optional<DiskFile> file = Examine(real, handle, entry->d_name, identity);
     if (!file) continue;
@@ -91,6 +107,14 @@ std::optional<DiskFile> FindAreaFile(const std::string& directory, std::string_v
   std::optional<DiskFile> file = Examine(real, handle, std::string(name), identity);
   close(handle);
   return file;
+}
+
+bool ReadFileFacts(const std::string& path, std::uint64_t& size, std::int64_t& modified) {
+  struct stat status = {};
+  if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  size = static_cast<std::uint64_t>(status.st_size);
+  modified = static_cast<std::int64_t>(status.st_mtime);
+  return true;
 }
 
 }  // namespace quibe::terminal

@@ -71,6 +71,7 @@ std::vector<AreaEntry> JoinListing(std::vector<ListingEntry> listed,
         entry.path = file.path;
         entry.size = file.size;
         entry.modified = file.modified;
+        entry.factsKnown = file.factsKnown;
         shown[index] = true;
       }
     }
@@ -78,9 +79,21 @@ std::vector<AreaEntry> JoinListing(std::vector<ListingEntry> listed,
   }
   for (std::size_t i = 0; i < disk.size(); ++i) {
     if (shown[i]) continue;
-    entries.push_back({false, disk[i].name, {}, disk[i].path, disk[i].size, disk[i].modified});
+    entries.push_back({false,
+                       disk[i].name,
+                       {},
+                       disk[i].path,
+                       disk[i].size,
+                       disk[i].modified,
+                       disk[i].factsKnown});
   }
   return entries;
+}
+
+void KnowFacts(AreaEntry& entry) {
+  if (entry.header || entry.path.empty() || entry.factsKnown) return;
+  if (!ReadFileFacts(entry.path, entry.size, entry.modified)) entry.path.clear();
+  entry.factsKnown = true;
 }
 
 bool LoadAreaFiles(const std::string& directory, const std::string& listingPath,

@@ -17,9 +17,14 @@ struct AreaEntry {
   std::string path;  // the file on disk; empty for a header and for a file not on disk
   std::uint64_t size = 0;
   std::int64_t modified = 0;  // seconds since 1970, UTC
+  bool factsKnown = false;    // size and modified are read; see KnowFacts
 
   bool Offline() const { return !header && path.empty(); }
 };
+
+// Reads the size and date of a file on disk when they are not known yet; a file that has
+// gone meanwhile becomes offline.
+void KnowFacts(AreaEntry& entry);
 
 // The listing and the disk together, in the listing's order: a listed file is matched to the
 // disk without regard to the case of A to Z (the exact name first), a listed file missing
@@ -32,7 +37,8 @@ std::vector<AreaEntry> JoinListing(std::vector<ListingEntry> listed,
 inline constexpr std::size_t LongestListingFile = 16u << 20;
 
 // Reads an area: the listing file (up to LongestListingFile; a missing one, or one that is
-// no regular file, lists nothing) and the directory. False with error set when the directory cannot be read.
+// no regular file, lists nothing) and the directory. False with error set when the directory cannot
+// be read.
 bool LoadAreaFiles(const std::string& directory, const std::string& listingPath,
                    std::vector<AreaEntry>& entries, std::string& error);
 

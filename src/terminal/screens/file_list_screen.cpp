@@ -20,7 +20,7 @@ void CursorTo(TerminalOutput& output, int row) {
 
 class FileList {
  public:
-  FileList(CallerInput& input, TerminalOutput& output, const FileListView& view, FileBatch& batch)
+  FileList(CallerInput& input, TerminalOutput& output, FileListView& view, FileBatch& batch)
       : input_(input), output_(output), view_(view), batch_(batch) {}
 
   FileListEnd Run() {
@@ -81,7 +81,8 @@ class FileList {
   void DrawRow(std::size_t i) {
     CursorTo(output_, FirstListRow + static_cast<int>(i - top_));
     output_.Raw(roles::Ground + std::string("\x1b[K"));
-    const FileListItem& item = view_.items[i];
+    FileListItem& item = view_.items[i];
+    KnowFacts(item.entry);
     output_.Text(FileRowText(item, Tagged(item), current_ == i, view_.showArea));
   }
 
@@ -193,7 +194,8 @@ class FileList {
 
   void Toggle() {
     if (!current_) return;
-    const FileListItem& item = view_.items[*current_];
+    FileListItem& item = view_.items[*current_];
+    KnowFacts(item.entry);
     if (item.entry.Offline()) {
       Say(roles::Error + std::string("Not on the disk now: it cannot be tagged."));
       return;
@@ -220,7 +222,7 @@ class FileList {
 
   CallerInput& input_;
   TerminalOutput& output_;
-  const FileListView& view_;
+  FileListView& view_;
   FileBatch& batch_;
   std::size_t top_ = 0;
   std::optional<std::size_t> current_;
@@ -228,12 +230,13 @@ class FileList {
 
 }  // namespace
 
-FileListEnd RunFileList(CallerInput& input, TerminalOutput& output, const FileListView& view,
+FileListEnd RunFileList(CallerInput& input, TerminalOutput& output, FileListView& view,
                         FileBatch& batch) {
   return FileList(input, output, view, batch).Run();
 }
 
-void ShowFileDetails(CallerInput& input, TerminalOutput& output, const FileListItem& item) {
+void ShowFileDetails(CallerInput& input, TerminalOutput& output, FileListItem& item) {
+  KnowFacts(item.entry);
   const AreaEntry& entry = item.entry;
   std::vector<std::string> rows;
   rows.push_back(roles::Title + Cut(entry.text, ScreenColumns));

@@ -27,10 +27,12 @@ enum class FileListEnd { Escape, Download };
 // last file, Left and Right (Page Up, Page Down) page; headers are passed over. Space tags
 // or untags the highlighted file in the batch and moves down; Enter shows the whole
 // description; R draws the screen again; D ends the list for a download, Escape ends it.
-FileListEnd RunFileList(CallerInput& input, TerminalOutput& output, const FileListView& view,
+// A file's size and date are read from the disk when its row is first drawn (the list may
+// hold thousands), so the view changes as it is shown.
+FileListEnd RunFileList(CallerInput& input, TerminalOutput& output, FileListView& view,
                         FileBatch& batch);
 
 // The whole of one file's description and facts, a screenful at a time.
-void ShowFileDetails(CallerInput& input, TerminalOutput& output, const FileListItem& item);
+void ShowFileDetails(CallerInput& input, TerminalOutput& output, FileListItem& item);
 
 }  // namespace quibe::terminal

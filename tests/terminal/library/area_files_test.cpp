@@ -39,7 +39,9 @@ struct AreaFixture {
   std::string area;
 };
 
-std::string Describe(const AreaEntry& entry) {
+// The entry as a list shows it, its size read from the disk as a row does.
+std::string Describe(AreaEntry entry) {
+  KnowFacts(entry);
   if (entry.header) return "header " + entry.text;
   std::string text = entry.text + (entry.Offline() ? " offline" : " " + std::to_string(entry.size));
   for (const std::string& line : entry.description) text += "|" + line;
@@ -70,6 +72,27 @@ TEST(AreaFiles, ListingAndDiskMeetWithinTheDirectoryOnly) {
     }
   }
   EXPECT_EQ(entries[2].path, fixture.area + "/quake.zip");
+}
+
+TEST(AreaFiles, SizesAndDatesAreReadWhenAskedForAndAGoneFileBecomesOffline) {
+  AreaFixture fixture;
+  std::vector<AreaEntry> entries;
+  std::string error;
+  ASSERT_TRUE(LoadAreaFiles(fixture.area, fixture.area + "/FILES.BBS", entries, error));
+  AreaEntry doom = entries[1];
+  ASSERT_EQ(doom.text, "DOOM.ZIP");
+  KnowFacts(doom);
+  EXPECT_TRUE(doom.factsKnown);
+  EXPECT_EQ(doom.size, 1234u);
+  EXPECT_GT(doom.modified, 0);
+  AreaEntry quake = entries[2];
+  ASSERT_EQ(unlink((fixture.area + "/quake.zip").c_str()), 0);
+  KnowFacts(quake);
+  EXPECT_TRUE(quake.Offline());
+  AreaEntry header = entries[0];
+  KnowFacts(header);
+  EXPECT_TRUE(header.header);
+  EXPECT_EQ(header.size, 0u);
 }
 
 TEST(AreaFiles, ExactNameWinsOverOneThatDiffersInCase) {
