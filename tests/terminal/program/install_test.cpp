@@ -61,6 +61,9 @@ TEST(Install, TheTreeHoldsTheProgramsTheSharedFilesAndTheManualPage) {
     EXPECT_FALSE(installed.empty());
     EXPECT_EQ(installed, ReadBytes(std::string(QUIBE_DEMO_DIR) + "/" + name));
   }
+  EXPECT_EQ(ReadBytes(share + "quibe.js"),
+            ReadBytes(std::string(QUIBE_SOURCE_ROOT) + "/scripts/synchronet/quibe.js"));
+  EXPECT_FALSE(ReadBytes(share + "quibe.js").empty());
   const std::string manual = prefix.path + "/share/man/man1/quibe.1";
   EXPECT_EQ(ReadBytes(manual), ReadBytes(std::string(QUIBE_SOURCE_ROOT) + "/man/quibe.1"));
   if (Executable("/usr/bin/groff")) {
