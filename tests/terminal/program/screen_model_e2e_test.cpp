@@ -77,12 +77,15 @@ class ModelBesidePlain : public ::testing::TestWithParam<bool> {
 TEST_P(ModelBesidePlain, EveryKeyLeavesTheSameScreen) {
   auto plain = Start(true);
   auto modelled = Start(false);
-  // The plain run shows the text, then the modelled run shows the same screen.
+  // The plain run shows the text, then the modelled run shows the same screen; the plain
+  // run's screen may still be on its way, so both are read while waiting.
+  const auto readPlain = [&] { plain->WaitUntil([] { return false; }, 1ms); };
   const auto expectSameScreens = [&](const std::string& keys, const std::string& shown) {
     ASSERT_TRUE(plain->WaitUntil([&] { return plain->Screen().find(shown) != std::string::npos; }))
         << "after " << keys << ", no \"" << shown << "\" on the plain run's screen:\n"
         << plain->Screen();
     EXPECT_TRUE(modelled->WaitUntil([&] {
+      readPlain();
       return ScreenDifference(plain->Terminal(), modelled->Terminal()).empty();
     })) << "after "
         << keys << ": " << ScreenDifference(plain->Terminal(), modelled->Terminal()) << "\nplain:\n"
@@ -106,6 +109,7 @@ TEST_P(ModelBesidePlain, EveryKeyLeavesTheSameScreen) {
   };
   EXPECT_TRUE(plain->WaitUntil([&] { return cleared(*plain); })) << plain->Screen();
   EXPECT_TRUE(modelled->WaitUntil([&] {
+    readPlain();
     return ScreenDifference(plain->Terminal(), modelled->Terminal()).empty();
   })) << ScreenDifference(plain->Terminal(), modelled->Terminal());
   EXPECT_LT(modelled->Transcript().size(), plain->Transcript().size());
