@@ -84,7 +84,7 @@ int Import(const std::string& kind, const std::string& source, const std::string
   }
   for (const std::string& note : board.Notes()) std::cerr << "quibe-catalog: " << note << "\n";
   std::string error;
-  if (!WriteImportedBoard(directory, board, kind + " " + source, error)) {
+  if (!WriteImportedBoard(directory, board, error)) {
     std::cerr << "quibe-catalog: " << error << "\n";
     return FileFailure;
   }

@@ -15,11 +15,11 @@ bool IsAreaCode(std::string_view code) {
   return true;
 }
 
-std::string FormatAreaCodes(const AreaCodes& codes, std::string_view origin) {
-  std::string text = "; The BBS's own code of each file area (area number=code), written by\n";
-  text += "; quibe-catalog import from ";
-  text += origin;
-  text += ". quibe names the areas of a handed-off request by them.\n";
+std::string FormatAreaCodes(const AreaCodes& codes) {
+  std::string text =
+      "; The BBS's own code of each file area (area number=code), which quibe names the areas\n"
+      "; of a handed-off request by. Written by quibe-catalog from the board description (an\n"
+      "; area's code key) or an import; edit that instead.\n";
   for (const auto& [number, code] : codes) {
     text += std::to_string(number) + "=" + code + "\n";
   }

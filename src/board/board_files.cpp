@@ -91,6 +91,17 @@ bool ReadBoardFiles(const std::string& directory, LoadedBoard& board, std::strin
       loaded.libraryError = why.rfind(libraryPath, 0) == 0 ? why : libraryPath + ":" + why;
     }
   }
+  // The area codes are there only on a board imported from a BBS or given codes.
+  const std::string codesPath = Join(directory, BoardFileName(directory, AreaCodeFileName));
+  if (fs::exists(codesPath, code)) {
+    std::string codeBytes;
+    std::string why;
+    if (ReadFileBytes(codesPath, codeBytes, why)) {
+      loaded.records.codes = ParseAreaCodes(codeBytes);
+    } else {
+      loaded.libraryError = why;
+    }
+  }
   board = std::move(loaded);
   return true;
 }
@@ -103,20 +114,23 @@ bool WriteBoardFiles(const std::string& directory, const BoardRecords& records,
     error = directory + ": cannot create the directory: " + code.message();
     return false;
   }
-  // The host file only where an area keeps files on disk; a stale one goes.
-  const bool library = !records.libraries.empty();
-  const int count = library ? 3 : 2;
-  const std::string targets[3] = {Join(directory, BoardFileName(directory, GroupFileName)),
+  // The host file only where an area keeps files on disk, the codes only where an area has
+  // one; a stale file of either goes.
+  const bool present[4] = {true, true, !records.libraries.empty(), !records.codes.empty()};
+  const std::string targets[4] = {Join(directory, BoardFileName(directory, GroupFileName)),
                                   Join(directory, BoardFileName(directory, AreaFileName)),
-                                  Join(directory, BoardFileName(directory, LibraryFileName))};
-  const std::string contents[3] = {GroupFileBytes(records.groups), AreaFileBytes(records.areas),
-                                   library ? LibraryFileBytes(records.libraries) : ""};
-  std::string temporaries[3];
+                                  Join(directory, BoardFileName(directory, LibraryFileName)),
+                                  Join(directory, BoardFileName(directory, AreaCodeFileName))};
+  const std::string contents[4] = {GroupFileBytes(records.groups), AreaFileBytes(records.areas),
+                                   present[2] ? LibraryFileBytes(records.libraries) : "",
+                                   present[3] ? FormatAreaCodes(records.codes) : ""};
+  std::string temporaries[4];
   bool ok = true;
-  for (int i = 0; ok && i < count; ++i) {
-    ok = WriteTemporary(directory, contents[i], temporaries[i], error);
+  for (int i = 0; ok && i < 4; ++i) {
+    if (present[i]) ok = WriteTemporary(directory, contents[i], temporaries[i], error);
   }
-  for (int i = 0; ok && i < count; ++i) {
+  for (int i = 0; ok && i < 4; ++i) {
+    if (!present[i]) continue;
     if (std::rename(temporaries[i].c_str(), targets[i].c_str()) != 0) {
       error = targets[i] + ": cannot write: " + std::strerror(errno);
       ok = false;
@@ -127,9 +141,11 @@ bool WriteBoardFiles(const std::string& directory, const BoardRecords& records,
   for (const std::string& temporary : temporaries) {
     if (!temporary.empty()) ::unlink(temporary.c_str());
   }
-  if (ok && !library && ::unlink(targets[2].c_str()) != 0 && errno != ENOENT) {
-    error = targets[2] + ": cannot remove: " + std::strerror(errno);
-    ok = false;
+  for (int i = 2; ok && i < 4; ++i) {
+    if (!present[i] && ::unlink(targets[i].c_str()) != 0 && errno != ENOENT) {
+      error = targets[i] + ": cannot remove: " + std::strerror(errno);
+      ok = false;
+    }
   }
   return ok;
 }

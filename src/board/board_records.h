@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "board/area_codes.h"
 #include "board/area_library.h"
 
 namespace quibe::board {
@@ -38,6 +39,7 @@ struct BoardRecords {
   std::vector<GroupFields> groups;
   std::vector<AreaFields> areas;
   AreaLibraries libraries;  // the host file beside them: areas whose files lie on disk
+  AreaCodes codes;          // AREACODE.TXT beside them: the areas' codes in their BBS
 };
 
 // What a board directory holds, as read back for a dump.

@@ -104,6 +104,15 @@ std::string DumpTables(const LoadedBoard& board) {
            (libraries.size() == 1 ? " area" : " areas") + " with files\n" +
            Table(libraryHeading, libraries);
   }
+  if (!board.records.codes.empty()) {
+    std::vector<Row> codes;
+    for (const auto& [number, code] : board.records.codes) {
+      codes.push_back({std::to_string(number), code});
+    }
+    out += "\n" + std::string(AreaCodeFileName) + ": " + std::to_string(codes.size()) +
+           (codes.size() == 1 ? " area code" : " area codes") + "\n" +
+           Table(Row{"No", "Code"}, codes);
+  }
   if (!board.libraryError.empty()) out += "\n" + board.libraryError + "\n";
   return out;
 }

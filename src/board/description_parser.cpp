@@ -188,6 +188,7 @@ class Parser {
     const bool known =
         section_->kind == Kind::Group ? ReadGroupKey(groups_[section_->number], key, value, why)
         : IsLibraryKey(key) ? ReadLibraryKey(libraries_[section_->number], key, value, why)
+        : key == "code"     ? ReadCode(codes_[section_->number], value, why)
                             : ReadAreaKey(areas_[section_->number], key, value, why);
     if (!known && why.empty()) {
       return Fail(lineNumber, "unknown key '" + written + "' for " +
@@ -246,6 +247,16 @@ class Parser {
     return true;
   }
 
+  static bool ReadCode(std::string& code, std::string_view value, std::string& why) {
+    if (!IsAreaCode(value)) {
+      why = "'" + std::string(value) +
+            "' is no code: 1 to 64 printable characters, no blank and no '='";
+      return false;
+    }
+    code = std::string(value);
+    return true;
+  }
+
   static bool ReadName(std::string& name, std::string_view value, std::size_t longest,
                        const char* what, std::string& why) {
     if (!ParseNameValue(value, name, why)) return false;
@@ -275,6 +286,7 @@ class Parser {
     if (!areas_.empty()) board.areas.resize(static_cast<std::size_t>(areas_.rbegin()->first));
     for (const auto& [number, area] : areas_) board.areas[number - 1] = area;
     board.libraries = libraries_;
+    board.codes = codes_;
     return board;
   }
 
@@ -284,6 +296,7 @@ class Parser {
   std::map<int, GroupFields> groups_;
   std::map<int, AreaFields> areas_;
   AreaLibraries libraries_;
+  AreaCodes codes_;
   std::map<int, int> groupLines_;  // record number to the line of its section
   std::map<int, int> areaLines_;
 };

@@ -82,6 +82,10 @@ std::string DescribeBoard(const LoadedBoard& board) {
       if (!library->second.listing.empty()) Key(out, "listing", library->second.listing);
       Key(out, "uploads", library->second.uploads ? "yes" : "no");
     }
+    if (const auto code = board.records.codes.find(static_cast<int>(i + 1));
+        code != board.records.codes.end()) {
+      Key(out, "code", code->second);
+    }
     out += "\n";
   }
   Tail(out, board.areaTailBytes, board.areaFile);

@@ -1,19 +1,10 @@
 #include "board/imported_board.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
 
 #include "board/access_letters.h"
 #include "board/board_files.h"
 #include "board/record_layout.h"
-#include "common/whole_files.h"
 
 namespace quibe::board {
 
@@ -102,7 +93,7 @@ int BoardImport::AddArea(const std::vector<int>& groups, std::string_view name,
     Note(std::string(label) + ": its directory is left out: " + why);
   }
   if (IsAreaCode(code)) {
-    codes_[number] = std::string(code);
+    records_.codes[number] = std::string(code);
   } else {
     Note(std::string(label) + ": its code '" + std::string(code) +
          "' cannot stand in a list of codes (blanks, '=' or over 64 characters): none kept");
@@ -118,22 +109,8 @@ void BoardImport::MarkArea(int number, bool cdRom, bool markF) {
 }
 
 bool WriteImportedBoard(const std::string& directory, const BoardImport& board,
-                        std::string_view origin, std::string& error) {
-  if (!WriteBoardFiles(directory, board.Records(), error)) return false;
-  const std::string path =
-      (std::filesystem::path(directory) / BoardFileName(directory, AreaCodeFileName)).string();
-  const std::string temporary = path + ".new";
-  const int handle =
-      ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  const bool written =
-      handle >= 0 && common::WriteAll(handle, FormatAreaCodes(board.Codes(), origin));
-  const bool closed = handle >= 0 && ::close(handle) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = path + ": cannot write: " + std::strerror(errno);
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+                        std::string& error) {
+  return WriteBoardFiles(directory, board.Records(), error);
 }
 
 }  // namespace quibe::board

@@ -47,7 +47,7 @@ class BoardImport {
   void Note(std::string text) { notes_.push_back(kind_ + ": " + std::move(text)); }
 
   const BoardRecords& Records() const { return records_; }
-  const AreaCodes& Codes() const { return codes_; }
+  const AreaCodes& Codes() const { return records_.codes; }
   const std::vector<std::string>& Notes() const { return notes_; }
 
  private:
@@ -56,14 +56,11 @@ class BoardImport {
 
   std::string kind_;
   BoardRecords records_;
-  AreaCodes codes_;
   std::vector<std::string> notes_;
 };
 
 // Writes FGROUPS.PB, FILECFG.PRO, the host file of the areas' directories (QUIBELIB.INI) and
-// AREACODE.TXT into directory, each under a temporary name and then renamed. False with
-// "PATH: message" in error when a file cannot be written.
-bool WriteImportedBoard(const std::string& directory, const BoardImport& board,
-                        std::string_view origin, std::string& error);
+// AREACODE.TXT into directory, as WriteBoardFiles does.
+bool WriteImportedBoard(const std::string& directory, const BoardImport& board, std::string& error);
 
 }  // namespace quibe::board

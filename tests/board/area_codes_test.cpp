@@ -22,7 +22,7 @@ TEST(AreaCodes, WhatAScriptCanSplitIsACode) {
 
 TEST(AreaCodes, WrittenCodesReadBack) {
   const AreaCodes codes = {{1, "main_uploads"}, {17, "games/dos"}, {32767, "7"}};
-  const std::string text = FormatAreaCodes(codes, "ctrl/file.ini");
+  const std::string text = FormatAreaCodes(codes);
   EXPECT_EQ(text.substr(0, 1), ";");
   EXPECT_NE(text.find("\n1=main_uploads\n17=games/dos\n32767=7\n"), std::string::npos) << text;
   EXPECT_EQ(ParseAreaCodes(text), codes);

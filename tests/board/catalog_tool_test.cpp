@@ -141,6 +141,51 @@ TEST_F(CatalogToolTest, AreasWithFilesGetTheHostFileAndComeBackThroughDump) {
       << dump.out;
 }
 
+TEST_F(CatalogToolTest, AreaCodesGoToTheirFileAndComeBackThroughDump) {
+  WriteBytes(dir.path + "/board.ini",
+             std::string(Board) + "\n[area 7]\nname = Games\ncode = main_games\n");
+  ASSERT_EQ(Catalog({"build", "board.ini", "first"}).status, 0);
+  EXPECT_EQ(Listing(dir.path + "/first"),
+            (std::vector<std::string>{"AREACODE.TXT", "FGROUPS.PB", "FILECFG.PRO"}));
+  EXPECT_NE(ReadBytes(dir.path + "/first/AREACODE.TXT").find("\n7=main_games\n"),
+            std::string::npos);
+  const ToolRun source = Catalog({"dump", "--source", "first"});
+  ASSERT_EQ(source.status, 0) << source.err;
+  EXPECT_NE(source.out.find("allGroups = no\ncode = main_games\n"), std::string::npos)
+      << source.out;
+  const ToolRun dump = Catalog({"dump", "first"});
+  EXPECT_NE(dump.out.find("AREACODE.TXT: 1 area code\nNo  Code\n 7  main_games\n"),
+            std::string::npos)
+      << dump.out;
+  // Built again from a description without codes, the board keeps no stale codes.
+  WriteBytes(dir.path + "/plain.ini", Board);
+  ASSERT_EQ(Catalog({"build", "plain.ini", "first"}).status, 0);
+  EXPECT_EQ(Listing(dir.path + "/first"), (std::vector<std::string>{"FGROUPS.PB", "FILECFG.PRO"}));
+  // A code no list of codes could carry is refused with its line.
+  WriteBytes(dir.path + "/bad.ini", "[area 1]\nname = A\ncode = two words\n");
+  const ToolRun bad = Catalog({"build", "bad.ini", "bad"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.err,
+            "bad.ini:3: code: 'two words' is no code: 1 to 64 printable characters, no blank "
+            "and no '='\n");
+}
+
+TEST_F(CatalogToolTest, AnImportedBoardComesBackWholeThroughItsDescription) {
+  const std::string samples = std::string(std::getenv("QUIBE_SOURCE_DIR")) + "/tests/board/samples";
+  ASSERT_EQ(Catalog({"import", "synchronet", samples + "/synchronet/ctrl", "first"}).status, 0);
+  const ToolRun source = Catalog({"dump", "--source", "first"});
+  ASSERT_EQ(source.status, 0) << source.err;
+  WriteBytes(dir.path + "/again.ini", source.out);
+  const ToolRun again = Catalog({"build", "again.ini", "second"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  for (const char* file : {"/FGROUPS.PB", "/FILECFG.PRO", "/QUIBELIB.INI", "/AREACODE.TXT"}) {
+    SCOPED_TRACE(file);
+    const std::string first = ReadBytes(dir.path + "/first" + file);
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(ReadBytes(dir.path + "/second" + file), first);
+  }
+}
+
 TEST_F(CatalogToolTest, DumpFindsTheFilesWhateverTheirCase) {
   WriteBytes(dir.path + "/board.ini", "[group 1]\nname = Only\n");
   ASSERT_EQ(Catalog({"build", "board.ini", "sys"}).status, 0);
