@@ -103,6 +103,12 @@ function quibeAction(result, settings, areaCodes) {
   return { action: action, all: result.all, codes: codes };
 }
 
+// The group to run quibe in next: the one the caller chose in this run, else (a run started
+// in a group with -a -n chooses none, and reports 0) the one it was started in.
+function quibeNextGroup(previous, result) {
+  return result.fileGroup > 0 ? result.fileGroup : previous;
+}
+
 // Synchronet's first flag set (bit 0 is A) as quibe's --flags letters.
 function quibeFlagLetters(flags) {
   var letters = "";
@@ -231,14 +237,15 @@ function quibeMain() {
       areaCodes = quibeReadAreaCodes(quibeReadFile(settings.board + "/AREACODE.TXT") || "");
     }
     quibeCarryOut(quibeAction(result, settings, areaCodes));
-    group = result.fileGroup;
+    group = quibeNextGroup(group, result);
   }
 }
 
 if (typeof module !== "undefined" && module.exports) {
   module.exports = { readResult: quibeReadResult, requestCodes: quibeRequestCodes,
                      readAreaCodes: quibeReadAreaCodes, action: quibeAction,
-                     flagLetters: quibeFlagLetters, door32: quibeDoor32,
+                     nextGroup: quibeNextGroup, flagLetters: quibeFlagLetters,
+                     door32: quibeDoor32,
                      commandLine: quibeCommandLine, defaults: QuibeDefaults,
                      handedOff: QuibeHandedOff };
 } else {

@@ -81,6 +81,15 @@ check("an upload goes to the chosen area's directory when the request names none
   assert.deepStrictEqual(quibe.action(r, quibe.defaults, null).codes, []);
 });
 
+check("the next run's group: the one chosen, else the one started in", () => {
+  const chosen = quibe.readResult("FileGroup=2\nFileArea=0\nOptionFlags=10\nFunction=31\n");
+  assert.strictEqual(quibe.nextGroup(0, chosen), 2);
+  // A run started with -a -n 2 chooses no group: its result says 0.
+  const within = quibe.readResult("FileGroup=0\nFileArea=5\nOptionFlags=10\nFunction=31\n");
+  assert.strictEqual(quibe.nextGroup(2, within), 2);
+  assert.strictEqual(quibe.nextGroup(0, within), 0);  // never in a group: the group list
+});
+
 check("flags, drop file and command line", () => {
   assert.strictEqual(quibe.flagLetters(0), "");
   assert.strictEqual(quibe.flagLetters((1 << 0) | (1 << 2) | (1 << 25)), "ACZ");

@@ -108,6 +108,29 @@ TEST_F(HandOff, ASearchOfEveryAreaNamesThemAll) {
             "FileGroup=2\nFileArea=0\nOptionFlags=10\nFunction=35\nData=*\nAreas=*\nCodes=*\n");
 }
 
+TEST_F(HandOff, StartedAgainInTheResultsGroupTheCallerIsBackInItsAreaList) {
+  auto first = StartInGroupTwo({"--handoff", "31"});
+  first->Send(Down + "\r");  // list area 5: handed off
+  ASSERT_EQ(first->WaitForExit(10s), HandedOffStatus) << first->Screen();
+  ASSERT_EQ(ReadBytes(ResultPath()).rfind("FileGroup=2\n", 0), 0u);
+
+  // What a BBS's script does next: quibe with the module's -a -n and the result's group.
+  PtySession::Launch launch;
+  launch.arguments = {"--system-dir", board.path,   "--charset", "utf8", "--handoff", "31",
+                      "--result",     ResultPath(), "--",        "-a",   "-n",        "2"};
+  PtySession again(launch);
+  ASSERT_TRUE(again.WaitUntil([&] {
+    return again.Row(24).find("(Space)") != std::string::npos && BarOn(again, 3);
+  })) << again.Screen();
+  // Group 2's areas from its first, the bar on it (tags and the bar's place are not kept).
+  EXPECT_EQ(again.Row(3).rfind("[   1]", 0), 0u) << again.Screen();
+  EXPECT_EQ(again.Row(4).rfind("[   5]", 0), 0u) << again.Screen();
+  EXPECT_EQ(again.Row(5).rfind("[   8]", 0), 0u) << again.Screen();
+  again.Send("\x1b");  // Escape leaves Quibe: the script's loop ends
+  EXPECT_EQ(again.WaitForExit(10s), 0) << again.Screen();
+  EXPECT_EQ(ReadBytes(ResultPath()), "FileGroup=0\nFileArea=0\nOptionFlags=10\n");
+}
+
 TEST_F(HandOff, AFunctionNotListedIsStillShownAndTheRunEndsAsBefore) {
   auto session = StartInGroupTwo({"--handoff", "32"});
   session->Send("\r");  // list area 1: function 31, not handed off, the host's own listing
