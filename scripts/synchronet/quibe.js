@@ -179,7 +179,10 @@ function quibeDownload(codes) {
 }
 
 function quibeCarryOut(request) {
-  var dirs = request.codes.filter(function (code) { return code in file_area.dir; });
+  // Only directories this board has and the caller may see.
+  var dirs = request.codes.filter(function (code) {
+    return code in file_area.dir && file_area.dir[code].can_access;
+  });
   switch (request.action) {
     case "list":
       dirs.forEach(function (code) { bbs.list_files(code); });
@@ -203,8 +206,10 @@ function quibeCarryOut(request) {
       });
       break;
     case "download":
+      // Every area: every directory the caller may download from (the batch queue's own
+      // limits still hold).
       if (request.all) dirs = Object.keys(file_area.dir);
-      quibeDownload(dirs);
+      quibeDownload(dirs.filter(function (code) { return file_area.dir[code].can_download; }));
       break;
     case "upload":
       if (dirs.length > 0) bbs.upload_file(dirs[0]);
