@@ -68,6 +68,19 @@ void TerminalOutput::Raw(std::string_view bytes) {
   Append(bytes);
 }
 
+void TerminalOutput::Program(std::string_view bytes) {
+  if (gone_) return;
+  colorInForce_ = 0;
+  if (model_) {
+    painted_.clear();
+    model_->Paint(painted_);
+    model_->Forget();
+    Send(painted_);
+  }
+  Send(bytes);
+  FlushWhenLarge();
+}
+
 void TerminalOutput::Negotiation(std::string_view telnet) {
   if (gone_) return;
   pending_.append(telnet);

@@ -33,9 +33,12 @@ class TerminalOutput {
   // On a telnet connection every 0xFF that goes out is doubled, as IAC IAC.
   void SpeakTelnet() { telnet_ = true; }
 
-  void Module(std::string_view bytes);        // the module's bytes, translated (no "\t" here)
-  void Text(std::string_view cp437);          // host text: code page 437, control bytes kept
-  void Raw(std::string_view bytes);           // terminal bytes as they are
+  void Module(std::string_view bytes);  // the module's bytes, translated (no "\t" here)
+  void Text(std::string_view cp437);    // host text: code page 437, control bytes kept
+  void Raw(std::string_view bytes);     // terminal bytes as they are
+  // A program's own bytes relayed to the caller (a transfer's): never read by the screen
+  // model, which sends what it owes first and from then on takes the screen as unknown.
+  void Program(std::string_view bytes);
   void Negotiation(std::string_view telnet);  // telnet commands, never doubled
 
   // Sends what is collected. The final flush of a run gives up sooner on a stalled line.
