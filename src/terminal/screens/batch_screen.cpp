@@ -14,12 +14,6 @@ namespace {
 constexpr std::size_t ListRows = 20;
 constexpr int FirstListRow = 3;
 
-const std::string ClearScreen = std::string(roles::Ground) + "\x1b[2J";
-
-void CursorTo(TerminalOutput& output, int row) {
-  output.Raw("\x1b[" + std::to_string(row) + ";1H" + roles::Ground + "\x1b[K");
-}
-
 std::string RightAligned(const std::string& text, std::size_t columns) {
   return text.size() >= columns ? text : std::string(columns - text.size(), ' ') + text;
 }
@@ -72,7 +66,7 @@ class BatchScreen {
   std::size_t PageEnd() const { return std::min(Count(), top_ + ListRows); }
 
   void DrawRow(std::size_t i) {
-    CursorTo(output_, FirstListRow + static_cast<int>(i - top_));
+    ClearRow(output_, FirstListRow + static_cast<int>(i - top_));
     if (i >= Count()) return;
     const BatchFile& file = batch_.Files()[i];
     std::string name = Cut(file.name, 40);
@@ -96,12 +90,12 @@ class BatchScreen {
 
   void DrawPage() {
     for (std::size_t i = top_; i < top_ + ListRows; ++i) DrawRow(i);
-    CursorTo(output_, FirstListRow + static_cast<int>(ListRows));
+    ClearRow(output_, FirstListRow + static_cast<int>(ListRows));
     output_.Text(FileListBottomFrame(Summary(), PageEnd() < Count()));
   }
 
   void DrawPrompt() {
-    CursorTo(output_, PageRows + 1);
+    ClearRow(output_, PageRows + 1);
     output_.Text(PromptKey("Arrows", roles::Note) + " " + PromptKey("Escape", roles::Note) + " " +
                  PromptKey("Space", roles::Note) + roles::Text + " remove " +
                  PromptKey(PromptWord("Clear"), roles::Note) + " " +
@@ -109,10 +103,10 @@ class BatchScreen {
   }
 
   void DrawAll() {
-    output_.Raw(ClearScreen);
-    CursorTo(output_, 1);
+    ClearWholeScreen(output_);
+    ClearRow(output_, 1);
     output_.Text(FileListTitle("Your batch of files to download"));
-    CursorTo(output_, 2);
+    ClearRow(output_, 2);
     output_.Text(FileListTopFrame("File batch"));
     DrawPage();
     DrawPrompt();

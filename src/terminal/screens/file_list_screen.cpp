@@ -12,12 +12,6 @@ namespace {
 constexpr int ListRows = 20;
 constexpr int FirstListRow = 3;
 
-const std::string ClearScreen = std::string(roles::Ground) + "\x1b[2J";
-
-void CursorTo(TerminalOutput& output, int row) {
-  output.Raw("\x1b[" + std::to_string(row) + ";1H");
-}
-
 class FileList {
  public:
   FileList(CallerInput& input, TerminalOutput& output, FileListView& view, FileBatch& batch)
@@ -79,8 +73,7 @@ class FileList {
   }
 
   void DrawRow(std::size_t i) {
-    CursorTo(output_, FirstListRow + static_cast<int>(i - top_));
-    output_.Raw(roles::Ground + std::string("\x1b[K"));
+    ClearRow(output_, FirstListRow + static_cast<int>(i - top_));
     FileListItem& item = view_.items[i];
     KnowFacts(item.entry);
     output_.Text(FileRowText(item, Tagged(item), current_ == i, view_.showArea));
@@ -97,13 +90,12 @@ class FileList {
   }
 
   void DrawBottom() {
-    CursorTo(output_, FirstListRow + ListRows);
+    MoveToRow(output_, FirstListRow + ListRows);
     output_.Text(FileListBottomFrame(Detail(), PageEnd() < Count()));
   }
 
   void DrawPrompt() {
-    CursorTo(output_, PageRows + 1);
-    output_.Raw(roles::Ground + std::string("\x1b[K"));
+    ClearRow(output_, PageRows + 1);
     std::string prompt = PromptKey("Arrows", roles::Note) + " " + PromptKey("Enter", roles::Note) +
                          " " + PromptKey("Escape", roles::Note) + " " +
                          PromptKey("Space", roles::Note) + " \xf9\xf9 " +
@@ -119,18 +111,17 @@ class FileList {
       if (i < Count()) {
         DrawRow(i);
       } else {
-        CursorTo(output_, FirstListRow + static_cast<int>(i - top_));
-        output_.Raw(roles::Ground + std::string("\x1b[K"));
+        ClearRow(output_, FirstListRow + static_cast<int>(i - top_));
       }
     }
     DrawBottom();
   }
 
   void DrawAll() {
-    output_.Raw(ClearScreen);
-    CursorTo(output_, 1);
+    ClearWholeScreen(output_);
+    MoveToRow(output_, 1);
     output_.Text(FileListTitle(view_.title));
-    CursorTo(output_, 2);
+    MoveToRow(output_, 2);
     output_.Text(FileListTopFrame(view_.label));
     DrawPage();
     DrawPrompt();

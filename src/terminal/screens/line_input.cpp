@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "terminal/wire/color_roles.h"
+#include "terminal/screens/screen_pages.h"
 
 namespace quibe::terminal {
 
@@ -49,7 +49,7 @@ void ReadLine(CallerInput& input, TerminalOutput& output, char* buffer, int maxL
 
 std::string AskOnPromptRow(CallerInput& input, TerminalOutput& output, std::string_view prompt,
                            int maxLength) {
-  output.Raw("\x1b[24;1H" + std::string(roles::Ground) + "\x1b[K");
+  ClearRow(output, PageRows + 1);
   output.Text(prompt);
   std::string buffer(static_cast<std::size_t>(std::max(maxLength, 0)) + 1, '\0');
   ReadLine(input, output, buffer.data(), maxLength);

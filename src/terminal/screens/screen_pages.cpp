@@ -8,19 +8,14 @@ namespace quibe::terminal {
 
 namespace {
 
-const std::string ClearScreen = std::string(roles::Ground) + "\x1b[2J";
-
 const std::string ContinuePrompt = PromptWord("Press") + " " + PromptKey("Enter", roles::Text) +
                                    " " + PromptWord("to") + " " + PromptWord("continue") +
                                    roles::Note + "...";
 
 bool IsSequenceFinal(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
 
-void MoveTo(TerminalOutput& output, int row) { output.Raw("\x1b[" + std::to_string(row) + ";1H"); }
-
 void ShowPrompt(TerminalOutput& output, std::string_view prompt) {
-  MoveTo(output, PageRows + 1);
-  output.Raw(roles::Ground + std::string("\x1b[K"));
+  ClearRow(output, PageRows + 1);
   output.Raw(prompt);
 }
 
@@ -68,6 +63,19 @@ PageKey ReadPageKey(CallerInput& input) {
 }
 
 }  // namespace
+
+void MoveToRow(TerminalOutput& output, int row) {
+  output.Raw("\x1b[" + std::to_string(row) + ";1H");
+}
+
+void ClearRow(TerminalOutput& output, int row) {
+  MoveToRow(output, row);
+  output.Raw(roles::Ground + std::string("\x1b[K"));
+}
+
+void ClearWholeScreen(TerminalOutput& output) {
+  output.Raw(roles::Ground + std::string("\x1b[2J"));
+}
 
 std::string PromptWord(std::string_view word) {
   return roles::Note + std::string(word.substr(0, 1)) + roles::Text + std::string(word.substr(1));
@@ -163,10 +171,10 @@ void ShowPages(CallerInput& input, TerminalOutput& output, PageSource& source) {
   const std::size_t pages = source.Pages();
   std::size_t page = 0;
   for (;;) {
-    output.Raw(ClearScreen);
+    ClearWholeScreen(output);
     const std::vector<std::string> rows = source.Rows(page);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      MoveTo(output, static_cast<int>(i) + 1);
+      MoveToRow(output, static_cast<int>(i) + 1);
       output.Text(rows[i]);
     }
     if (page + 1 == pages) {

@@ -14,6 +14,13 @@ namespace quibe::terminal {
 inline constexpr int ScreenColumns = 79;
 inline constexpr int PageRows = 23;
 
+// The cursor to column 1 of a row (from 1).
+void MoveToRow(TerminalOutput& output, int row);
+// A row emptied in the ground colour, the cursor at its start.
+void ClearRow(TerminalOutput& output, int row);
+// The whole screen emptied in the ground colour, the cursor at the top left.
+void ClearWholeScreen(TerminalOutput& output);
+
 // A prompt's word: its first letter in the note colour, the rest in the text colour.
 std::string PromptWord(std::string_view word);
 // A key's name in brackets, the name in the colour role given.
