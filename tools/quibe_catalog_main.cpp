@@ -13,6 +13,10 @@
 #include "board/description_parser.h"
 #include "board/description_writer.h"
 
+#ifndef QUIBE_VERSION
+#define QUIBE_VERSION "2.0.0"
+#endif
+
 namespace {
 
 using namespace quibe::board;
@@ -26,6 +30,7 @@ constexpr const char* Usage =
     "usage: quibe-catalog dump [--source] DIR\n"
     "       quibe-catalog build SOURCE DIR\n"
     "       quibe-catalog import synchronet|enigma|mystic SOURCE DIR\n"
+    "       quibe-catalog --help | --version\n"
     "\n"
     "  dump DIR           show the groups of DIR/FGROUPS.PB and the areas of DIR/FILECFG.PRO\n"
     "  dump --source DIR  write them as a description that build turns into the same bytes\n"
@@ -36,6 +41,8 @@ constexpr const char* Usage =
     "                     the BBS) from the BBS's file areas: SOURCE is Synchronet's\n"
     "                     ctrl/file.ini, ENiGMA's config.hjson or Mystic's data directory;\n"
     "                     what cannot be mapped is said on stderr (access: made sysop-only)\n"
+    "  --help             show this text and exit\n"
+    "  --version          show the version and exit\n"
     "\n"
     "Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments or input.\n";
 
@@ -98,6 +105,10 @@ int main(int argc, char** argv) {
   for (std::string_view arg : args) {
     if (arg == "--help" || arg == "-h") {
       std::cout << Usage;
+      return Done;
+    }
+    if (arg == "--version") {
+      std::cout << "quibe-catalog " << QUIBE_VERSION << "\n";
       return Done;
     }
   }

@@ -312,6 +312,11 @@ TEST_F(CatalogToolTest, UsageAndFileErrors) {
   const ToolRun help = Catalog({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("usage: quibe-catalog"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+  const ToolRun version = Catalog({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "quibe-catalog 2.0.0\n");
+  EXPECT_EQ(version.err, "");
   EXPECT_EQ(Listing(dir.path), std::vector<std::string>{"folder"});
 }
 

@@ -81,6 +81,23 @@ TEST(HostFiles, TextReadsSeeLineFeedsAndBinaryReadsTheBytes) {
   EXPECT_EQ(ReadAll(empty), "");
 }
 
+TEST(HostFiles, TextReadsEndAtControlZAndBinaryReadsGoOn) {
+  TempDir dir;
+  const std::string path = dir.path + "/QUIBE.INI";
+  // A settings file as a DOS editor saves it: the last line, then ^Z, then what follows it.
+  WriteBytes(path, "[Functions]\r\nData=abc\r\n\x1a\x1a junk\r\nData=xyz\r\n");
+  std::FILE* text = OpenHostFile(path, "r");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(ReadAll(text), "[Functions]\nData=abc\n");
+  WriteBytes(path, "Data=abc\x1a");  // ^Z right after the value, no line end
+  text = OpenHostFile(path, "r");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(ReadAll(text), "Data=abc");
+  std::FILE* binary = OpenHostFile(path, "rb");
+  ASSERT_NE(binary, nullptr);
+  EXPECT_EQ(ReadAll(binary), "Data=abc\x1a");
+}
+
 TEST(HostFiles, ADirectoryIsNoFile) {
   TempDir dir;
   errno = 0;

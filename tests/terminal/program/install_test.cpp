@@ -64,17 +64,22 @@ TEST(Install, TheTreeHoldsTheProgramsTheSharedFilesAndTheManualPage) {
   EXPECT_EQ(ReadBytes(share + "quibe.js"),
             ReadBytes(std::string(QUIBE_SOURCE_ROOT) + "/scripts/synchronet/quibe.js"));
   EXPECT_FALSE(ReadBytes(share + "quibe.js").empty());
-  const std::string manual = prefix.path + "/share/man/man1/quibe.1";
-  EXPECT_EQ(ReadBytes(manual), ReadBytes(std::string(QUIBE_SOURCE_ROOT) + "/man/quibe.1"));
-  if (Executable("/usr/bin/groff")) {
-    // -ww: every warning; -z: no output, only the diagnostics.
-    EXPECT_EQ(RunProgram({"/usr/bin/groff", "-man", "-Tutf8", "-ww", "-z", manual}, output), 0);
-    EXPECT_EQ(ReadBytes(output), "") << "the manual page has faults";
+  for (const char* page : {"quibe.1", "quibe-catalog.1"}) {
+    SCOPED_TRACE(page);
+    const std::string manual = prefix.path + "/share/man/man1/" + page;
+    EXPECT_EQ(ReadBytes(manual), ReadBytes(std::string(QUIBE_SOURCE_ROOT) + "/man/" + page));
+    if (Executable("/usr/bin/groff")) {
+      // -ww: every warning; -z: no output, only the diagnostics.
+      EXPECT_EQ(RunProgram({"/usr/bin/groff", "-man", "-Tutf8", "-ww", "-z", manual}, output), 0);
+      EXPECT_EQ(ReadBytes(output), "") << "the manual page has faults";
+    }
   }
 
   // The installed programs run, on the installed files.
   EXPECT_EQ(RunProgram({bin + "quibe", "--version"}, output), 0);
   EXPECT_EQ(ReadBytes(output), "quibe 2.0.0\n");
+  EXPECT_EQ(RunProgram({bin + "quibe-catalog", "--version"}, output), 0);
+  EXPECT_EQ(ReadBytes(output), "quibe-catalog 2.0.0\n");
   const std::string board = work.path + "/board";
   EXPECT_EQ(RunProgram({bin + "quibe-catalog", "build", share + "board.ini", board}, output), 0)
       << ReadBytes(output);
