@@ -11,8 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace quibe::terminal;
   FuzzedDataProvider input(data, size);
   static const char* const Names[] = {
-      "DOOR32.SYS", "door.sys", "DORINFO1.DEF", "DORINFO9.DEF", "/bbs/node3/DOOR32.SYS",
-      "drop.txt"};
+      "DOOR32.SYS",    "door.sys",  "DORINFO1.DEF", "DORINFO9.DEF",          "DORINFOa.DEF",
+      "DORINFO10.DEF", "CHAIN.TXT", "chain.txt",    "/bbs/node3/DOOR32.SYS", "drop.txt"};
   const std::size_t pick = input.ConsumeIntegralInRange<std::size_t>(0, std::size(Names));
   const std::string name =
       pick < std::size(Names) ? Names[pick] : input.ConsumeRandomLengthString(40);

@@ -56,13 +56,15 @@ class Reader {
     result.line = lines_.size() + 1;
     const char* form = kind_ == DropFileKind::Door32Sys ? "11 lines"
                        : kind_ == DropFileKind::DoorSys ? "31 or 52 lines"
-                                                        : "13 lines";
+                       : kind_ == DropFileKind::DorInfo ? "13 lines"
+                                                        : "31 or 32 lines";
     result.error = "the file ends before line " + std::to_string(needed_) + " (" +
                    DropFileKindName(kind_) + " has " + form + ")";
     return false;
   }
 
   std::string_view Line(std::size_t number) const { return lines_[number - 1]; }
+  bool Has(std::size_t number) const { return number <= lines_.size(); }
 
   bool Number(std::size_t number, std::string_view what, long low, long high, long& value,
               DropFileResult& result) const {
@@ -141,6 +143,39 @@ bool ReadDoorSys(const Reader& r, DropFileResult& result) {
   return true;
 }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The node of DORINFOx.DEF, from x as packages write it: 1 to 9; 0 for node 10 and a, b, ...
+// for 11, 12, ... (ENiGMA); A to F for 10 to 15 as a hex digit, and hex numbers beyond
+// (Synchronet's DORINFO10.DEF is node 16); G to Z go on from F (other packages). None
+// for any other name.
+std::optional<std::int16_t> DorInfoNode(std::string_view name) {
+  if (name.size() < 12 || name.size() > 15 || common::UpperAscii(name.substr(0, 7)) != "DORINFO" ||
+      common::UpperAscii(name.substr(name.size() - 4)) != ".DEF") {
+    return std::nullopt;
+  }
+  const std::string_view x = name.substr(7, name.size() - 11);
+  if (x.size() == 1) {
+    const char c = x[0];
+    if (c >= '1' && c <= '9') return static_cast<std::int16_t>(c - '0');
+    if (c == '0') return std::int16_t{10};
+    if (c >= 'a' && c <= 'z') return static_cast<std::int16_t>(c - 'a' + 11);
+    if (c >= 'A' && c <= 'Z') return static_cast<std::int16_t>(c - 'A' + 10);
+    return std::nullopt;
+  }
+  int node = 0;
+  for (const char c : x) {
+    if (HexDigit(c) < 0) return std::nullopt;
+    node = node * 16 + HexDigit(c);
+  }
+  if (node < 1 || node > 32767) return std::nullopt;
+  return static_cast<std::int16_t>(node);
+}
+
 bool ReadDorInfo(const Reader& r, std::string_view fileName, DropFileResult& result) {
   DropFile& f = result.file;
   long graphics = 0, level = 0, minutes = 0;
@@ -152,14 +187,51 @@ bool ReadDorInfo(const Reader& r, std::string_view fileName, DropFileResult& res
   f.ansi = graphics > 0;
   f.level = static_cast<std::uint16_t>(level);
   f.minutesLeft = static_cast<int>(minutes);
-  const std::string name = common::UpperAscii(BaseName(fileName));
-  if (name.size() == 12 && name.compare(0, 7, "DORINFO") == 0 && name[7] >= '1' && name[7] <= '9') {
-    f.node = static_cast<std::int16_t>(name[7] - '0');
-  }
+  f.node = DorInfoNode(BaseName(fileName));
   std::string caller(r.Line(7));
   if (!r.Line(8).empty()) caller += " " + std::string(r.Line(8));
   f.callerName = CallerName(caller);
   f.bitsPerSecond = LineSpeed(r.Line(5));
+  return true;
+}
+
+// Seconds left as WWIV writes them, perhaps with a fraction ("3540.00"), in whole minutes.
+bool ReadSecondsLeft(const Reader& r, std::size_t number, long& minutes, DropFileResult& result) {
+  std::string_view text = r.Line(number);
+  if (const std::size_t point = text.find('.'); point != std::string_view::npos) {
+    text = text.substr(0, point);
+  }
+  long seconds = 0;
+  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (text.empty() || status != std::errc() || end != text.data() + text.size() || seconds < 0 ||
+      seconds / 60 > MostMinutes) {
+    result.line = number;
+    result.error = "seconds left: '" + std::string(r.Line(number)) + "' is no number from 0 to " +
+                   std::to_string(MostMinutes * 60);
+    return false;
+  }
+  minutes = seconds / 60;
+  return true;
+}
+
+bool ReadChainTxt(const Reader& r, DropFileResult& result) {
+  DropFile& f = result.file;
+  long level = 0, ansi = 0, minutes = 0;
+  if (!r.Number(11, "security level", 0, 65535, level, result) ||
+      !r.Number(14, "ANSI", 0, 1, ansi, result) || !ReadSecondsLeft(r, 16, minutes, result)) {
+    return false;
+  }
+  f.level = static_cast<std::uint16_t>(level);
+  f.ansi = ansi == 1;
+  f.minutesLeft = static_cast<int>(minutes);
+  // The node's line came later to the form; a file without it leaves the node to the host.
+  long node = 0;
+  DropFileResult ignored;
+  if (r.Has(32) && r.Number(32, "node", 1, 32767, node, ignored)) {
+    f.node = static_cast<std::int16_t>(node);
+  }
+  if (r.Has(20)) f.bitsPerSecond = LineSpeed(r.Line(20));  // 0 for a local caller
+  f.callerName = CallerName(r.Line(2).empty() ? r.Line(3) : r.Line(2));
   return true;
 }
 
@@ -169,6 +241,8 @@ bool KindByName(std::string_view fileName, DropFileKind& kind) {
     kind = DropFileKind::Door32Sys;
   } else if (name == "DOOR.SYS") {
     kind = DropFileKind::DoorSys;
+  } else if (name == "CHAIN.TXT") {
+    kind = DropFileKind::ChainTxt;
   } else if (name.size() >= 11 && name.compare(0, 7, "DORINFO") == 0 &&
              name.compare(name.size() - 4, 4, ".DEF") == 0) {
     kind = DropFileKind::DorInfo;
@@ -201,6 +275,8 @@ const char* DropFileKindName(DropFileKind kind) {
       return "DOOR.SYS";
     case DropFileKind::DorInfo:
       return "DORINFO1.DEF";
+    case DropFileKind::ChainTxt:
+      return "CHAIN.TXT";
   }
   return "DOOR32.SYS";
 }
@@ -210,13 +286,15 @@ DropFileResult ReadDropFile(std::string_view fileName, std::string_view text) {
   std::vector<std::string_view> lines = SplitLines(text);
   DropFileKind kind;
   if (!KindByName(fileName, kind) && !KindByContent(lines, kind)) {
-    result.error = "not a drop file of a known form (DOOR32.SYS, DOOR.SYS or DORINFO1.DEF)";
+    result.error =
+        "not a drop file of a known form (DOOR32.SYS, DOOR.SYS, DORINFO1.DEF or CHAIN.TXT)";
     return result;
   }
   result.file.kind = kind;
   const std::size_t needed = kind == DropFileKind::Door32Sys ? 11
                              : kind == DropFileKind::DoorSys ? 20
-                                                             : 12;
+                             : kind == DropFileKind::DorInfo ? 12
+                                                             : 16;
   const Reader reader(std::move(lines), kind, needed);
   if (!reader.Complete(result)) return result;
   switch (kind) {
@@ -229,6 +307,9 @@ DropFileResult ReadDropFile(std::string_view fileName, std::string_view text) {
     case DropFileKind::DorInfo:
       result.ok = ReadDorInfo(reader, fileName, result);
       break;
+    case DropFileKind::ChainTxt:
+      result.ok = ReadChainTxt(reader, result);
+      break;
   }
   return result;
 }
@@ -236,7 +317,7 @@ DropFileResult ReadDropFile(std::string_view fileName, std::string_view text) {
 std::size_t ReadDropFileForFuzzing(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   std::size_t total = 0;
-  for (const char* name : {"DOOR32.SYS", "DOOR.SYS", "DORINFO1.DEF", "drop.txt"}) {
+  for (const char* name : {"DOOR32.SYS", "DOOR.SYS", "DORINFO1.DEF", "CHAIN.TXT", "drop.txt"}) {
     const DropFileResult result = ReadDropFile(name, text);
     total += result.ok ? result.file.callerName.size() : result.error.size() + result.line;
   }

@@ -8,14 +8,14 @@
 namespace quibe::terminal {
 
 // The forms of drop file a BBS writes for its doors.
-enum class DropFileKind { Door32Sys, DoorSys, DorInfo };
+enum class DropFileKind { Door32Sys, DoorSys, DorInfo, ChainTxt };
 
 // What a drop file says about the caller, as far as this host uses it.
 struct DropFile {
   DropFileKind kind = DropFileKind::Door32Sys;
   int commType = 0;                  // DOOR32.SYS: 0 local, 1 serial, 2 telnet socket
   long handle = -1;                  // DOOR32.SYS: the serial or socket handle
-  std::optional<std::int16_t> node;  // absent when the file does not say (DORINFO.DEF)
+  std::optional<std::int16_t> node;  // absent when the file does not say
   std::uint16_t level = 0;
   bool ansi = true;
   int minutesLeft = 0;
@@ -36,7 +36,7 @@ struct DropFileResult {
 };
 
 // Reads a drop file's text; fileName (a path will do) tells the form apart: DOOR32.SYS,
-// DOOR.SYS or DORINFOn.DEF, without regard to case. Under any other name the content
+// DOOR.SYS, DORINFOx.DEF or CHAIN.TXT, without regard to case. Under any other name the content
 // decides: a first line "COMn:" is DOOR.SYS, a fourth line "COMn" is DORINFO1.DEF, eleven
 // lines starting with comm type 0, 1 or 2 are DOOR32.SYS. Lines end in CR LF or LF; blanks
 // at their ends and a final DOS end-of-file mark are dropped. Every line up to the last one
@@ -47,8 +47,13 @@ struct DropFileResult {
 //                10 emulation (0 ASCII, 1 ANSI, 2 AVATAR, 3 RIP, 4 Max Graphics), 11 node
 //   DOOR.SYS     2 line speed, 4 node, 10 name, 15 level, 19 minutes left, 20 graphics (GR, NG, 7E)
 //   DORINFO1.DEF 5 line speed ("38400 BAUD,N,8,1"), 7 first name, 8 last name, 10 graphics
-//                (0 ASCII, 1 ANSI, 2 AVATAR), 11 level, 12 minutes left; the node is the digit of
-//                the name (DORINFO3.DEF)
+//                (0 ASCII, 1 ANSI, 2 AVATAR), 11 level, 12 minutes left; the node is x of the
+//                name DORINFOx.DEF as the file has it: 1 to 9; 0 for 10 and a to z for 11 to
+//                36 (ENiGMA); A to Z for 10 to 35, and two or more hex digits beyond
+//                (Synchronet's DORINFO%X.DEF)
+//   CHAIN.TXT    (WWIV's, also written by Mystic) 2 alias, 3 real name, 11 level,
+//                14 ANSI (1 or 0), 16 seconds left, 20 line speed, 32 node where the file
+//                has it
 //
 // An emulation or graphics value other than none (0, NG, 7E) counts as ANSI.
 DropFileResult ReadDropFile(std::string_view fileName, std::string_view text);

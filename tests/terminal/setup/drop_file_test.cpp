@@ -88,6 +88,40 @@ const std::vector<std::string> DorInfo = {"Shadow Board",
                                           "25",
                                           "-1"};
 
+// WWIV's CHAIN.TXT as Mystic writes it: 32 lines, the node last.
+const std::vector<std::string> Chain = {"12",
+                                        "Shadow",
+                                        "Jane Doe",
+                                        "",
+                                        "30",
+                                        "F",
+                                        "0",
+                                        "05/01/24",
+                                        "80",
+                                        "24",
+                                        "55",
+                                        "0",
+                                        "0",
+                                        "1",
+                                        "1",
+                                        "2730.50",
+                                        "/bbs/gfiles/",
+                                        "/bbs/data/",
+                                        "20240501.log",
+                                        "38400",
+                                        "1",
+                                        "Shadow Board",
+                                        "Sam",
+                                        "36000",
+                                        "120",
+                                        "0",
+                                        "0",
+                                        "0",
+                                        "0",
+                                        "8N1",
+                                        "38400",
+                                        "4"};
+
 std::vector<std::string> With(std::vector<std::string> lines, std::size_t number,
                               std::string value) {
   lines[number - 1] = std::move(value);
@@ -185,11 +219,71 @@ TEST(DropFile, TheCallersLineSpeedFromEachForm) {
       {"DOOR.SYS", With(DoorSys52, 2, "2400"), 2400},
       {"DORINFO1.DEF", DorInfo, 38400},
       {"DORINFO1.DEF", With(DorInfo, 5, "0 BAUD,N,8,1"), 0},
+      {"CHAIN.TXT", Chain, 38400},
+      {"CHAIN.TXT", First(Chain, 16), 0},  // a file that ends before the line
   };
   for (const auto& c : cases) {
     const DropFileResult read = ReadDropFile(c.name, Lines(c.lines));
     ASSERT_TRUE(read.ok) << c.name << ": " << read.error;
     EXPECT_EQ(read.file.bitsPerSecond, c.bitsPerSecond) << c.name << " " << Lines(c.lines);
+  }
+}
+
+TEST(DropFile, DorInfoNodesInEveryFormPackagesWrite) {
+  const struct {
+    const char* name;
+    int node;  // 0: none
+  } cases[] = {
+      {"DORINFO1.DEF", 1},
+      {"dorinfo9.def", 9},
+      {"DORINFO0.DEF", 10},  // ENiGMA: 0 is 10
+      {"DORINFOa.DEF", 11},
+      {"DORINFOz.DEF", 36},  // ENiGMA: a is 11
+      {"DORINFOA.DEF", 10},
+      {"DORINFOF.DEF", 15},  // Synchronet: hex
+      {"DORINFO10.DEF", 16},
+      {"DORINFO7FFF.DEF", 32767},  // Synchronet: beyond F
+      {"DORINFOG.DEF", 16},
+      {"DORINFOZ.DEF", 35},  // letters go on
+      {"/bbs/node4/DORINFO4.DEF", 4},
+      {"DORINFO.DEF", 0},
+      {"DORINFO-.DEF", 0},
+      {"DORINFO0000.DEF", 0},
+      {"DORINFO8000.DEF", 0},
+      {"DORINFO1g.DEF", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DropFileResult r = ReadDropFile(c.name, Lines(DorInfo));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.file.kind, DropFileKind::DorInfo);
+    if (c.node == 0) {
+      EXPECT_FALSE(r.file.node.has_value()) << *r.file.node;
+    } else {
+      EXPECT_EQ(r.file.node, c.node);
+    }
+  }
+}
+
+TEST(DropFile, ReadsChainTxt) {
+  const DropFileResult r = ReadDropFile("/bbs/temp4/chain.txt", Lines(Chain, "\n"));
+  ASSERT_TRUE(r.ok) << r.line << ": " << r.error;
+  EXPECT_EQ(r.file.kind, DropFileKind::ChainTxt);
+  EXPECT_EQ(r.file.node, 4);
+  EXPECT_EQ(r.file.callerName, "Shadow");
+  EXPECT_EQ(r.file.level, 55);
+  EXPECT_EQ(r.file.minutesLeft, 45);  // 2730.5 seconds
+  EXPECT_TRUE(r.file.ansi);
+  EXPECT_FALSE(r.file.GivesSocket());
+  EXPECT_FALSE(ReadDropFile("CHAIN.TXT", Lines(With(Chain, 14, "0"))).file.ansi);
+  EXPECT_EQ(ReadDropFile("CHAIN.TXT", Lines(With(Chain, 16, "59"))).file.minutesLeft, 0);
+  EXPECT_EQ(ReadDropFile("CHAIN.TXT", Lines(With(Chain, 2, ""))).file.callerName, "Jane Doe");
+  // The older 31-line form has no node; a node line that is no number is passed over.
+  for (const auto& lines : {First(Chain, 31), First(Chain, 16), With(Chain, 32, "x")}) {
+    const DropFileResult older = ReadDropFile("CHAIN.TXT", Lines(lines));
+    ASSERT_TRUE(older.ok) << older.error;
+    EXPECT_FALSE(older.file.node.has_value());
+    EXPECT_EQ(older.file.level, 55);
   }
 }
 
@@ -234,6 +328,12 @@ TEST(DropFile, MalformedFilesNameTheLine) {
       {"DOOR.SYS", Lines(With(DoorSys52, 20, "")), 20, "graphics"},
       {"DORINFO1.DEF", Lines(First(DorInfo, 11)), 12, "ends before line 12"},
       {"DORINFO1.DEF", Lines(With(DorInfo, 11, "lots")), 11, "security level"},
+      {"CHAIN.TXT", Lines(First(Chain, 15)), 16, "CHAIN.TXT has 31 or 32 lines"},
+      {"CHAIN.TXT", Lines(With(Chain, 11, "-1")), 11, "security level"},
+      {"CHAIN.TXT", Lines(With(Chain, 14, "2")), 14, "ANSI"},
+      {"CHAIN.TXT", Lines(With(Chain, 16, "soon")), 16, "seconds left: 'soon'"},
+      {"CHAIN.TXT", Lines(With(Chain, 16, "-60")), 16, "seconds left"},
+      {"CHAIN.TXT", Lines(With(Chain, 16, "")), 16, "seconds left"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);
