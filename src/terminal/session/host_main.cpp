@@ -21,6 +21,7 @@
 #include "terminal/session/terminal_host.h"
 #include "terminal/setup/demo_board.h"
 #include "terminal/setup/host_options.h"
+#include "terminal/setup/installed_files.h"
 #include "terminal/setup/session_files.h"
 #include "terminal/wire/printable_text.h"
 
@@ -79,20 +80,6 @@ Ending StartFailure(RunEnd reason, const std::string& file, const std::string& e
   ending.error = error;
   ending.messages.push_back(error);
   return ending;
-}
-
-// The running program's path, which names the settings and help files beside it. A path too
-// long for the module's names falls back to the one the program was started by, when that
-// is a path and shorter.
-std::string RunningProgramPath(const char* startedAs) {
-  char path[4096];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  std::string running = length > 0 ? std::string(path, static_cast<std::size_t>(length)) : "";
-  const std::string started = startedAs != nullptr ? startedAs : "quibe";
-  const auto fits = [](const std::string& p) { return p.size() + 4 <= LongestModulePath; };
-  if (running.empty()) return started;
-  if (!fits(running) && started.find('/') != std::string::npos && fits(started)) return started;
-  return running;  // a longer path is cut by the module: its settings keep their defaults
 }
 
 // How long --charset auto waits for the terminal's answers.
@@ -232,8 +219,15 @@ int PrepareAndRun(const ParsedCommandLine& parsed, SessionEnd& end, const char* 
   std::string failedFile;
   const bool filesRead = ApplySessionFiles(options, error, &failedFile);
   end.SetDoorSession(IsDoorSession(options));
-  SessionLog log(options.logPath, options.node);
+  if (!options.demo && options.modulePath.empty()) {
+    options.modulePath = DefaultModulePath(RunningProgramPath(startedAs));
+  }
+  // A door session's log by default, beside the module: none where it cannot be written.
   std::string logError;
+  if (ApplyDefaultLog(options) && !SessionLog(options.logPath, options.node).CanWrite(logError)) {
+    options.logPath.clear();
+  }
+  SessionLog log(options.logPath, options.node);
   if (!log.CanWrite(logError)) {
     Ending ending =
         StartFailure(RunEnd::BadLog, options.logPath, "--log: cannot write " + logError);

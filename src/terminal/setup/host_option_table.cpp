@@ -135,6 +135,16 @@ bool SetTimeLeft(std::string_view value, HostOptions& options, std::string& prob
   return true;
 }
 
+bool SetMaxMinutes(std::string_view value, HostOptions& options, std::string& problem) {
+  long number = 0;
+  if (!ParseNumber(value, 0, MostMinutesLeft, number)) {
+    return Quoted(value, "no number of minutes (0 to " + std::to_string(MostMinutesLeft) + ")",
+                  problem);
+  }
+  options.maxMinutes = static_cast<int>(number);
+  return true;
+}
+
 // The options whose value is a file's name.
 template <std::string HostOptions::*path>
 bool SetFileName(std::string_view value, HostOptions& options, std::string& problem) {
@@ -177,58 +187,67 @@ bool SetNothing(std::string_view, HostOptions&, std::string&) { return true; }
 
 // To add an option: a name in HostOption (host_options.h), where the value lands in
 // HostOptions, and one row here in the same place; give it a configKey to make it a [Host]
-// key. Its layering, the command line, the configuration and --help then follow. Where a
-// drop file also gives it, ApplyDropFile (option_layers.cpp) takes it with TakeOption.
+// key (and a line in demo/quibe-host.ini; host_option_table_test wants its sample values
+// and its field in Describe). Its
+// layering, the command line, the configuration and --help then follow. Where a drop file also
+// gives it, ApplyDropFile (option_layers.cpp) takes it with TakeOption.
 constexpr HostOptionRow Rows[] = {
-    {HostOption::SystemDir, "system-dir", "SystemDir", "DIR",
+    {HostOption::SystemDir, "system-dir", 0, "SystemDir", "DIR",
      "the board's files FGROUPS.PB and FILECFG.PRO, and the activity files USERDOES.n (default: "
      "the current directory)",
      SetSystemDirectory},
-    {HostOption::Module, "module", "Module", "PATH",
+    {HostOption::Module, "module", 0, "Module", "PATH",
      "the module's own path; its settings file (.INI) and help file (.HLP) lie beside it (default: "
      "this program's path)",
      SetModulePath},
-    {HostOption::Node, "node", "Node", "N", "node number (default 1)", SetNode},
-    {HostOption::Level, "level", "", "N", "the caller's access level (default 0)", SetLevel},
-    {HostOption::Flags, "flags", "", "LETTERS",
+    {HostOption::Node, "node", 0, "Node", "N", "node number (default 1)", SetNode},
+    {HostOption::Level, "level", 0, "", "N", "the caller's access level (default 0)", SetLevel},
+    {HostOption::Flags, "flags", 0, "", "LETTERS",
      "the caller's access flags, A to Z and 1 to 6 (default none)", SetFlags},
-    {HostOption::NoAnsi, "no-ansi", "", "", "the caller's terminal has no ANSI", SetNoAnsi},
-    {HostOption::Charset, "charset", "Charset", "cp437|utf8|auto",
+    {HostOption::NoAnsi, "no-ansi", 0, "", "", "the caller's terminal has no ANSI", SetNoAnsi},
+    {HostOption::Charset, "charset", 0, "Charset", "cp437|utf8|auto",
      "the terminal's character set; auto asks the terminal (default: cp437 with a drop file, else "
      "utf8 when the locale names UTF-8, else cp437)",
      SetCharset},
-    {HostOption::IdleTimeout, "idle-timeout", "IdleTimeout", "SECONDS",
+    {HostOption::IdleTimeout, "idle-timeout", 0, "IdleTimeout", "SECONDS",
      "end the session after that long without a key; 0 never (default 300)", SetIdleTimeout},
-    {HostOption::TimeLeft, "time-left", "", "MINUTES",
+    {HostOption::TimeLeft, "time-left", 0, "", "MINUTES",
      "the caller's time left; the session ends when it is up", SetTimeLeft},
-    {HostOption::DropFile, "dropfile", "", "FILE",
-     "the caller from a DOOR32.SYS, DOOR.SYS or DORINFO1.DEF; a DOOR32.SYS socket is the caller's "
-     "connection",
+    {HostOption::MaxMinutes, "max-minutes", 0, "MaxMinutes", "MINUTES",
+     "the most minutes a session may last, whatever the drop file or --time-left says",
+     SetMaxMinutes},
+    {HostOption::DropFile, "dropfile", 'D', "", "PATH",
+     "the caller from a DOOR32.SYS, DOOR.SYS, DORINFOx.DEF or CHAIN.TXT, or from the first of "
+     "them in the folder PATH; a DOOR32.SYS socket is the caller's connection",
      SetFileName<&HostOptions::dropFilePath>},
-    {HostOption::Telnet, "telnet", "", "", "speak telnet on the connection (implied by a socket)",
-     SetSwitch<&HostOptions::telnet>},
-    {HostOption::PlainOutput, "plain-output", "PlainOutput", "",
+    {HostOption::Local, "local", 'L', "", "",
+     "local mode: the sysop at the console, of the highest access level (unless --level says), "
+     "without a drop file",
+     SetSwitch<&HostOptions::local>},
+    {HostOption::Telnet, "telnet", 0, "", "",
+     "speak telnet on the connection (implied by a socket)", SetSwitch<&HostOptions::telnet>},
+    {HostOption::PlainOutput, "plain-output", 0, "PlainOutput", "",
      "send the screens as they are drawn, not only what changes on the caller's screen",
      SetSwitch<&HostOptions::plainOutput>},
-    {HostOption::Config, "config", "", "FILE",
+    {HostOption::Config, "config", 0, "", "FILE",
      "the host configuration: option defaults in [Host], menu functions mapped to programs in "
      "[Functions]",
      SetFileName<&HostOptions::configPath>},
-    {HostOption::Log, "log", "Log", "FILE",
+    {HostOption::Log, "log", 0, "Log", "FILE",
      "append a JSON line for the start, each menu function and program, and the end of the session",
      SetFileName<&HostOptions::logPath>},
-    {HostOption::Result, "result", "", "FILE",
+    {HostOption::Result, "result", 0, "", "FILE",
      "write FileGroup=, FileArea= and OptionFlags= at the end (and the request of a handed-off "
      "function)",
      SetFileName<&HostOptions::resultPath>},
-    {HostOption::HandOff, "handoff", "Handoff", "N,N,...",
+    {HostOption::HandOff, "handoff", 0, "Handoff", "N,N,...",
      "menu functions handed back to the BBS: calling one ends the session with status 10, the "
      "request in the result file",
      SetHandOff},
-    {HostOption::Demo, "demo", "", "", "run on a built-in sample board",
+    {HostOption::Demo, "demo", 0, "", "", "run on a built-in sample board",
      SetSwitch<&HostOptions::demo>},
-    {HostOption::Help, "help", "", "", "show this text and exit", SetNothing},
-    {HostOption::Version, "version", "", "", "show the version and exit", SetNothing},
+    {HostOption::Help, "help", 0, "", "", "show this text and exit", SetNothing},
+    {HostOption::Version, "version", 0, "", "", "show the version and exit", SetNothing},
 };
 
 constexpr bool RowsFollowTheNames() {
@@ -249,6 +268,15 @@ const HostOptionRow& RowOf(HostOption option) { return Rows[static_cast<std::siz
 const HostOptionRow* RowNamed(std::string_view name) {
   for (const HostOptionRow& row : Rows) {
     if (row.name == name) return &row;
+  }
+  return nullptr;
+}
+
+const HostOptionRow* RowOfShortName(char letter) {
+  for (const HostOptionRow& row : Rows) {
+    if (row.shortName != 0 && common::LowerAscii(row.shortName) == common::LowerAscii(letter)) {
+      return &row;
+    }
   }
   return nullptr;
 }

@@ -13,6 +13,7 @@ namespace quibe::terminal {
 struct HostOptionRow {
   HostOption option;
   std::string_view name;       // on the command line, after "--"
+  char shortName;              // on the command line after "-", in either case; 0: none
   std::string_view configKey;  // its [Host] key; empty: the configuration cannot set it
   std::string_view valueName;  // its value in --help ("DIR"); empty: a switch
   std::string_view help;       // its --help text, one paragraph (--help breaks its lines)
@@ -31,5 +32,7 @@ const HostOptionRow& RowOf(HostOption option);
 // when there is none.
 const HostOptionRow* RowNamed(std::string_view name);
 const HostOptionRow* RowOfConfigKey(std::string_view key);
+// The row of a short name ('D' for -D), in either case; null when there is none.
+const HostOptionRow* RowOfShortName(char letter);
 
 }  // namespace quibe::terminal

@@ -1,5 +1,6 @@
 #include "terminal/setup/host_options.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "common/ascii_text.h"
@@ -33,6 +34,50 @@ LongOption SplitLongOption(std::string_view word) {
 
 bool IsLongOption(std::string_view word) { return word.size() >= 3 && word.substr(0, 2) == "--"; }
 
+// The module's option letters, in either case ("f:F:aAgGcCn:N:uU").
+bool IsModuleOptionLetter(char letter) {
+  return std::string_view("fagcnu").find(common::LowerAscii(letter)) != std::string_view::npos;
+}
+
+// What one word of the host's is, and its option's value when the word holds it.
+struct HostWord {
+  const HostOptionRow* row = nullptr;  // null: the module's words begin here
+  std::string label;                   // "--node", "-D", for messages
+  std::string_view value;
+  bool valueInWord = false;
+  std::string error;  // a word that is no host option but looks like one
+};
+
+HostWord ReadHostWord(std::string_view word) {
+  HostWord read;
+  if (IsLongOption(word)) {
+    const LongOption option = SplitLongOption(word);
+    read.label = "--" + std::string(option.name);
+    read.row = RowNamed(option.name);
+    read.value = option.value;
+    read.valueInWord = option.valueInWord;
+    if (read.row == nullptr) read.error = "unknown option " + read.label;
+    return read;
+  }
+  // A word of one dash: an OpenDoors-style switch, one of the module's options, or a fault.
+  if (word.size() < 2 || word[0] != '-' || word == "--" || IsModuleOptionLetter(word[1])) {
+    return read;
+  }
+  read.label = std::string(word.substr(0, 2));
+  read.row = RowOfShortName(word[1]);
+  if (read.row == nullptr) {
+    read.error = "unknown option " + read.label +
+                 " (the module's options are -a -c -f -g -n -u; the host's are -D, -L and "
+                 "those of --help)";
+    return read;
+  }
+  if (word.size() > 2) {  // -DPATH, as OpenDoors also takes it
+    read.value = word.substr(2);
+    read.valueInWord = true;
+  }
+  return read;
+}
+
 // Reads the host's words from argv[index] on, up to the first of the module's; index is left
 // on it. False with parsed's action and error set on a usage error, or on --help and
 // --version, which end the reading.
@@ -48,25 +93,23 @@ bool ReadHostWords(int argc, const char* const* argv, int& index, ParsedCommandL
       ++index;
       return true;
     }
-    if (!IsLongOption(word)) return true;  // the module's words begin
-
-    LongOption option = SplitLongOption(word);
-    const std::string label = "--" + std::string(option.name);
-    const HostOptionRow* row = RowNamed(option.name);
-    if (row == nullptr) return fail("unknown option " + label);
-    if (row->IsSwitch() && option.valueInWord) return fail(label + " takes no value");
-    if (!row->IsSwitch() && !option.valueInWord) {
-      if (index + 1 >= argc) return fail(label + " needs a value");
-      option.value = argv[++index];
+    HostWord read = ReadHostWord(word);
+    if (!read.error.empty()) return fail(read.error);
+    if (read.row == nullptr) return true;  // the module's words begin
+    const HostOptionRow& row = *read.row;
+    if (row.IsSwitch() && read.valueInWord) return fail(read.label + " takes no value");
+    if (!row.IsSwitch() && !read.valueInWord) {
+      if (index + 1 >= argc) return fail(read.label + " needs a value");
+      read.value = argv[++index];
     }
-    if (row->option == HostOption::Help || row->option == HostOption::Version) {
-      parsed.action = row->option == HostOption::Help ? ParsedCommandLine::Action::Help
-                                                      : ParsedCommandLine::Action::Version;
+    if (row.option == HostOption::Help || row.option == HostOption::Version) {
+      parsed.action = row.option == HostOption::Help ? ParsedCommandLine::Action::Help
+                                                     : ParsedCommandLine::Action::Version;
       return false;
     }
     std::string error;
-    if (!ApplyHostOption(row->option, option.value, OptionLayer::CommandLine, label, parsed.options,
-                         error)) {
+    if (!ApplyHostOption(row.option, read.value, OptionLayer::CommandLine, read.label,
+                         parsed.options, error)) {
       return fail(error);
     }
   }
@@ -77,6 +120,10 @@ bool ReadHostWords(int argc, const char* const* argv, int& index, ParsedCommandL
 std::string ClashOf(const HostOptions& options) {
   if (options.demo && options.SetBy(HostOption::SystemDir) == OptionLayer::CommandLine) {
     return "--demo brings its own board: it cannot be used with --system-dir";
+  }
+  if (options.local && !options.dropFilePath.empty()) {
+    return "-L is a run at the console without a drop file: it cannot be used with -D or "
+           "--dropfile";
   }
   return {};
 }
@@ -100,8 +147,9 @@ void AppendWrapped(std::string_view paragraph, std::size_t indent, std::string& 
 // "  --name VALUE" and its help beside it from column 26, or below it when it is longer.
 void AppendUsageRow(const HostOptionRow& row, std::string& text) {
   constexpr std::size_t HelpColumn = 26;
-  std::string left = "  --";
-  left.append(row.name);
+  std::string left = "  ";
+  if (row.shortName != 0) left.append(1, '-').append(1, row.shortName).append(", ");
+  left.append("--").append(row.name);
   if (!row.IsSwitch()) left.append(1, ' ').append(row.valueName);
   text += left;
   if (left.size() + 2 <= HelpColumn) {
@@ -114,6 +162,12 @@ void AppendUsageRow(const HostOptionRow& row, std::string& text) {
 }
 
 }  // namespace
+
+int CappedMinutesLeft(const HostOptions& options) {
+  if (options.maxMinutes < 0) return options.timeLeftMinutes;
+  if (options.timeLeftMinutes < 0) return options.maxMinutes;
+  return std::min(options.timeLeftMinutes, options.maxMinutes);
+}
 
 bool TakeOption(HostOptions& options, HostOption option, OptionLayer layer) {
   OptionLayer& setBy = options.setBy[static_cast<std::size_t>(option)];
@@ -162,7 +216,8 @@ std::string UsageText() {
 
 Runs the Quibe file-area browser for a caller on this terminal (or on the pipe
 or socket a BBS hands its doors). The first word that is no host option, and
-every word after "--", goes to the module: -a -g -c -u -n GROUP -f SETTINGS.
+every word after "--", goes to the module: -a -g -c -u -n GROUP -f SETTINGS, in
+either case (so -N is the module's start group, not a node as in OpenDoors).
 
 Host options:
 )";

@@ -24,7 +24,9 @@ enum class HostOption : std::uint8_t {
   Charset,
   IdleTimeout,
   TimeLeft,
+  MaxMinutes,
   DropFile,
+  Local,
   Telnet,
   PlainOutput,
   Config,
@@ -45,8 +47,10 @@ enum class OptionLayer : std::uint8_t { Default, DropFileDefault, Config, DropFi
 
 // What the command line asks of the host:
 //   quibe [HOST OPTIONS] [--] [MODULE WORDS...]
-// Host options are long options; the first word that is none, or every word after "--",
-// goes to the module unchanged, behind the module path.
+// Host options are long options, and -D PATH and -L as doors know them from OpenDoors; the
+// first of the module's words (one of its options -a -c -f -g -n -u, in either case, or a
+// word that is no option), or every word after "--", goes to the module unchanged, behind
+// the module path. Any other word led by "-" is a usage error.
 struct HostOptions {
   std::string systemDirectory = ".";  // without a final separator
   std::string modulePath;             // empty: the running executable's path
@@ -58,13 +62,15 @@ struct HostOptions {
   bool probeCharset = false;  // --charset auto: ask the terminal
   int idleSeconds = 300;      // 0: no idle time-out
   int timeLeftMinutes = -1;   // -1: no limit
+  int maxMinutes = -1;        // a cap on the time left whatever gives it; -1: none
   std::string logPath;        // empty: no log
   std::string resultPath;     // empty: no result file
   bool demo = false;
   bool telnet = false;
   bool plainOutput = false;               // no model of the caller's screen: every byte as drawn
   std::string configPath;                 // empty: no host configuration
-  std::string dropFilePath;               // empty: no drop file
+  std::string dropFilePath;               // empty: no drop file; a folder: the drop file in it
+  bool local = false;                     // a sysop at the console: no drop file
   std::string callerName;                 // from the drop file, for the log
   std::uint32_t callerBitsPerSecond = 0;  // the caller's line speed from the drop file; 0: unknown
   int socketHandle = -1;                  // the caller's inherited socket; -1: stdin and stdout
@@ -111,6 +117,9 @@ bool ApplyHostOption(HostOption option, std::string_view value, OptionLayer laye
 
 // The text of --help.
 std::string UsageText();
+
+// The time left after every layer: the cap of --max-minutes over what gave it.
+int CappedMinutesLeft(const HostOptions& options);
 
 // The most minutes left that --time-left takes: about two years.
 inline constexpr long MostMinutesLeft = 1000000;

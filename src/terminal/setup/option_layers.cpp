@@ -33,4 +33,10 @@ void ApplyDropFile(const DropFile& drop, HostOptions& options) {
   }
 }
 
+void ApplyLocalMode(HostOptions& options) {
+  if (!options.local) return;
+  if (TakeOption(options, HostOption::Level, OptionLayer::DropFile)) options.level = 65535;
+  options.callerName = "Sysop";
+}
+
 }  // namespace quibe::terminal

@@ -1,10 +1,14 @@
 #include "terminal/setup/session_files.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
+#include "common/ascii_text.h"
+#include "common/case_blind_names.h"
 #include "common/whole_files.h"
 #include "terminal/files/file_names.h"
 #include "terminal/setup/drop_file.h"
@@ -17,6 +21,88 @@ namespace {
 
 // A drop file or host configuration is a few hundred bytes; anything this long is no such file.
 constexpr std::size_t LongestSmallFile = 1 << 20;
+
+bool IsDirectory(const std::string& path) {
+  struct stat status = {};
+  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The drop file in a folder (-D /bbs/node3): the first of DOOR32.SYS, DOOR.SYS, a DORINFOx.DEF
+// (the first in byte order, should there be several) and CHAIN.TXT, in any case.
+std::optional<std::string> DropFileIn(const std::string& folder) {
+  const std::string prefix = folder.back() == '/' ? folder : folder + "/";
+  for (const char* name : {"DOOR32.SYS", "DOOR.SYS"}) {
+    if (auto found = common::FindIgnoringCase(folder, name)) return prefix + *found;
+  }
+  if (DIR* dir = opendir(folder.c_str())) {
+    std::optional<std::string> dorInfo;
+    while (const dirent* entry = readdir(dir)) {
+      const std::string upper = common::UpperAscii(entry->d_name);
+      if (upper.size() >= 12 && upper.compare(0, 7, "DORINFO") == 0 &&
+          upper.compare(upper.size() - 4, 4, ".DEF") == 0 &&
+          (!dorInfo || std::string_view(entry->d_name) < *dorInfo)) {
+        dorInfo = entry->d_name;
+      }
+    }
+    closedir(dir);
+    if (dorInfo) return prefix + *dorInfo;
+  }
+  if (auto found = common::FindIgnoringCase(folder, "CHAIN.TXT")) return prefix + *found;
+  return std::nullopt;
+}
+
+bool ReadConfig(HostOptions& options, std::string& fault, std::string& error) {
+  fault = options.configPath;
+  std::string text;
+  if (!ReadSmallFile(options.configPath, text, error)) {
+    error = "--config: " + error;
+    return false;
+  }
+  HostConfigResult read = ReadHostConfig(text);
+  if (!read.ok) {
+    error = options.configPath + ":" + std::to_string(read.line) + ": " + read.error;
+    return false;
+  }
+  ApplyHostConfig(read.config, options);
+  return true;
+}
+
+bool ReadDropFileOf(HostOptions& options, std::string& fault, std::string& error) {
+  fault = options.dropFilePath;
+  if (IsDirectory(options.dropFilePath)) {
+    const std::optional<std::string> found = DropFileIn(options.dropFilePath);
+    if (!found) {
+      error = "--dropfile: " + options.dropFilePath +
+              ": no drop file in the folder (DOOR32.SYS, DOOR.SYS, DORINFOx.DEF or CHAIN.TXT)";
+      return false;
+    }
+    options.dropFilePath = *found;
+  }
+  // BBS packages differ in the case they write its name in: DOOR32.SYS or door32.sys.
+  options.dropFilePath = ResolveFileName(options.dropFilePath);
+  fault = options.dropFilePath;
+  std::string text;
+  if (!ReadSmallFile(options.dropFilePath, text, error)) {
+    error = "--dropfile: " + error;
+    return false;
+  }
+  const DropFileResult read = ReadDropFile(options.dropFilePath, text);
+  if (!read.ok) {
+    error = options.dropFilePath + (read.line != 0 ? ":" + std::to_string(read.line) : "") + ": " +
+            read.error;
+    return false;
+  }
+  ApplyDropFile(read.file, options);
+  if (options.socketHandle != -1) {
+    struct stat status = {};
+    if (fstat(options.socketHandle, &status) == -1 || !S_ISSOCK(status.st_mode)) {
+      error = options.dropFilePath + ":2: the socket handle " +
+              std::to_string(options.socketHandle) + " is no open socket of this process";
+      return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -38,45 +124,11 @@ bool ReadSmallFile(const std::string& path, std::string& text, std::string& erro
 bool ApplySessionFiles(HostOptions& options, std::string& error, std::string* failedFile) {
   std::string ignored;
   std::string& fault = failedFile != nullptr ? *failedFile : ignored;
-  std::string text;
-  if (!options.configPath.empty()) {
-    fault = options.configPath;
-    if (!ReadSmallFile(options.configPath, text, error)) {
-      error = "--config: " + error;
-      return false;
-    }
-    HostConfigResult read = ReadHostConfig(text);
-    if (!read.ok) {
-      error = options.configPath + ":" + std::to_string(read.line) + ": " + read.error;
-      return false;
-    }
-    ApplyHostConfig(read.config, options);
-  }
-  if (!options.dropFilePath.empty()) {
-    // BBS packages differ in the case they write its name in: DOOR32.SYS or door32.sys.
-    options.dropFilePath = ResolveFileName(options.dropFilePath);
-    fault = options.dropFilePath;
-    if (!ReadSmallFile(options.dropFilePath, text, error)) {
-      error = "--dropfile: " + error;
-      return false;
-    }
-    const DropFileResult read = ReadDropFile(options.dropFilePath, text);
-    if (!read.ok) {
-      error = options.dropFilePath + (read.line != 0 ? ":" + std::to_string(read.line) : "") +
-              ": " + read.error;
-      return false;
-    }
-    ApplyDropFile(read.file, options);
-    if (options.socketHandle != -1) {
-      struct stat status = {};
-      if (fstat(options.socketHandle, &status) == -1 || !S_ISSOCK(status.st_mode)) {
-        error = options.dropFilePath + ":2: the socket handle " +
-                std::to_string(options.socketHandle) + " is no open socket of this process";
-        return false;
-      }
-    }
-  }
+  if (!options.configPath.empty() && !ReadConfig(options, fault, error)) return false;
+  if (!options.dropFilePath.empty() && !ReadDropFileOf(options, fault, error)) return false;
   fault.clear();
+  ApplyLocalMode(options);
+  options.timeLeftMinutes = CappedMinutesLeft(options);
   return true;
 }
 

@@ -6,9 +6,10 @@
 
 namespace quibe::terminal {
 
-// Reads the host configuration (--config) and the drop file (--dropfile) that the options
-// name and lays them under the command line (option_layers.h). False with error set when
-// one cannot be read or is malformed: the message names the file and the line at fault,
+// Reads the host configuration (--config) and the drop file (--dropfile, or the one in the
+// folder it names) that the options name and lays them under the command line
+// (option_layers.h); then the local mode (-L) and the cap of --max-minutes. False with error set
+// when one cannot be read or is malformed: the message names the file and the line at fault,
 // "/bbs/node1/DOOR32.SYS:9: minutes left: 'x' is no number from 0 to 1000000". A socket
 // handle that the drop file gives must be an open socket of this process.
 // failedFile, when given, is set to the path of the file at fault.

@@ -13,12 +13,15 @@
 
 #include "terminal/setup/host_options.h"
 #include "tests/host/temp_dir.h"
+#include "tests/terminal/program/pty_session.h"
 
 extern char** environ;
 
 namespace quibe::testing {
 
 namespace {
+
+using namespace std::chrono_literals;
 
 // Runs a program with stdin from /dev/null and stdout and stderr into outputPath; its exit
 // status, or -1 when it could not run.
@@ -43,6 +46,51 @@ int RunProgram(std::vector<std::string> words, const std::string& outputPath) {
 
 bool Executable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
 
+// A shared file as the install writes it: the samples' folder for its placeholder.
+std::string InstalledText(std::string text, const std::string& samples) {
+  const std::string placeholder = "@QUIBE_SAMPLES@";
+  for (std::size_t at; (at = text.find(placeholder)) != std::string::npos;) {
+    text.replace(at, placeholder.size(), samples);
+  }
+  return text;
+}
+
+// An install of this build into a prefix of the test's own.
+class InstalledTree {
+ public:
+  InstalledTree() {
+    const std::string output = work.path + "/output";
+    status =
+        RunProgram({QUIBE_CMAKE, "--install", QUIBE_BUILD_ROOT, "--prefix", prefix.path}, output);
+    log = ReadBytes(output);
+  }
+  std::string Bin(const char* name) const { return prefix.path + "/bin/" + name; }
+  std::string Share(const char* name) const { return prefix.path + "/share/quibe/" + name; }
+
+  TempDir prefix;
+  TempDir work;
+  int status = -1;
+  std::string log;
+};
+
+// The installed quibe under the pseudo-terminal, started in another directory, at its group
+// list; H shows the installed help, which it must find by itself.
+void ShowsTheGroupsAndTheHelp(const InstalledTree& tree, std::vector<std::string> arguments) {
+  PtySession::Launch launch;
+  launch.program = tree.Bin("quibe");
+  launch.arguments = std::move(arguments);
+  launch.workingDirectory = tree.work.path;
+  PtySession session(launch);
+  ASSERT_TRUE(session.WaitForText(24, "Select a group:")) << session.Screen();
+  EXPECT_NE(session.Screen().find("General Files & Documents"), std::string::npos);
+  session.Send("H");
+  EXPECT_TRUE(session.WaitForText(1, "Help: finding your way")) << session.Screen();
+  session.Send("\x1b");
+  EXPECT_TRUE(session.WaitForText(24, "Select a group:")) << session.Screen();
+  session.Send("\x1b");
+  EXPECT_EQ(session.WaitForExit(10s), 0);
+}
+
 TEST(Install, TheTreeHoldsTheProgramsTheSharedFilesAndTheManualPage) {
   TempDir prefix;
   TempDir work;
@@ -59,11 +107,15 @@ TEST(Install, TheTreeHoldsTheProgramsTheSharedFilesAndTheManualPage) {
     SCOPED_TRACE(name);
     const std::string installed = ReadBytes(share + name);
     EXPECT_FALSE(installed.empty());
-    EXPECT_EQ(installed, ReadBytes(std::string(QUIBE_DEMO_DIR) + "/" + name));
+    EXPECT_EQ(installed, InstalledText(ReadBytes(std::string(QUIBE_DEMO_DIR) + "/" + name),
+                                       prefix.path + "/share/quibe"));
   }
   EXPECT_EQ(ReadBytes(share + "quibe.js"),
             ReadBytes(std::string(QUIBE_SOURCE_ROOT) + "/scripts/synchronet/quibe.js"));
   EXPECT_FALSE(ReadBytes(share + "quibe.js").empty());
+  // The sample board, built by the install.
+  EXPECT_TRUE(FileExists(share + "board/FGROUPS.PB"));
+  EXPECT_TRUE(FileExists(share + "board/FILECFG.PRO"));
   for (const char* page : {"quibe.1", "quibe-catalog.1"}) {
     SCOPED_TRACE(page);
     const std::string manual = prefix.path + "/share/man/man1/" + page;
@@ -93,6 +145,15 @@ TEST(Install, TheTreeHoldsTheProgramsTheSharedFilesAndTheManualPage) {
                  output),
       3)
       << ReadBytes(output);
+}
+
+TEST(Install, TheInstalledProgramFindsTheInstalledSamplesFromAnyDirectory) {
+  InstalledTree tree;
+  ASSERT_EQ(tree.status, 0) << tree.log;
+  // The module path by default: the installed settings and help, found from the program.
+  ShowsTheGroupsAndTheHelp(tree, {"--system-dir", tree.Share("board"), "--charset", "utf8"});
+  // The installed host configuration alone names the sample board and module.
+  ShowsTheGroupsAndTheHelp(tree, {"--config", tree.Share("quibe-host.ini"), "--charset", "utf8"});
 }
 
 TEST(Install, TheManualPageNamesEveryOptionOfTheUsage) {

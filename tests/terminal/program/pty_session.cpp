@@ -37,7 +37,7 @@ PtySession::PtySession(const Launch& launch) {
   fcntl(slave_, F_SETFD, FD_CLOEXEC);
   tcgetattr(slave_, &modesAtStart_);
 
-  std::vector<std::string> words = {QUIBE_PROGRAM};
+  std::vector<std::string> words = {launch.program.empty() ? QUIBE_PROGRAM : launch.program};
   words.insert(words.end(), launch.arguments.begin(), launch.arguments.end());
   pid_ = fork();
   if (pid_ == -1) throw std::runtime_error("fork failed");

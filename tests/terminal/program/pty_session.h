@@ -23,6 +23,7 @@ class PtySession {
  public:
   struct Launch {
     std::vector<std::string> arguments;  // after the program's name
+    std::string program;                 // empty: the quibe of this build
     std::string workingDirectory;        // empty: the test's own
     std::string stderrPath;              // empty: stderr goes to the terminal too
     std::vector<std::string> environment = {"TERM=xterm", "LANG=C.UTF-8"};

@@ -19,9 +19,10 @@ std::string Describe(const HostOptions& o) {
                      std::to_string(o.level) + "|" + std::to_string(o.accessFlags) + "|" +
                      std::to_string(o.ansi) + std::to_string(static_cast<int>(o.charset)) +
                      std::to_string(o.probeCharset) + "|" + std::to_string(o.idleSeconds) + "|" +
-                     std::to_string(o.timeLeftMinutes) + "|" + o.logPath + "|" + o.resultPath +
-                     "|" + std::to_string(o.demo) + std::to_string(o.telnet) + "|" + o.configPath +
-                     "|" + o.dropFilePath + "|";
+                     std::to_string(o.timeLeftMinutes) + "|" + std::to_string(o.maxMinutes) +
+                     std::to_string(o.local) + "|" + o.logPath + "|" + o.resultPath + "|" +
+                     std::to_string(o.demo) + std::to_string(o.telnet) + "|" + o.configPath + "|" +
+                     o.dropFilePath + "|";
   for (const std::int16_t function : o.handOffFunctions) text += std::to_string(function) + ",";
   return text;
 }
@@ -41,6 +42,7 @@ constexpr Sample Samples[] = {
     {HostOption::Charset, "utf8", "cp437"},
     {HostOption::IdleTimeout, "60", "0"},
     {HostOption::TimeLeft, "5", "50"},
+    {HostOption::MaxMinutes, "30", "90"},
     {HostOption::DropFile, "a.sys", "b.sys"},
     {HostOption::Config, "a.ini", "b.ini"},
     {HostOption::Log, "a.log", "b.log"},
@@ -87,7 +89,9 @@ TEST(HostOptionTable, EveryRowIsInTheUsageText) {
   const std::string usage = UsageText();
   for (const HostOptionRow& row : HostOptionRows()) {
     SCOPED_TRACE(std::string(row.name));
-    std::string left = "  --" + std::string(row.name);
+    std::string left = "  ";
+    if (row.shortName != 0) left += std::string{'-', row.shortName} + ", ";
+    left += "--" + std::string(row.name);
     if (!row.IsSwitch()) left += " " + std::string(row.valueName);
     const std::size_t at = usage.find(left);
     ASSERT_NE(at, std::string::npos);

@@ -105,10 +105,62 @@ TEST(HostOptions, UsageErrorsSayWhatIsWrong) {
   }
 }
 
+TEST(HostOptions, OpenDoorsSwitchesAndTheModulesOwnOptions) {
+  const ParsedCommandLine d = Parse({"-D", "/bbs/node1", "-u"});
+  ASSERT_EQ(d.action, Action::Run) << d.error;
+  EXPECT_EQ(d.options.dropFilePath, "/bbs/node1");
+  EXPECT_EQ(d.options.moduleWords, (std::vector<std::string>{"-u"}));
+  EXPECT_EQ(Parse({"-d/bbs/DOOR.SYS"}).options.dropFilePath, "/bbs/DOOR.SYS");
+  EXPECT_TRUE(Parse({"-L"}).options.local);
+  EXPECT_TRUE(Parse({"--local"}).options.local);
+  // Every letter of the module's, in either case, begins its words; so does a "/" word.
+  for (const char* word : {"-a", "-A", "-g", "-c", "-C", "-u", "-n", "-N", "-f", "-F", "/a"}) {
+    SCOPED_TRACE(word);
+    const ParsedCommandLine parsed = Parse({word, "3"});
+    ASSERT_EQ(parsed.action, Action::Run) << parsed.error;
+    EXPECT_EQ(parsed.options.moduleWords, (std::vector<std::string>{word, "3"}));
+  }
+  const struct {
+    std::vector<const char*> words;
+    const char* message;
+  } errors[] = {
+      {{"-P", "1"}, "unknown option -P"},
+      {{"-X"}, "unknown option -X"},
+      {{"-3"}, "unknown option -3"},
+      {{"-D"}, "-D needs a value"},
+      {{"-Lx"}, "-L takes no value"},
+      {{"-L", "--dropfile", "a"}, "-L is a run"},
+      {{"--max-minutes", "x"}, "--max-minutes: 'x' is no number of minutes"},
+  };
+  for (const auto& c : errors) {
+    SCOPED_TRACE(c.message);
+    const ParsedCommandLine parsed = Parse(c.words);
+    EXPECT_EQ(parsed.action, Action::Error);
+    EXPECT_NE(parsed.error.find(c.message), std::string::npos) << parsed.error;
+  }
+  // After the module's first word, its words are its own.
+  EXPECT_EQ(Parse({"-u", "-P"}).options.moduleWords, (std::vector<std::string>{"-u", "-P"}));
+}
+
+TEST(HostOptions, MaxMinutesCapsTheTimeLeft) {
+  const struct {
+    int timeLeft;
+    int cap;
+    int left;
+  } cases[] = {{-1, -1, -1}, {30, -1, 30}, {-1, 5, 5}, {30, 5, 5}, {3, 5, 3}, {0, 5, 0}};
+  for (const auto& c : cases) {
+    HostOptions options;
+    options.timeLeftMinutes = c.timeLeft;
+    options.maxMinutes = c.cap;
+    EXPECT_EQ(CappedMinutesLeft(options), c.left) << c.timeLeft << " " << c.cap;
+  }
+}
+
 TEST(HostOptions, HelpAndVersion) {
   EXPECT_EQ(Parse({"--help"}).action, Action::Help);
   EXPECT_EQ(Parse({"--node", "2", "--version"}).action, Action::Version);
   EXPECT_NE(UsageText().find("--idle-timeout SECONDS"), std::string::npos);
+  EXPECT_NE(UsageText().find("-N is the module's start group"), std::string::npos);
 }
 
 TEST(HostOptions, CharacterSetFollowsTheFirstLocaleVariableThatIsSet) {
