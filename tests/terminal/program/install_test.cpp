@@ -114,8 +114,8 @@ TEST(Install, TheTreeHoldsTheProgramsTheSharedFilesAndTheManualPage) {
             ReadBytes(std::string(QUIBE_SOURCE_ROOT) + "/scripts/synchronet/quibe.js"));
   EXPECT_FALSE(ReadBytes(share + "quibe.js").empty());
   // The sample board, built by the install.
-  EXPECT_TRUE(FileExists(share + "board/FGROUPS.PB"));
-  EXPECT_TRUE(FileExists(share + "board/FILECFG.PRO"));
+  EXPECT_TRUE(FileExists(share + "FGROUPS.PB"));
+  EXPECT_TRUE(FileExists(share + "FILECFG.PRO"));
   for (const char* page : {"quibe.1", "quibe-catalog.1"}) {
     SCOPED_TRACE(page);
     const std::string manual = prefix.path + "/share/man/man1/" + page;
@@ -151,7 +151,7 @@ TEST(Install, TheInstalledProgramFindsTheInstalledSamplesFromAnyDirectory) {
   InstalledTree tree;
   ASSERT_EQ(tree.status, 0) << tree.log;
   // The module path by default: the installed settings and help, found from the program.
-  ShowsTheGroupsAndTheHelp(tree, {"--system-dir", tree.Share("board"), "--charset", "utf8"});
+  ShowsTheGroupsAndTheHelp(tree, {"--system-dir", tree.Share(""), "--charset", "utf8"});
   // The installed host configuration alone names the sample board and module.
   ShowsTheGroupsAndTheHelp(tree, {"--config", tree.Share("quibe-host.ini"), "--charset", "utf8"});
 }
