@@ -20,9 +20,9 @@ std::string Describe(const HostOptions& o) {
                      std::to_string(o.ansi) + std::to_string(static_cast<int>(o.charset)) +
                      std::to_string(o.probeCharset) + "|" + std::to_string(o.idleSeconds) + "|" +
                      std::to_string(o.timeLeftMinutes) + "|" + std::to_string(o.maxMinutes) +
-                     std::to_string(o.local) + "|" + o.logPath + "|" + o.resultPath + "|" +
-                     std::to_string(o.demo) + std::to_string(o.telnet) + "|" + o.configPath + "|" +
-                     o.dropFilePath + "|";
+                     std::to_string(o.local) + std::to_string(o.plainOutput) + "|" + o.logPath +
+                     "|" + o.resultPath + "|" + std::to_string(o.demo) + std::to_string(o.telnet) +
+                     "|" + o.configPath + "|" + o.dropFilePath + "|";
   for (const std::int16_t function : o.handOffFunctions) text += std::to_string(function) + ",";
   return text;
 }
