@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <set>
 
 #include "terminal/setup/host_config.h"
@@ -99,7 +100,8 @@ TEST(HostOptionTable, EveryRowIsInTheUsageText) {
     const std::string_view firstWords = row.help.substr(0, 20);
     EXPECT_NE(usage.find(firstWords, at), std::string::npos);
     if (!row.configKey.empty()) {
-      EXPECT_NE(usage.find(" " + std::string(row.configKey)), std::string::npos);
+      const std::regex key("[ \n]" + std::string(row.configKey) + "[ .\n]");
+      EXPECT_TRUE(std::regex_search(usage, key));
     }
   }
   std::size_t start = 0;
