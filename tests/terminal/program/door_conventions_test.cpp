@@ -176,6 +176,28 @@ TEST_F(DoorConventions, ADoorSessionLogsBesideTheModuleByDefault) {
   EXPECT_FALSE(FileExists(board.path + "/QUIBE.LOG"));
 }
 
+TEST_F(DoorConventions, ADoorSessionsFailuresAreInItsDefaultLog) {
+  // The sysop's first try: the catalogue is not where the system directory says, or the
+  // drop file is broken. The caller sees nothing of it; the log beside the module says why.
+  WriteBytes(node.path + "/DOOR32.SYS", "0\n-1\n0\nBBS\n1\nA\nShadow\n9\n9\n1\n5\n");
+  TempDir module;
+  TempDir empty;
+  auto missing =
+      Start({"-D", node.path, "--system-dir", empty.path, "--module", module.path + "/QUIBE"});
+  EXPECT_EQ(missing->WaitForExit(10s), 3);
+  std::string log = ReadBytes(module.path + "/QUIBE.LOG");
+  EXPECT_NE(log.find("\"reason\":\"no-catalogue\""), std::string::npos) << log;
+  EXPECT_NE(log.find(empty.path + "/FGROUPS.PB"), std::string::npos) << log;
+
+  WriteBytes(node.path + "/DOOR32.SYS", "0\n-1\n0\nBBS\n1\nA\nShadow\nlots\n9\n1\n5\n");
+  auto broken =
+      Start({"-D", node.path, "--system-dir", board.path, "--module", module.path + "/QUIBE"});
+  EXPECT_EQ(broken->WaitForExit(10s), 2);
+  log = ReadBytes(module.path + "/QUIBE.LOG");
+  EXPECT_NE(log.find("\"reason\":\"drop-file\""), std::string::npos) << log;
+  EXPECT_NE(log.find(node.path + "/DOOR32.SYS"), std::string::npos) << log;
+}
+
 }  // namespace
 
 }  // namespace quibe::testing
