@@ -71,7 +71,7 @@ class BatchScreen {
     const BatchFile& file = batch_.Files()[i];
     std::string name = Cut(file.name, 40);
     name.append(40 - name.size(), ' ');
-    output_.Text(roles::FileFacts + RightAligned(std::to_string(file.area), 4) + " " +
+    output_.Text(roles::FileFacts + RightAligned(std::to_string(file.area), 5) + " " +
                  (i == current_ ? roles::Bar : roles::FileTagged) + " " + name + " " +
                  roles::FileFacts + RightAligned(SizeText(file.size), 8) + roles::Note +
                  RightAligned(std::to_string(file.size), 14) + " bytes");

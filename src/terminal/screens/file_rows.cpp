@@ -14,7 +14,7 @@ constexpr char Rule = '\xc4';
 constexpr char TagMark = '\xfb';  // a check mark
 constexpr std::size_t NameColumns = 16;
 constexpr std::size_t SizeColumns = 7;
-constexpr std::size_t AreaColumns = 5;
+constexpr std::size_t AreaColumns = 6;  // up to 32767, and a blank
 
 std::string Padded(std::string_view text, std::size_t columns) {
   std::string padded = Cut(text, columns);

@@ -169,7 +169,7 @@ TEST_F(FileLibrary, ListPageTagTwoSeeThemInTheBatchRemoveOne) {
   ASSERT_TRUE(s.WaitUntil([&] { return InAreaList(s); })) << s.Screen();
   s.Send("e");
   ASSERT_TRUE(s.WaitUntil([&] { return BatchDrawn(s); })) << s.Screen();
-  EXPECT_NE(s.Row(3).find("1  F01.TXT"), std::string::npos) << s.Screen();
+  EXPECT_EQ(s.Row(3).rfind("    1  F01.TXT", 0), 0u) << s.Screen();
   EXPECT_NE(s.Row(3).find("100 bytes"), std::string::npos);
   EXPECT_NE(s.Row(4).find("F02.TXT"), std::string::npos);
   EXPECT_NE(s.Row(23).find("2 files, 300 in all, about 1 s at 28800 bps"), std::string::npos)
@@ -212,7 +212,7 @@ TEST_F(FileLibrary, SearchesOverSeveralAreasNeverShowAHiddenOne) {
   s.Send("SECRET\r");
   ASSERT_TRUE(s.WaitUntil([&] { return FileListDrawn(s, "(File match)"); })) << s.Screen();
   EXPECT_NE(s.Row(1).find("1 file with \"SECRET\" in 2 areas"), std::string::npos) << s.Screen();
-  EXPECT_EQ(s.Row(3).rfind("   2  HIDE.EXE", 0), 0u) << s.Screen();
+  EXPECT_EQ(s.Row(3).rfind("    2  HIDE.EXE", 0), 0u) << s.Screen();
   EXPECT_EQ(s.Row(4), "");
   EXPECT_EQ(s.Screen().find("SECRET.TXT"), std::string::npos);
   s.Send(Escape);
@@ -228,7 +228,7 @@ TEST_F(FileLibrary, SearchesOverSeveralAreasNeverShowAHiddenOne) {
   s.Send(Right);
   ASSERT_TRUE(s.WaitUntil([&] { return s.Row(8).find("README.TXT") != std::string::npos; }))
       << s.Screen();
-  EXPECT_EQ(s.Row(8).rfind("   2  README.TXT", 0), 0u) << s.Screen();
+  EXPECT_EQ(s.Row(8).rfind("    2  README.TXT", 0), 0u) << s.Screen();
   EXPECT_EQ(s.Screen().find("SECRET"), std::string::npos);
   s.Send(Escape);
   ASSERT_TRUE(s.WaitUntil([&] { return InAreaList(s); })) << s.Screen();
