@@ -135,13 +135,28 @@ class Painter {
     }
   }
 
-  // Moves to a cell to write, by writing the unchanged cells before it where that is shorter.
+  // Moves to a cell to write: by the shortest move, or by writing the unchanged cells before
+  // it again, from where the cursor is or from the start of the row (a carriage return, or
+  // with a line feed from the row above), where that is shorter.
   void GoTo(int row, int column) {
-    if (shown_.cursorKnown && !screen_.pendingWrap && screen_.row == row &&
-        screen_.column < column) {
-      const std::size_t move = MoveText(row, column).size();
-      if (RewriteCost(row, screen_.column, column, move) <= move) {
-        for (int c = screen_.column; c < column; ++c) WriteCell(row, c);
+    if (!shown_.cursorKnown || screen_.pendingWrap) {
+      MoveTo(row, column);
+      return;
+    }
+    const std::size_t move = MoveText(row, column).size();
+    if (screen_.row == row && screen_.column < column &&
+        RewriteCost(row, screen_.column, column, move) <= move) {
+      for (int c = screen_.column; c < column; ++c) WriteCell(row, c);
+      return;
+    }
+    const char* start = screen_.row == row ? "\r" : screen_.row + 1 == row ? "\r\n" : nullptr;
+    if (start != nullptr && column > 0) {
+      const std::size_t startSize = std::char_traits<char>::length(start);
+      if (startSize + RewriteCost(row, 0, column, move) < move) {
+        out_ += start;
+        screen_.row = row;
+        screen_.column = 0;
+        for (int c = 0; c < column; ++c) WriteCell(row, c);
         return;
       }
     }
