@@ -1,0 +1,133 @@
+// The file list and the batch screen driven over a pipe line: which file each key reaches,
+// what Space does to the batch at its limit and on an offline file, and what D and Escape
+// hand back.
+#include "terminal/screens/file_list_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/caller_gone.h"
+#include "terminal/screens/batch_screen.h"
+#include "tests/terminal/line/pipe_line.h"
+
+namespace quibe::terminal {
+namespace {
+
+const std::string Down = "\x1b[B";
+const std::string Up = "\x1b[A";
+const std::string Right = "\x1b[C";
+const std::string End = "\x1b[F";
+const std::string Delete = "\x1b[3~";
+
+AreaEntry File(const std::string& name, bool online = true) {
+  AreaEntry entry;
+  entry.text = name;
+  entry.description = {"about " + name};
+  if (online) entry.path = "/area/" + name;
+  entry.size = 100;
+  entry.factsKnown = true;
+  return entry;
+}
+
+// A header, 24 files (the 3rd offline), so two pages of 20 rows.
+FileListView View() {
+  FileListView view;
+  view.title = "Area 5";
+  view.label = "Area files";
+  view.items.push_back({5, AreaEntry{true, "-- header --", {}, "", 0, 0, false}});
+  for (int i = 1; i <= 24; ++i) {
+    view.items.push_back({5, File("F" + std::to_string(i) + ".ZIP", i != 3)});
+  }
+  return view;
+}
+
+struct Screen {
+  PipeLine line;
+  TerminalOutput output{line.screen[1], Charset::Utf8};
+  CallerInput input{line.keys[0], Charset::Utf8, CallerSettings{}, output};
+};
+
+std::vector<std::string> Names(const FileBatch& batch) {
+  std::vector<std::string> names;
+  for (const BatchFile& file : batch.Files()) names.push_back(file.name);
+  return names;
+}
+
+TEST(FileListScreen, KeysReachTheFilesTheyNameAndSpaceTagsThem) {
+  const struct {
+    std::string keys;
+    std::vector<std::string> tagged;
+  } cases[] = {
+      {" ", {"F1.ZIP"}},             // the header is passed over
+      {"  ", {"F1.ZIP", "F2.ZIP"}},  // Space moves down
+      {Up + " ", {"F19.ZIP"}},       // Up from the first file wraps within the page
+      {End + " ", {"F19.ZIP"}},      // End: the page's last file
+      {Right + " ", {"F20.ZIP"}},    // the next page starts with F20
+      {Right + End + " ", {"F24.ZIP"}},
+      {Right + Right + " ", {"F20.ZIP"}},  // no page after the last
+      // Offline F3: a message that waits for Enter, and the highlight stays.
+      {"   \r" + Down + " ", {"F1.ZIP", "F2.ZIP", "F4.ZIP"}},
+      {"  " + Up + Up + " ", {"F2.ZIP"}},  // Space again on a tagged file untags it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Screen screen;
+    FileListView view = View();
+    FileBatch batch;
+    screen.line.Put(c.keys + "d");
+    EXPECT_EQ(RunFileList(screen.input, screen.output, view, batch), FileListEnd::Download);
+    EXPECT_EQ(Names(batch), c.tagged);
+  }
+}
+
+TEST(FileListScreen, AFullBatchTakesNoMoreAndEscapeEndsTheList) {
+  Screen screen;
+  FileListView view = View();
+  FileBatch batch;
+  for (int i = 0; i < 99; ++i) batch.Add({1, "X", "/x/" + std::to_string(i), 1});
+  screen.line.Put("  \r\x1b");
+  EXPECT_EQ(RunFileList(screen.input, screen.output, view, batch), FileListEnd::Escape);
+  EXPECT_EQ(batch.Count(), FileBatch::Capacity);
+  EXPECT_TRUE(batch.Contains("/area/F1.ZIP"));
+  EXPECT_FALSE(batch.Contains("/area/F2.ZIP"));
+  EXPECT_NE(screen.line.Take().find("Your batch is full: 100 files at most."), std::string::npos);
+}
+
+TEST(BatchScreen, SpaceAndDeleteRemoveClearEmptiesDownloadEnds) {
+  const struct {
+    std::string keys;
+    BatchEnd end;
+    std::vector<std::string> left;
+  } cases[] = {
+      {" \x1b", BatchEnd::Escape, {"B", "C", "D"}},
+      {Down + Delete + "d", BatchEnd::Download, {"A", "C", "D"}},
+      {Up + " \x1b", BatchEnd::Escape, {"A", "B", "C"}},  // Up wraps to the last
+      {"c\x1b", BatchEnd::Escape, {}},
+      {"c  " + Delete + "d", BatchEnd::Download, {}},  // nothing to remove once empty
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Screen screen;
+    FileBatch batch;
+    for (const char* name : {"A", "B", "C", "D"})
+      batch.Add({2, name, std::string("/a/") + name, 10});
+    screen.line.Put(c.keys);
+    EXPECT_EQ(RunBatchScreen(screen.input, screen.output, batch, 0), c.end);
+    EXPECT_EQ(Names(batch), c.left);
+  }
+}
+
+TEST(BatchScreen, TheTotalAndTheTimeAtTheCallersSpeed) {
+  Screen screen;
+  FileBatch batch;
+  batch.Add({2, "BIG.ZIP", "/a/BIG.ZIP", 2880000});
+  screen.line.Put("\x1b");
+  RunBatchScreen(screen.input, screen.output, batch, 28800);
+  const std::string shown = screen.line.Take();
+  EXPECT_NE(shown.find("1 file, 2.7M in all, about 16 min 40 s at 28800 bps"), std::string::npos)
+      << shown;
+}
+
+}  // namespace
+}  // namespace quibe::terminal
