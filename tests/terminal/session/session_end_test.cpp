@@ -7,12 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "host/caller_gone.h"
+#include "terminal/line/session_signals.h"
 #include "terminal/session/host_main.h"
 #include "tests/host/temp_dir.h"
 
@@ -24,7 +26,7 @@ using testing::FileExists;
 using testing::ReadBytes;
 using testing::TempDir;
 
-enum class Leaves { Normally, OutOfMemory, OnAFailure, CallerGone };
+enum class Leaves { Normally, OutOfMemory, OnAFailure, CallerGone, AfterASignal };
 
 // The test's module: makes its activity file as the real one does, then leaves as told. A
 // module entry is a plain function, so what it is told lives here.
@@ -47,6 +49,11 @@ int TestModule(Host& host, int /*argc*/, const char* const* /*argv*/) {
       throw std::runtime_error("a disk went away");
     case Leaves::CallerGone:
       throw CallerGone{GoneReason::Hangup};
+    case Leaves::AfterASignal:
+      // Noted by the host's handler; the module, deaf to it, ends as if nothing came (a
+      // catalogue read cut short by it, say).
+      raise(SIGTERM);
+      return 0;
   }
   return 0;
 }
@@ -63,10 +70,9 @@ TEST(SessionEnd, EveryWayOutOfTheModuleRemovesTheActivityFileAndLogsTheEnd) {
     int status;
     const char* reason;
   } cases[] = {
-      {Leaves::Normally, 0, "normal"},
-      {Leaves::OutOfMemory, 1, "error"},
-      {Leaves::OnAFailure, 1, "error"},
-      {Leaves::CallerGone, 1, "hangup"},
+      {Leaves::Normally, 0, "normal"},     {Leaves::OutOfMemory, 1, "error"},
+      {Leaves::OnAFailure, 1, "error"},    {Leaves::CallerGone, 1, "hangup"},
+      {Leaves::AfterASignal, 1, "signal"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);
@@ -83,6 +89,9 @@ TEST(SessionEnd, EveryWayOutOfTheModuleRemovesTheActivityFileAndLogsTheEnd) {
         << logged;
     // The caller's choice is written however the session ended.
     EXPECT_NE(ReadBytes(dir.path + "/result").find("FileArea=7\n"), std::string::npos);
+    // The host leaves its handlers in place to the process's exit; a fresh set forgets the
+    // signal noted, so the tests after this one in the same process start clean.
+    const SessionSignals forget;
   }
   leaves = Leaves::Normally;
 }
