@@ -1,5 +1,6 @@
 #include "terminal/line/program_runner.h"
 
+#include <dirent.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "terminal/line/session_signals.h"
@@ -222,7 +224,46 @@ void EndTheGroup(pid_t group) {
   for (int i = 0; i < GraceChecks && GroupLeft(group); ++i) poll(nullptr, 0, CheckMilliseconds);
 }
 
+// The host's children now: every task's list of the processes it is the parent of.
+std::vector<pid_t> Children() {
+  std::vector<pid_t> children;
+  DIR* tasks = opendir("/proc/self/task");
+  if (tasks == nullptr) return children;
+  while (const struct dirent* task = readdir(tasks)) {
+    if (task->d_name[0] == '.') continue;
+    std::FILE* list =
+        std::fopen(("/proc/self/task/" + std::string(task->d_name) + "/children").c_str(), "r");
+    if (list == nullptr) continue;
+    for (int pid = 0; std::fscanf(list, "%d", &pid) == 1;) children.push_back(pid);
+    std::fclose(list);
+  }
+  closedir(tasks);
+  return children;
+}
+
+bool AnyLeft(const std::vector<pid_t>& pids) {
+  bool left = false;
+  for (const pid_t pid : pids) {
+    while (waitpid(pid, nullptr, WNOHANG) > 0) {
+    }
+    left = left || kill(pid, 0) == 0;
+  }
+  return left;
+}
+
 }  // namespace
+
+void EndProgramsLeftBehind() {
+  const std::vector<pid_t> left = Children();
+  if (left.empty()) return;
+  for (const pid_t pid : left) {
+    kill(pid, SIGTERM);
+    kill(pid, SIGCONT);
+  }
+  for (int i = 0; i < GraceChecks && AnyLeft(left); ++i) poll(nullptr, 0, CheckMilliseconds);
+  for (const pid_t pid : left) kill(pid, SIGKILL);
+  for (int i = 0; i < GraceChecks && AnyLeft(left); ++i) poll(nullptr, 0, CheckMilliseconds);
+}
 
 ProgramOutcome RunProgram(const std::vector<std::string>& words,
                           const std::vector<std::string>& extraEnvironment, int input, int output) {

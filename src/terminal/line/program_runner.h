@@ -28,4 +28,10 @@ struct ProgramOutcome {
 ProgramOutcome RunProgram(const std::vector<std::string>& words,
                           const std::vector<std::string>& extraEnvironment, int input, int output);
 
+// Ends what programs left behind outside their groups (a daemon started with setsid, say):
+// the host is the reaper of its programs' orphans, so each is a child of the host by the time
+// the session ends. Each gets SIGTERM, then SIGKILL after the grace time. For the session's
+// end only, when no program of the host's runs any more.
+void EndProgramsLeftBehind();
+
 }  // namespace quibe::terminal

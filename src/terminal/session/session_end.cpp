@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "terminal/files/result_file.h"
+#include "terminal/line/program_runner.h"
 #include "terminal/wire/color_roles.h"
 #include "terminal/wire/printable_text.h"
 
@@ -131,6 +132,7 @@ int SessionEnd::Finish(Ending ending) {
     ending.reason = PendingSignal() == SIGHUP ? RunEnd::Hangup : RunEnd::Signal;
     ending.messages.clear();
   }
+  EndProgramsLeftBehind();
   TellTheCaller(ending);
   GiveTheTerminalBack();
   if (host_ != nullptr) host_->RemoveFilesLeft();

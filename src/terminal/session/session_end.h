@@ -45,16 +45,18 @@ struct Ending {
 // The one way out of a run. The pieces of the session are attached as they come up; Finish
 // runs the end once, whatever the way out, in this order:
 //   1. a signal noted by then names the end, unless the run failed in a way of its own;
-//   2. the caller's screen: the idle or time notice, the terminal's own colours, the output
+//   2. what programs left behind outside their groups ended, so nothing writes to the
+//      caller's line after the host's last bytes (EndProgramsLeftBehind);
+//   3. the caller's screen: the idle or time notice, the terminal's own colours, the output
 //      flushed;
-//   3. the terminal given back (its modes at the start, the foreground);
-//   4. files the host created that are still there (the activity file) removed;
-//   5. the result file written, when the module ran (with the request of a hand-off);
-//   6. the log's end line, naming the reason, the file and the failure;
-//   7. the messages on stderr: on a local terminal, after it is given back; in a door session
+//   4. the terminal given back (its modes at the start, the foreground);
+//   5. files the host created that are still there (the activity file) removed;
+//   6. the result file written, when the module ran (with the request of a hand-off);
+//   7. the log's end line, naming the reason, the file and the failure;
+//   8. the messages on stderr: on a local terminal, after it is given back; in a door session
 //      only when stderr is not the caller's line;
-//   8. the demo board removed;
-//   9. the signal handlers left in place to the process's exit, so no key pressed as the
+//   9. the demo board removed;
+//  10. the signal handlers left in place to the process's exit, so no key pressed as the
 //      session ends can kill it in its last steps.
 class SessionEnd {
  public:

@@ -179,6 +179,10 @@ TEST_F(HostileSignals, NothingAProgramStartedOutlivesIt) {
        "sleep 30 &\necho $! > \"$D/child.new\"; mv \"$D/child.new\" \"$D/child\"\nwait", true},
       {"the wrapper ends and leaves its child",
        "sleep 30 &\necho $! > \"$D/child.new\"; mv \"$D/child.new\" \"$D/child\"\nexit 0", false},
+      {"the child left the group for a session of its own",
+       "setsid sleep 30 &\necho $! > \"$D/child.new\"; mv \"$D/child.new\" \"$D/child\"\n"
+       "exit 0",
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
