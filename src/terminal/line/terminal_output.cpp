@@ -44,7 +44,10 @@ void TerminalOutput::ModelTheScreen() {
 }
 
 void TerminalOutput::ScreenChangedElsewhere() {
-  if (model_) model_->Forget();
+  if (!model_) return;
+  painted_.clear();
+  model_->Forget(painted_);
+  Send(painted_);
 }
 
 void TerminalOutput::Module(std::string_view bytes) {
@@ -74,7 +77,7 @@ void TerminalOutput::Program(std::string_view bytes) {
   if (model_) {
     painted_.clear();
     model_->Paint(painted_);
-    model_->Forget();
+    model_->Forget(painted_);
     Send(painted_);
   }
   Send(bytes);

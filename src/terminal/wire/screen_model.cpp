@@ -22,8 +22,10 @@ void ScreenModel::Input(std::string_view bytes, std::string& out) {
 void ScreenModel::Paint(std::string& out) {
   if (!known_ || !dirty_) return;
   if (cursorUnsure_) {
-    sequence_.clear();
-    Lose(out);  // ends with the save that leaves the cursor where the terminal puts it
+    // Ends with the save that leaves the cursor where the terminal puts it; a sequence
+    // begun goes out as far as it came, and its rest as it comes.
+    if (state_ == State::Ground) sequence_.clear();
+    Lose(out);
     return;
   }
   PaintOwed(out);
@@ -36,11 +38,13 @@ void ScreenModel::PaintOwed(std::string& out) {
   dirty_ = false;
 }
 
-void ScreenModel::Forget() {
+void ScreenModel::Forget(std::string& out) {
+  // A sequence begun goes out as far as it came; its rest follows as it comes.
+  if (known_ && state_ != State::Ground) out += sequence_;
   known_ = false;
   cleared_ = false;
   clearedUnknown_ = false;
-  state_ = State::Ground;
+  cursorUnsure_ = false;
 }
 
 void ScreenModel::Lose(std::string& out) {

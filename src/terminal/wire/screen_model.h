@@ -35,9 +35,12 @@ class ScreenModel {
   void Input(std::string_view bytes, std::string& out);
   // Appends what brings the caller's screen to the model's.
   void Paint(std::string& out);
-  // The caller's screen has changed where the host did not see it (a program wrote to it).
-  void Forget();
+  // The caller's screen has changed, or will, where the model does not see it (a program
+  // writes to it); appends the part of a sequence the model holds back.
+  void Forget(std::string& out);
   bool Known() const { return known_; }
+  // The screen as the model has it: what the caller sees once it is painted.
+  const ScreenState& Screen() const { return wanted_; }
 
  private:
   enum class State { Ground, Escape, Csi, Utf8 };

@@ -138,7 +138,9 @@ TEST(ScreenModel, TheNoticesSaveAndRestoreCostOnlyWhatTheyChange) {
 TEST(ScreenModel, AScreenChangedElsewhereIsUnknownUntilCleared) {
   Model m;
   m.Send(std::string(Start) + "abc");
-  m.model.Forget();
+  std::string held;
+  m.model.Forget(held);
+  EXPECT_EQ(held, "");
   EXPECT_EQ(m.Send("abc"), "abc");
   EXPECT_EQ(m.Send(Start), Start);
   EXPECT_EQ(m.Send("abc"), "abc");
