@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "terminal/wire/cp437.h"
+
 namespace quibe::terminal {
 
 namespace {
@@ -114,8 +116,10 @@ void ScreenModel::Byte(unsigned char byte, std::string& out) {
         Lose(out);
       } else if (utf8_ = (utf8_ << 6) | (byte & 0x3F); --utf8Left_ == 0) {
         state_ = State::Ground;
-        if (utf8_ < 0xA0) {
-          Lose(out);  // a C1 control, or a character written too long
+        if (Cp437Byte(utf8_) == 0) {
+          // Not one of the code page's characters, which are all the host sends (the width
+          // of others, and whether a terminal shows them, differ).
+          Lose(out);
         } else {
           Character(utf8_, out);
         }

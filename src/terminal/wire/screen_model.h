@@ -16,7 +16,8 @@ namespace quibe::terminal {
 // caller sees (screen_painter.h). A clear screen is sent as one, so a screen the module
 // draws afresh is drawn afresh.
 //
-// The model follows what the host and the module send: characters, carriage return, line
+// The model follows what the host and the module send: characters (in UTF-8 mode those of
+// code page 437, each one cell wide), carriage return, line
 // feed and backspace; the cursor moves (CUP, CUU, CUD, CUF, CUB), erases (ED, EL), colours
 // and attributes (SGR 0, 1, 4, 5, 7, 8, 22-28, 30-37, 39, 40-47, 49) and the cursor's save
 // and restore (ESC 7 and 8; CSI s and u only as the notice pairs them, right after ESC 7). Anything

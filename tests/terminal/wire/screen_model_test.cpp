@@ -156,6 +156,11 @@ TEST(ScreenModel, Utf8CharactersAreCellsAndGoOutAsTheyCame) {
   model.Input("\xe2\x94\x80\xe2\x94\x80y\x1b[H", out);  // only the third cell changed
   model.Paint(out);
   EXPECT_EQ(out, "\x1b[2Cy\r");
+  // A character the code page does not have (this one two cells wide): as it came.
+  out.clear();
+  model.Input("\xe4\xb8\xad", out);
+  EXPECT_EQ(out, "\xe4\xb8\xad");
+  EXPECT_FALSE(model.Known());
 }
 
 }  // namespace
