@@ -1,6 +1,7 @@
 #include "terminal/line/program_runner.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -11,9 +12,11 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
+#include "terminal/line/line_relay.h"
 #include "terminal/line/session_signals.h"
 
 extern char** environ;
@@ -24,6 +27,9 @@ namespace {
 
 constexpr int CheckMilliseconds = 50;  // how often the wait looks at signals
 constexpr int GraceChecks = 10;        // half a second for a program told to end
+constexpr int ChecksPerKeepGoing = 2;  // keepGoing is asked every tenth of a second
+// How long what a program wrote last may take to reach the caller after it has ended.
+constexpr auto DrainLimit = std::chrono::seconds(2);
 // Everything the host catches or ignores goes back to the default in the program (the ending
 // signals are added at the start), and so does a SIGCHLD that the BBS left ignored.
 constexpr std::array<int, 7> DefaultInProgram = {SIGTSTP, SIGPIPE, SIGXFSZ, SIGTTOU,
@@ -79,8 +85,8 @@ bool ConnectionGone(int input, int output) {
 
 // Waits for the program; true with status set once it has ended, false when checks ran out
 // or, waiting without a limit, when ending() names a signal that ends the session.
-template <typename Ending>
-bool WaitFor(pid_t pid, int& status, int checks, Ending ending) {
+template <typename Ending, typename Sleep>
+bool WaitFor(pid_t pid, int& status, int checks, Ending ending, Sleep sleep) {
   for (int i = 0; checks < 0 || i < checks; ++i) {
     const pid_t ended = waitpid(pid, &status, WNOHANG | WUNTRACED);
     if (ended == pid) {
@@ -90,7 +96,7 @@ bool WaitFor(pid_t pid, int& status, int checks, Ending ending) {
     }
     if (ended == -1 && errno != EINTR) return true;  // not ours to wait for any more
     if (checks < 0 && ending() != 0) return false;
-    poll(nullptr, 0, CheckMilliseconds);  // a signal cuts the sleep short
+    sleep();
   }
   return false;
 }
@@ -145,19 +151,31 @@ void ForegroundBack(int terminal) {
 
 // Starts the program in a process group of its own, its id the program's; -1 with the
 // outcome set when it could not start.
-pid_t Start(const std::vector<std::string>& words, const std::vector<std::string>& extra, int input,
-            int output, int terminal, ProgramOutcome& outcome) {
-  std::vector<std::string> arguments = words;
-  std::vector<std::string> environment = Environment(extra);
+pid_t Start(const ProgramRun& run, int terminal, ProgramOutcome& outcome) {
+  std::vector<std::string> arguments = run.words;
+  std::vector<std::string> environment = Environment(run.extraEnvironment);
   std::vector<char*> argv = Pointers(arguments);
   std::vector<char*> envp = Pointers(environment);
 
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_adddup2(&files, input, STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&files, output, STDOUT_FILENO);
+  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  if (run.relay != nullptr) {
+    // In a session of its own (and so a group of its own, its id the program's), the line
+    // opened becomes its controlling terminal.
+    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, run.terminalPath.c_str(), O_RDWR, 0);
+    posix_spawn_file_actions_adddup2(&files, STDIN_FILENO, STDOUT_FILENO);
+    flags |= POSIX_SPAWN_SETSID;
+  } else {
+    posix_spawn_file_actions_adddup2(&files, run.input, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&files, run.output, STDOUT_FILENO);
+    flags |= POSIX_SPAWN_SETPGROUP;
+  }
   // In the child, before exec, with its signals still blocked: no SIGTTOU can stop it.
   if (terminal != -1) posix_spawn_file_actions_addtcsetpgrp_np(&files, STDIN_FILENO);
+  if (!run.workingDirectory.empty()) {
+    posix_spawn_file_actions_addchdir_np(&files, run.workingDirectory.c_str());
+  }
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t defaults;
@@ -169,8 +187,7 @@ pid_t Start(const std::vector<std::string>& words, const std::vector<std::string
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setsigmask(&attributes, &noneBlocked);
   posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setflags(&attributes,
-                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setflags(&attributes, flags);
 
   pid_t pid = -1;
   const int failed = posix_spawnp(&pid, argv[0], &files, &attributes, argv.data(), envp.data());
@@ -185,17 +202,36 @@ pid_t Start(const std::vector<std::string>& words, const std::vector<std::string
 
 // Waits for the program to end. When the caller hangs up or someone ends the session, the
 // program's group is told with that signal, then made to go.
-int WaitForTheProgram(pid_t pid, int input, int output, ProgramOutcome& outcome) {
+// On a relayed line the wait moves the line's bytes meanwhile; and keepGoing, when set, may
+// end the program (SIGTERM) while the session goes on.
+int WaitForTheProgram(pid_t pid, const ProgramRun& run, ProgramOutcome& outcome) {
   int status = 0;
+  int checks = 0;
+  bool stopped = false;
   const auto sessionEnding = [&] {
     if (outcome.endingSignal == 0) outcome.endingSignal = PendingSignal();
     // A hangup without the signal a terminal sends: the program gets that signal all the same.
-    if (outcome.endingSignal == 0 && ConnectionGone(input, output)) outcome.endingSignal = SIGHUP;
+    const bool gone =
+        run.relay != nullptr ? run.relay->CallerGone() : ConnectionGone(run.input, run.output);
+    if (outcome.endingSignal == 0 && gone) outcome.endingSignal = SIGHUP;
+    if (outcome.endingSignal == 0 && run.keepGoing && ++checks % ChecksPerKeepGoing == 0 &&
+        !run.keepGoing()) {
+      stopped = true;
+      return SIGTERM;
+    }
     return outcome.endingSignal;
   };
-  if (WaitFor(pid, status, -1, sessionEnding)) return status;
-  kill(-pid, outcome.endingSignal);
-  if (!WaitFor(pid, status, GraceChecks, [] { return 0; })) {
+  const auto sleep = [&] {
+    if (run.relay != nullptr && !run.relay->CallerGone()) {
+      run.relay->Pump(std::chrono::milliseconds(CheckMilliseconds));
+    } else {
+      poll(nullptr, 0, CheckMilliseconds);  // a signal cuts the sleep short
+    }
+  };
+  if (WaitFor(pid, status, -1, sessionEnding, sleep)) return status;
+  kill(-pid, stopped ? SIGTERM : outcome.endingSignal);
+  if (!WaitFor(
+          pid, status, GraceChecks, [] { return 0; }, sleep)) {
     kill(-pid, SIGKILL);
     while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
     }
@@ -267,17 +303,27 @@ void EndProgramsLeftBehind() {
 
 ProgramOutcome RunProgram(const std::vector<std::string>& words,
                           const std::vector<std::string>& extraEnvironment, int input, int output) {
+  ProgramRun run;
+  run.words = words;
+  run.extraEnvironment = extraEnvironment;
+  run.input = input;
+  run.output = output;
+  return RunProgram(run);
+}
+
+ProgramOutcome RunProgram(const ProgramRun& run) {
   ProgramOutcome outcome;
-  if (!MayStart(words, outcome)) return outcome;
+  if (!MayStart(run.words, outcome)) return outcome;
   // Orphans of the program come to the host, so that its group can be reaped to the end.
   prctl(PR_SET_CHILD_SUBREAPER, 1);
   const KeyboardSignalsHeld keys;  // the caller's keys belong to the program while it runs
   const ChildrenReported children;
-  const int terminal = ForegroundToLend(input);
-  const pid_t pid = Start(words, extraEnvironment, input, output, terminal, outcome);
+  const int terminal = run.relay != nullptr ? -1 : ForegroundToLend(run.input);
+  const pid_t pid = Start(run, terminal, outcome);
   if (pid == -1) return outcome;
-  const int status = WaitForTheProgram(pid, input, output, outcome);
+  const int status = WaitForTheProgram(pid, run, outcome);
   EndTheGroup(pid);
+  if (run.relay != nullptr && outcome.endingSignal == 0) run.relay->Drain(DrainLimit);
   ForegroundBack(terminal);
   Describe(status, outcome);
   return outcome;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,5 +34,25 @@ ProgramOutcome RunProgram(const std::vector<std::string>& words,
 // the session ends. Each gets SIGTERM, then SIGKILL after the grace time. For the session's
 // end only, when no program of the host's runs any more.
 void EndProgramsLeftBehind();
+
+class LineRelay;
+
+// One run of a program, with what the plain run above does not need.
+struct ProgramRun {
+  std::vector<std::string> words;
+  std::vector<std::string> extraEnvironment;
+  int input = 0;  // the caller's connection
+  int output = 1;
+  // On a socket or pipe: the pseudo-terminal the program gets instead, opened by this path
+  // in a session of its own (so it is the program's controlling terminal), and the relay
+  // that the wait pumps between it and the caller; null: input and output as they are.
+  LineRelay* relay = nullptr;
+  std::string terminalPath;
+  std::string workingDirectory;  // empty: the host's
+  // Asked about every tenth of a second; false ends the program (SIGTERM, then SIGKILL).
+  std::function<bool()> keepGoing;
+};
+
+ProgramOutcome RunProgram(const ProgramRun& run);
 
 }  // namespace quibe::terminal

@@ -178,7 +178,7 @@ int RunSession(const HostOptions& options, const SessionLog& log, SessionEnd& en
     CallerInput input(line.input, charset, SettingsFor(options, line), line.writer);
     input.Feed(typed);
     const CallerConnection connection{line.input, line.output,
-                                      line.onSocket ? nullptr : &line.modes};
+                                      line.onSocket ? nullptr : &line.modes, line.Telnet(options)};
     TerminalHost host(options, line.writer, input, log, connection);
     end.AttachHost(&host);
     log.Start(options.callerName);

@@ -3,7 +3,7 @@
 #include <csignal>
 
 #include "host/caller_gone.h"
-#include "terminal/line/program_runner.h"
+#include "terminal/line/program_line.h"
 #include "terminal/line/session_signals.h"
 #include "terminal/screens/screen_pages.h"
 #include "terminal/wire/color_roles.h"
@@ -29,6 +29,9 @@ class ModesLent {
   TerminalModes* modes_;
 };
 
+// The terminal's own colours, a blank screen, the cursor at home.
+constexpr std::string_view ClearedScreen = "\x1b[0m\x1b[2J\x1b[H";
+
 }  // namespace
 
 std::string ProgramFailureMessage(std::int16_t function, const ProgramOutcome& outcome) {
@@ -53,7 +56,9 @@ void RunFunctionProgram(FunctionProgramSession& session, std::int16_t function,
   const std::vector<std::string> environment = {"QUIBE_FUNCTION=" + values.function,
                                                 "QUIBE_DATA=" + values.data,
                                                 "QUIBE_NODE=" + values.node};
-  // Everything the module wrote reaches the caller before the program's first byte.
+  // The program's first line goes at the top of a blank screen, not over the list; and
+  // everything the module wrote reaches the caller before the program's first byte.
+  if (session.ansi) session.output.Raw(ClearedScreen);
   if (!session.output.Flush()) throw CallerGone{GoneReason::Hangup};
   ProgramOutcome outcome;
   {
@@ -61,8 +66,11 @@ void RunFunctionProgram(FunctionProgramSession& session, std::int16_t function,
     // program ends must not reach the host.
     const KeyboardSignalsHeld keys;
     const ModesLent lent(session.connection.modes);
-    outcome =
-        RunProgram(expanded, environment, session.connection.input, session.connection.output);
+    ProgramRun run;
+    run.words = expanded;
+    run.extraEnvironment = environment;
+    const CallerConnection& line = session.connection;
+    outcome = RunProgramOnLine(run, LineForPrograms{line.input, line.output, line.telnet});
   }
   session.output.ScreenChangedElsewhere();
   session.input.NoteActivity();

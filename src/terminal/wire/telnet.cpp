@@ -86,8 +86,10 @@ void TelnetFilter::Receive(std::string_view bytes, std::string& data, std::strin
       case Stage::Data:
         if (byte == Iac) {
           stage_ = Stage::Command;
-        } else if (byte == 0 && afterCarriageReturn_) {
-          afterCarriageReturn_ = false;  // CR NUL is a carriage return alone
+        } else if (byte == 0 && afterCarriageReturn_ && !ClientDoes(Binary)) {
+          // CR NUL is a carriage return alone; in binary mode every byte is data, as a
+          // file transfer needs.
+          afterCarriageReturn_ = false;
         } else {
           data += c;
           afterCarriageReturn_ = byte == '\r';

@@ -28,7 +28,8 @@ class TelnetFilter {
   std::string Opening();
 
   // Takes bytes from the client: the caller's own bytes are appended to data (IAC IAC as
-  // one 0xFF, the NUL of CR NUL dropped), answers to its negotiations to replies.
+  // one 0xFF, the NUL of CR NUL dropped unless the client sends in binary), answers to its
+  // negotiations to replies.
   void Receive(std::string_view bytes, std::string& data, std::string& replies);
 
   // Whether an option is in force on the host's side (WILL) or the client's (DO).

@@ -308,9 +308,10 @@ TEST_F(MappedFunction, DataTextStaysOneArgumentAndTheRunIsLogged) {
                         "\",\"exit\":4}\n"),
             std::string::npos)
       << logged;
-  // The module's output went first; no message for a program that ran to its end.
+  // The module's output went first, then the screen was cleared for the program; no
+  // message for a program that ran to its end.
   output.Flush();
-  EXPECT_EQ(screen.Take(), "beforefrom the program");
+  EXPECT_EQ(screen.Take(), "before\x1b[0m\x1b[2J\x1b[Hfrom the program");
 }
 
 TEST_F(MappedFunction, FailuresAreLoggedAndShownOnOneLine) {
@@ -328,7 +329,9 @@ TEST_F(MappedFunction, FailuresAreLoggedAndShownOnOneLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
-    keys.Put("x\r");  // only Enter ends the message
+    // Typed after the program, which gets whatever the caller types while it runs; only
+    // Enter ends the message.
+    input.Feed("x\r");
     RunFunctionProgram(session, 33, "+1 ", c.words);
     output.Flush();
     EXPECT_NE(ReadBytes(dir.path + "/quibe.log").find(c.logged), std::string::npos);

@@ -124,6 +124,16 @@ TEST(Telnet, CarriageReturnKeepsItsLineFeedAndOtherNulsStay) {
   EXPECT_EQ(Feed(filter, std::string("\0x\r\0\0", 5)).data, std::string("\0x\r\0", 4));
 }
 
+TEST(Telnet, AClientSendingInBinaryKeepsTheNulAfterACarriageReturn) {
+  TelnetFilter filter;
+  filter.Opening();  // the host asks for binary; the client agrees
+  const Received agreed = Feed(filter, Cmd(T::Will, T::Binary) + std::string("a\r\0b", 4));
+  EXPECT_TRUE(filter.ClientDoes(T::Binary));
+  EXPECT_EQ(agreed.data, std::string("a\r\0b", 4));  // a file transfer's bytes, all of them
+  const Received stopped = Feed(filter, Cmd(T::Wont, T::Binary) + std::string("c\r\0d", 4));
+  EXPECT_EQ(stopped.data, "c\rd");
+}
+
 TEST(Telnet, AnEndlessSubnegotiationDoesNotSwallowTheSession) {
   TelnetFilter filter;
   const std::string bytes = "\xff\xfa\x18" + std::string(2000, 'z') + "keys";

@@ -1,0 +1,134 @@
+#include "terminal/line/line_relay.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+
+#include "terminal/line/session_signals.h"
+
+namespace quibe::terminal {
+
+namespace {
+
+constexpr std::size_t ReadSize = 16384;
+// A side is read again only when less than this waits for the other.
+constexpr std::size_t Backlog = 16384;
+// A blocking pipe or terminal takes this much after POLLOUT without blocking for long; a
+// socket is written without blocking, as much as it takes.
+constexpr std::size_t SmallWrite = 512;
+constexpr auto DrainStep = std::chrono::milliseconds(20);
+
+bool IsSocket(int fd) {
+  struct stat about = {};
+  return fstat(fd, &about) == 0 && S_ISSOCK(about.st_mode);
+}
+
+bool Retry(ssize_t result) { return result == -1 && (errno == EINTR || errno == EAGAIN); }
+
+}  // namespace
+
+LineRelay::LineRelay(int callerInput, int callerOutput, int master, TelnetFilter* telnet)
+    : callerInput_(callerInput),
+      callerOutput_(callerOutput),
+      master_(master),
+      telnet_(telnet),
+      callerIsSocket_(IsSocket(callerOutput)) {
+  scratch_.resize(ReadSize);
+}
+
+void LineRelay::SendToCaller(std::string_view bytes) {
+  if (telnet_ != nullptr) {
+    AppendTelnetEscaped(bytes, toCaller_);
+  } else {
+    toCaller_.append(bytes);
+  }
+}
+
+bool LineRelay::Pump(std::chrono::milliseconds wait) {
+  if (gone_) return false;
+  enum { CallerIn, Master, CallerOut };
+  std::array<struct pollfd, 3> fds = {};
+  fds[CallerIn] = {toProgram_.size() < Backlog ? callerInput_ : -1, POLLIN, 0};
+  short masterEvents = toCaller_.size() < Backlog ? POLLIN : 0;
+  if (!toProgram_.empty()) masterEvents |= POLLOUT;
+  fds[Master] = {masterEvents != 0 ? master_ : -1, masterEvents, 0};
+  fds[CallerOut] = {!toCaller_.empty() ? callerOutput_ : -1, POLLOUT, 0};
+  const int ready = PollUnlessSignalled(fds.data(), fds.size(), static_cast<int>(wait.count()));
+  if (ready <= 0) return true;  // nothing came, or a signal the caller of Pump looks at
+  if ((fds[CallerIn].revents & (POLLIN | POLLHUP | POLLERR)) != 0) ReadCaller();
+  if ((fds[Master].revents & POLLIN) != 0) ReadProgram();
+  if ((fds[Master].revents & POLLOUT) != 0) WriteProgram();
+  if ((fds[CallerOut].revents & (POLLOUT | POLLHUP | POLLERR)) != 0) WriteCaller();
+  return !gone_;
+}
+
+void LineRelay::ReadCaller() {
+  const ssize_t got = read(callerInput_, scratch_.data(), scratch_.size());
+  if (Retry(got)) return;
+  if (got <= 0) {
+    gone_ = true;
+    return;
+  }
+  const std::string_view bytes(scratch_.data(), static_cast<std::size_t>(got));
+  if (telnet_ == nullptr) {
+    toProgram_.append(bytes);
+    return;
+  }
+  replies_.clear();
+  telnet_->Receive(bytes, toProgram_, replies_);
+  toCaller_.append(replies_);  // negotiation, never doubled
+}
+
+void LineRelay::ReadProgram() {
+  const ssize_t got = read(master_, scratch_.data(), scratch_.size());
+  if (got <= 0) return;  // EAGAIN, or EIO once nothing holds the program's side
+  SendToCaller(std::string_view(scratch_.data(), static_cast<std::size_t>(got)));
+}
+
+void LineRelay::WriteProgram() {
+  const ssize_t put = write(master_, toProgram_.data(), toProgram_.size());
+  if (put > 0) toProgram_.erase(0, static_cast<std::size_t>(put));
+  // A failed write to the program's line drops nothing the caller could notice: the
+  // program is going, and its end is what the host waits for.
+}
+
+void LineRelay::WriteCaller() {
+  ssize_t put;
+  if (callerIsSocket_) {
+    put = send(callerOutput_, toCaller_.data(), toCaller_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+  } else {
+    put = write(callerOutput_, toCaller_.data(), std::min(SmallWrite, toCaller_.size()));
+  }
+  if (Retry(put)) return;
+  if (put <= 0) {
+    gone_ = true;  // EPIPE, ECONNRESET, EIO after a hangup
+    return;
+  }
+  toCaller_.erase(0, static_cast<std::size_t>(put));
+}
+
+void LineRelay::Drain(std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!gone_ && std::chrono::steady_clock::now() < end) {
+    // Whatever the program left in its line, then until the caller has it all.
+    ReadProgram();
+    if (toCaller_.empty()) {
+      // A pseudo-terminal hands bytes on a moment after they were written.
+      struct pollfd master = {master_, POLLIN, 0};
+      if (poll(&master, 1, static_cast<int>(DrainStep.count())) <= 0 ||
+          (master.revents & POLLIN) == 0) {
+        return;
+      }
+      continue;
+    }
+    struct pollfd out = {callerOutput_, POLLOUT, 0};
+    if (poll(&out, 1, static_cast<int>(DrainStep.count())) > 0) WriteCaller();
+  }
+}
+
+}  // namespace quibe::terminal

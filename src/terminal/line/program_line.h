@@ -1,0 +1,22 @@
+#pragma once
+
+#include "terminal/line/program_runner.h"
+#include "terminal/wire/telnet.h"
+
+namespace quibe::terminal {
+
+// The caller's connection as a program run for him gets it.
+struct LineForPrograms {
+  int input = 0;
+  int output = 1;
+  TelnetFilter* telnet = nullptr;  // the connection speaks telnet
+};
+
+// Runs a program on a clean line: on a terminal, the terminal itself; on a socket or a pipe,
+// a pseudo-terminal that the host relays to the caller (through its telnet layer when the
+// connection speaks telnet), so the program reads Enter and sees its echo as on a terminal,
+// and every byte value passes both ways intact. run.input, run.output and the relay are
+// set here.
+ProgramOutcome RunProgramOnLine(ProgramRun run, const LineForPrograms& line);
+
+}  // namespace quibe::terminal
