@@ -42,6 +42,8 @@ const std::map<std::string, std::set<std::string>>& AllowedIncludes() {
     table["terminal/library"] = terminal;
     terminal.insert("terminal/screens");
     table["terminal/screens"] = terminal;
+    terminal.insert("terminal/transfers");
+    table["terminal/transfers"] = terminal;
     terminal.insert({"terminal/setup", "board"});
     table["terminal/setup"] = terminal;
     terminal.insert({"terminal/session", "ui", "catalogue", "support"});

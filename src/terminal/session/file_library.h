@@ -54,6 +54,9 @@ class FileLibrary {
   void SetDownloadHandler(DownloadHandler handler) { download_ = std::move(handler); }
   void StartDownload(std::int16_t function);
 
+  // The caller's line speed from the drop file; 0 when it is not known.
+  std::uint32_t BitsPerSecond() const { return bitsPerSecond_; }
+
  private:
   // The areas of a data text the caller may see, in the order named; words that are no
   // area, and areas that are hidden or missing, go to the log.

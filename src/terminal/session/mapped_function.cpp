@@ -30,7 +30,7 @@ class ModesLent {
 };
 
 // The terminal's own colours, a blank screen, the cursor at home.
-constexpr std::string_view ClearedScreen = "\x1b[0m\x1b[2J\x1b[H";
+const std::string ClearedScreen = std::string(roles::TerminalDefault) + "\x1b[2J\x1b[H";
 
 }  // namespace
 

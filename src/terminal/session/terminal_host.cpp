@@ -14,8 +14,23 @@
 #include "terminal/screens/menu_screens.h"
 #include "terminal/screens/screen_pages.h"
 #include "terminal/session/hand_off.h"
+#include "terminal/transfers/upload_staging.h"
 
 namespace quibe::terminal {
+
+namespace {
+
+TransferSettings TransfersOf(const HostOptions& options, const CallerConnection& connection) {
+  TransferSettings settings;
+  settings.line = LineForPrograms{connection.input, connection.output, connection.telnet};
+  settings.local = options.dropFilePath.empty() && options.socketHandle == -1;
+  settings.staging = StagingDirectory(options.systemDirectory, options.node);
+  settings.uploadArea = options.uploadArea;
+  settings.limits = UploadLimits{options.largestUpload, options.leastFreeSpace};
+  return settings;
+}
+
+}  // namespace
 
 TerminalHost::TerminalHost(const HostOptions& options, TerminalOutput& output, CallerInput& input,
                            const SessionLog& log, CallerConnection connection)
@@ -29,7 +44,9 @@ TerminalHost::TerminalHost(const HostOptions& options, TerminalOutput& output, C
       node_(options.node),
       systemDirectory_(options.systemDirectory),
       keys_(input),
-      library_(*this, input, output, log, options.systemDirectory, options.callerBitsPerSecond) {
+      library_(*this, input, output, log, options.systemDirectory, options.callerBitsPerSecond),
+      transfers_(library_, *this, input, output, log, TransfersOf(options, connection)) {
+  library_.SetDownloadHandler([this](std::int16_t) { transfers_.DownloadBatch(); });
   user_.accessFlags = options.accessFlags;
   user_.level = options.level;
   user_.optionFlags = options.ansi ? UserAnsi : 0;
@@ -89,6 +106,8 @@ void TerminalHost::MenuFunction(std::int16_t number, const char* data) {
     ShowFileScreen(input_, output_, data, ResolveFileName(data));
   } else if (FileLibrary::Carries(number)) {
     library_.Run(number, data);
+  } else if (FileTransfers::Carries(number)) {
+    transfers_.Run(number, data);
   } else {
     log_.Unavailable(number, data);
     ShowUnavailableScreen(input_, output_, number, data);

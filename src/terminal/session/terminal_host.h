@@ -13,6 +13,7 @@
 #include "terminal/line/caller_input.h"
 #include "terminal/line/terminal_output.h"
 #include "terminal/session/file_library.h"
+#include "terminal/session/file_transfers.h"
 #include "terminal/session/mapped_function.h"
 #include "terminal/session/module_keys.h"
 #include "terminal/session/session_log.h"
@@ -91,6 +92,7 @@ class TerminalHost : public Host {
   KeyHandler handler_ = nullptr;
   void* handlerContext_ = nullptr;
   FileLibrary library_;
+  FileTransfers transfers_;
   std::string missingCatalogue_;
   std::string missingReason_;
   struct MadeFile {

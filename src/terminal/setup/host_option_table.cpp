@@ -145,6 +145,37 @@ bool SetMaxMinutes(std::string_view value, HostOptions& options, std::string& pr
   return true;
 }
 
+bool SetUploadArea(std::string_view value, HostOptions& options, std::string& problem) {
+  long number = 0;
+  if (!ParseNumber(value, 0, 65535, number)) {
+    return Quoted(value, "no area number (0 to 65535)", problem);
+  }
+  options.uploadArea = static_cast<int>(number);
+  return true;
+}
+
+// A size in bytes, or with K, M or G after it (1024 each).
+template <std::uint64_t HostOptions::*size>
+bool SetSize(std::string_view value, HostOptions& options, std::string& problem) {
+  std::string_view digits = value;
+  std::uint64_t unit = 1;
+  if (!digits.empty()) {
+    const char last = common::LowerAscii(digits.back());
+    const std::uint64_t units[] = {1024, 1024 * 1024, 1024 * 1024 * 1024};
+    if (const auto at = std::string_view("kmg").find(last); at != std::string_view::npos) {
+      unit = units[at];
+      digits.remove_suffix(1);
+    }
+  }
+  long number = 0;
+  // At most a terabyte (2^40 bytes) in any unit, so the product always fits.
+  if (!ParseNumber(digits, 0, static_cast<long>((1ull << 40) / unit), number)) {
+    return Quoted(value, "no size (bytes, or a number and K, M or G)", problem);
+  }
+  options.*size = static_cast<std::uint64_t>(number) * unit;
+  return true;
+}
+
 // The options whose value is a file's name.
 template <std::string HostOptions::*path>
 bool SetFileName(std::string_view value, HostOptions& options, std::string& problem) {
@@ -224,8 +255,10 @@ constexpr HostOptionRow Rows[] = {
      "local mode: the sysop at the console, of the highest access level (unless --level says), "
      "without a drop file",
      SetSwitch<&HostOptions::local>},
-    {HostOption::Telnet, "telnet", 0, "", "",
-     "speak telnet on the connection (implied by a socket)", SetSwitch<&HostOptions::telnet>},
+    {HostOption::Telnet, "telnet", 0, "Telnet", "",
+     "speak telnet on the connection: on stdio or a DOOR32.SYS socket that carries the caller's "
+     "own telnet connection (default: plain bytes, as a BBS that does the telnet hands its doors)",
+     SetSwitch<&HostOptions::telnet>},
     {HostOption::PlainOutput, "plain-output", 0, "PlainOutput", "",
      "send the screens as they are drawn, not only what changes on the caller's screen",
      SetSwitch<&HostOptions::plainOutput>},
@@ -236,6 +269,18 @@ constexpr HostOptionRow Rows[] = {
     {HostOption::Log, "log", 0, "Log", "FILE",
      "append a JSON line for the start, each menu function and program, and the end of the session",
      SetFileName<&HostOptions::logPath>},
+    {HostOption::UploadArea, "upload-area", 0, "UploadArea", "N",
+     "the area that uploads go to when the menu names none; its files entry must say uploads = "
+     "yes (default: none)",
+     SetUploadArea},
+    {HostOption::LargestUpload, "largest-upload", 0, "LargestUpload", "SIZE",
+     "the largest file a caller may upload, in bytes or with K, M or G; a larger one is stopped "
+     "(default 0: no limit)",
+     SetSize<&HostOptions::largestUpload>},
+    {HostOption::LeastFreeSpace, "least-free-space", 0, "LeastFreeSpace", "SIZE",
+     "the disk space an upload must leave free; an upload that would take more is stopped "
+     "(default 16M)",
+     SetSize<&HostOptions::leastFreeSpace>},
     {HostOption::Result, "result", 0, "", "FILE",
      "write FileGroup=, FileArea= and OptionFlags= at the end (and the request of a handed-off "
      "function)",

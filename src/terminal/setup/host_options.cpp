@@ -228,7 +228,8 @@ Host options:
   for (const HostOptionRow& row : HostOptionRows()) {
     if (!row.configKey.empty()) keys.append(1, ' ').append(row.configKey);
   }
-  AppendWrapped(keys + ".", 0, text);
+  // Lines after the first are indented, so every key stands after a blank.
+  AppendWrapped(keys + ".", 2, text);
   text += R"(An option on the command line wins over the drop file, which wins over [Host];
 a Charset in [Host] wins over a drop file's cp437.
 

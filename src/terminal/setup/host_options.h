@@ -31,6 +31,9 @@ enum class HostOption : std::uint8_t {
   PlainOutput,
   Config,
   Log,
+  UploadArea,
+  LargestUpload,
+  LeastFreeSpace,
   Result,
   HandOff,
   Demo,
@@ -59,12 +62,15 @@ struct HostOptions {
   std::uint32_t accessFlags = 0;
   bool ansi = true;
   Charset charset = Charset::Cp437;
-  bool probeCharset = false;  // --charset auto: ask the terminal
-  int idleSeconds = 300;      // 0: no idle time-out
-  int timeLeftMinutes = -1;   // -1: no limit
-  int maxMinutes = -1;        // a cap on the time left whatever gives it; -1: none
-  std::string logPath;        // empty: no log
-  std::string resultPath;     // empty: no result file
+  bool probeCharset = false;        // --charset auto: ask the terminal
+  int idleSeconds = 300;            // 0: no idle time-out
+  int timeLeftMinutes = -1;         // -1: no limit
+  int maxMinutes = -1;              // a cap on the time left whatever gives it; -1: none
+  std::string logPath;              // empty: no log
+  int uploadArea = 0;               // where uploads go when the menu names no area; 0: none
+  std::uint64_t largestUpload = 0;  // bytes of one uploaded file; 0: no limit
+  std::uint64_t leastFreeSpace = 16ull * 1024 * 1024;  // bytes an upload leaves free on the disk
+  std::string resultPath;                              // empty: no result file
   bool demo = false;
   bool telnet = false;
   bool plainOutput = false;               // no model of the caller's screen: every byte as drawn

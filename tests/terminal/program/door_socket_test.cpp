@@ -1,6 +1,7 @@
 // quibe as a BBS door: a caller on an inherited telnet socket named by DOOR32.SYS, and drop
 // files that decide who the caller is, all through the real program.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <memory>
@@ -48,14 +49,14 @@ void BuildBoard(const std::string& directory, std::string_view description) {
 
 bool BarOn(const VtermScreen& screen, int row) { return screen.Cell(1, row).background == Blue; }
 
-TEST(DoorSocket, TelnetCallerOnTheDoor32Socket) {
+TEST(DoorSocket, TelnetCallerOnTheDoor32SocketWithTelnetAsked) {
   TempDir dir;
   BuildBoard(dir.path, SmallBoard);
   const std::string dropFile = dir.path + "/DOOR32.SYS";
   WriteBytes(dropFile, Lines({"2", "5", "115200", "Test BBS 1.0", "17", "Jane Doe", "Shadow", "50",
                               "30", "1", "3"}));
   const std::string log = dir.path + "/quibe.log";
-  SocketSession s({{"--dropfile", dropFile, "--system-dir", dir.path, "--module",
+  SocketSession s({{"--dropfile", dropFile, "--telnet", "--system-dir", dir.path, "--module",
                     dir.path + "/QUIBE", "--log", log, "--", "-a"},
                    dir.path + "/stderr"});
   const VtermScreen& screen = s.Screen();
@@ -103,6 +104,50 @@ TEST(DoorSocket, TelnetCallerOnTheDoor32Socket) {
       << logged;
   EXPECT_NE(logged.find("\"event\":\"menu\",\"function\":31,\"data\":\"2\"}"), std::string::npos);
   EXPECT_NE(logged.find("\"event\":\"end\",\"reason\":\"hangup\""), std::string::npos);
+}
+
+// A BBS that does the telnet itself hands its door a socket of plain bytes: no negotiation,
+// no 0xFF doubled; and a program mapped to a menu function gets a line that reads Enter and
+// echoes, on a cleared screen, with the list drawn again after it.
+TEST(DoorSocket, PlainBytesByDefaultAndALineReadingProgramGetsEnterAndEcho) {
+  TempDir dir;
+  BuildBoard(dir.path, SmallBoard);
+  const std::string dropFile = dir.path + "/DOOR32.SYS";
+  WriteBytes(dropFile, Lines({"2", "5", "115200", "Test BBS 1.0", "17", "Jane Doe", "Shadow", "50",
+                              "30", "1", "3"}));
+  const std::string program = dir.path + "/ask";
+  WriteBytes(program,
+             "#!/bin/sh\nprintf 'Your name? '; read name; printf 'Hello, %s!\\n' \"$name\"\n"
+             "printf '%s' \"$name\" > '" +
+                 dir.path + "/name'; read more\n");
+  chmod(program.c_str(), 0755);
+  const std::string config = dir.path + "/quibe-host.ini";
+  WriteBytes(config, "[Functions]\n31 = " + program + "\n");
+  SocketSession s({{"--dropfile", dropFile, "--config", config, "--system-dir", dir.path,
+                    "--module", dir.path + "/QUIBE", "--", "-a"},
+                   dir.path + "/stderr"});
+  const VtermScreen& screen = s.Screen();
+  ASSERT_TRUE(s.WaitUntil([&] {
+    return screen.Row(24).find("(Space)") != std::string::npos && BarOn(screen, 3);
+  })) << ReadBytes(dir.path + "/stderr");
+  EXPECT_TRUE(s.Commands().empty() || s.Commands().front().first != Will) << "negotiated";
+  EXPECT_EQ(s.Transcript().find(std::string(1, '\xff') + '\xfb'), std::string::npos);
+  EXPECT_NE(s.Transcript().find("Caf\xff Corner"), std::string::npos);  // as it is
+  EXPECT_EQ(s.Transcript().find("Caf\xff\xff"), std::string::npos);
+
+  s.Send("\r");  // list files: the program
+  ASSERT_TRUE(s.WaitUntil([&] { return screen.Row(1) == "Your name?"; })) << screen.Screen();
+  EXPECT_EQ(screen.Row(3), "") << "the list was not cleared";
+  s.Send("Zed\r");  // Enter as CR alone, as a terminal sends it
+  ASSERT_TRUE(s.WaitUntil([&] { return screen.Row(2) == "Hello, Zed!"; })) << screen.Screen();
+  EXPECT_EQ(screen.Row(1), "Your name? Zed");  // echoed
+  EXPECT_EQ(ReadBytes(dir.path + "/name"), "Zed");
+  s.Send("\r");
+  ASSERT_TRUE(s.WaitUntil([&] {
+    return screen.Row(24).find("(Space)") != std::string::npos && BarOn(screen, 3);
+  })) << screen.Screen();
+  s.HangUp();
+  EXPECT_EQ(s.WaitForExit(GoneDeadline), 1);
 }
 
 class DoorDropFiles : public ::testing::Test {

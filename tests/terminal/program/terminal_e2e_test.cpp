@@ -164,16 +164,17 @@ TEST_F(TerminalSession, DownloadOfTwoTaggedAreasRunsFunction32WithTheirNumbers) 
   session->Send("d");
   ASSERT_TRUE(session->WaitForText(24, "Limit search scope:")) << session->Screen();
   session->Send("t");
-  ASSERT_TRUE(session->WaitForText(1, "Download")) << session->Screen();
-  EXPECT_NE(session->Screen().find("\"+1 +8 \""), std::string::npos) << session->Screen();
+  // Without a batch the download lists the two areas' files for tagging.
+  ASSERT_TRUE(session->WaitForText(1, "Quibe v.2.0  ∙∙  2 file areas")) << session->Screen();
+  EXPECT_NE(session->Row(24).find("(Download)"), std::string::npos) << session->Screen();
 
   const std::string log = ReadBytes(LogPath());
   EXPECT_NE(log.find("\"event\":\"menu\",\"function\":32,\"data\":\"+1 +8 \"}\n"),
             std::string::npos)
       << log;
 
-  // Enter ends the function's screen; the list comes back where it was, tags and all.
-  session->Send("\r");
+  // Escape ends the file list; the area list comes back where it was, tags and all.
+  session->Send(Escape);
   ASSERT_TRUE(session->WaitUntil([&] { return HighlightOn(*session, 6); })) << session->Screen();
   EXPECT_EQ(session->Cell(10, 3).foreground, 2);
   EXPECT_EQ(session->Cell(10, 5).foreground, 2);

@@ -73,7 +73,7 @@ TEST(HostConfig, TheSampleConfigurationReads) {
   }
   const HostConfigResult all = ReadHostConfig(uncommented);
   ASSERT_TRUE(all.ok) << all.line << ": " << all.error;
-  EXPECT_EQ(keys, 14u);
+  EXPECT_EQ(keys, 18u);
   std::size_t hostKeys = 0;
   for (const HostOptionRow& row : HostOptionRows()) hostKeys += row.configKey.empty() ? 0 : 1;
   EXPECT_EQ(all.config.settings.size(), hostKeys);  // every [Host] key
@@ -167,16 +167,30 @@ TEST(OptionLayers, CharsetOfTheConfigurationOrCommandLineWinsOverTheDropFile) {
   EXPECT_TRUE(options.probeCharset);
 }
 
-TEST(OptionLayers, ADoor32SocketIsTheConnectionWithTelnet) {
+TEST(OptionLayers, ADoor32SocketIsTheConnectionInPlainBytesUnlessTelnetIsAsked) {
   DropFile drop = Caller();
   drop.kind = DropFileKind::Door32Sys;
   drop.commType = 2;
   drop.handle = 7;
-  const ParsedCommandLine parsed = Parse({});
-  HostOptions options = parsed.options;
-  ApplyDropFile(drop, options);
-  EXPECT_EQ(options.socketHandle, 7);
-  EXPECT_TRUE(options.telnet);
+  const struct {
+    std::vector<const char*> words;
+    const char* config;
+    bool telnet;
+  } cases[] = {
+      {{}, "[Host]\n", false},  // the BBS did the telnet itself
+      {{"--telnet"}, "[Host]\n", true},
+      {{}, "[Host]\nTelnet = yes\n", true},
+      {{}, "[Host]\nTelnet = no\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.config);
+    const ParsedCommandLine parsed = Parse(c.words);
+    HostOptions options = parsed.options;
+    ApplyHostConfig(Config(c.config), options);
+    ApplyDropFile(drop, options);
+    EXPECT_EQ(options.socketHandle, 7);
+    EXPECT_EQ(options.telnet, c.telnet);
+  }
 }
 
 TEST(OptionLayers, HandOffFromTheConfigurationUnlessTheCommandLineGivesIt) {

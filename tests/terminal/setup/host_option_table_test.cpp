@@ -16,14 +16,15 @@ namespace {
 
 // Every field of the options that a value can set, as one text to compare.
 std::string Describe(const HostOptions& o) {
-  std::string text = o.systemDirectory + "|" + o.modulePath + "|" + std::to_string(o.node) + "|" +
-                     std::to_string(o.level) + "|" + std::to_string(o.accessFlags) + "|" +
-                     std::to_string(o.ansi) + std::to_string(static_cast<int>(o.charset)) +
-                     std::to_string(o.probeCharset) + "|" + std::to_string(o.idleSeconds) + "|" +
-                     std::to_string(o.timeLeftMinutes) + "|" + std::to_string(o.maxMinutes) +
-                     std::to_string(o.local) + std::to_string(o.plainOutput) + "|" + o.logPath +
-                     "|" + o.resultPath + "|" + std::to_string(o.demo) + std::to_string(o.telnet) +
-                     "|" + o.configPath + "|" + o.dropFilePath + "|";
+  std::string text =
+      o.systemDirectory + "|" + o.modulePath + "|" + std::to_string(o.node) + "|" +
+      std::to_string(o.level) + "|" + std::to_string(o.accessFlags) + "|" + std::to_string(o.ansi) +
+      std::to_string(static_cast<int>(o.charset)) + std::to_string(o.probeCharset) + "|" +
+      std::to_string(o.idleSeconds) + "|" + std::to_string(o.timeLeftMinutes) + "|" +
+      std::to_string(o.maxMinutes) + std::to_string(o.local) + std::to_string(o.plainOutput) + "|" +
+      o.logPath + "|" + o.resultPath + "|" + std::to_string(o.demo) + std::to_string(o.telnet) +
+      "|" + o.configPath + "|" + o.dropFilePath + "|" + std::to_string(o.uploadArea) + "|" +
+      std::to_string(o.largestUpload) + "|" + std::to_string(o.leastFreeSpace) + "|";
   for (const std::int16_t function : o.handOffFunctions) text += std::to_string(function) + ",";
   return text;
 }
@@ -47,6 +48,9 @@ constexpr Sample Samples[] = {
     {HostOption::DropFile, "a.sys", "b.sys"},
     {HostOption::Config, "a.ini", "b.ini"},
     {HostOption::Log, "a.log", "b.log"},
+    {HostOption::UploadArea, "3", "0"},
+    {HostOption::LargestUpload, "2M", "500000"},
+    {HostOption::LeastFreeSpace, "1G", "64k"},
     {HostOption::Result, "a.res", "b.res"},
     {HostOption::HandOff, "31,32", "68"},
 };
@@ -202,6 +206,32 @@ TEST(HostOptionTable, AWrongValueIsReportedUnderTheLabelOfItsLayer) {
       ApplyHostOption(HostOption::Node, "4", OptionLayer::CommandLine, "--node", options, error));
   EXPECT_TRUE(ApplyHostOption(HostOption::Node, "x", OptionLayer::Config, "Node", options, error));
   EXPECT_EQ(options.node, 4);
+}
+
+TEST(HostOptionTable, SizesReadInBytesOrWithAUnit) {
+  const struct {
+    const char* text;
+    bool ok;
+    std::uint64_t bytes;
+  } cases[] = {
+      {"0", true, 0},        {"1500", true, 1500},   {"64K", true, 65536},
+      {"2m", true, 2097152}, {"1G", true, 1u << 30}, {"1024G", true, 1ull << 40},
+      {"1025G", false, 0},   {"", false, 0},         {"M", false, 0},
+      {"-1", false, 0},      {"1.5M", false, 0},     {"12T", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    HostOptions options;
+    std::string error;
+    EXPECT_EQ(ApplyHostOption(HostOption::LargestUpload, c.text, OptionLayer::Config,
+                              "LargestUpload", options, error),
+              c.ok);
+    if (c.ok) {
+      EXPECT_EQ(options.largestUpload, c.bytes);
+    } else {
+      EXPECT_NE(error.find("is no size"), std::string::npos) << error;
+    }
+  }
 }
 
 }  // namespace

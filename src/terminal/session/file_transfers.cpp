@@ -1,0 +1,212 @@
+#include "terminal/session/file_transfers.h"
+
+#include <csignal>
+
+#include "host/caller_gone.h"
+#include "terminal/library/area_directory.h"
+#include "terminal/library/data_words.h"
+#include "terminal/screens/line_input.h"
+#include "terminal/screens/screen_pages.h"
+#include "terminal/transfers/area_upload.h"
+#include "terminal/transfers/transfer_screens.h"
+#include "terminal/transfers/upload_names.h"
+#include "terminal/transfers/upload_staging.h"
+#include "terminal/wire/color_roles.h"
+
+namespace quibe::terminal {
+
+namespace {
+
+constexpr int LongestDescription = 45;  // what fits beside a name on one listing line
+
+std::string Message(const char* role, const std::string& text) { return role + text; }
+
+}  // namespace
+
+FileTransfers::FileTransfers(FileLibrary& library, Host& host, CallerInput& input,
+                             TerminalOutput& output, const SessionLog& log,
+                             TransferSettings settings)
+    : library_(library),
+      host_(host),
+      input_(input),
+      output_(output),
+      log_(log),
+      settings_(std::move(settings)) {
+  EmptyStaging(settings_.staging);  // what a session killed outright left behind
+}
+
+FileTransfers::~FileTransfers() { EmptyStaging(settings_.staging); }
+
+bool FileTransfers::Carries(std::int16_t function) {
+  return function == DownloadFunction || function == UploadFunction;
+}
+
+void FileTransfers::Run(std::int16_t function, std::string_view data) {
+  if (function == DownloadFunction) Download(data);
+  if (function == UploadFunction) Upload(data);
+}
+
+void FileTransfers::Ran(std::int16_t function, const char* program, const ProgramOutcome& outcome) {
+  log_.Program(function, program, outcome);
+  output_.ScreenChangedElsewhere();  // the program drew on the caller's screen
+  input_.NoteActivity();
+  if (outcome.endingSignal != 0) {
+    throw CallerGone{outcome.endingSignal == SIGHUP ? GoneReason::Hangup : GoneReason::Signal};
+  }
+}
+
+void FileTransfers::Download(std::string_view data) {
+  // A batch is offered as it is; without one the areas' files are listed for tagging.
+  if (library_.Batch().Empty() &&
+      library_.ListAreas(DownloadFunction, data) != FileListEnd::Download) {
+    return;
+  }
+  DownloadBatch();
+}
+
+void FileTransfers::DownloadBatch() {
+  FileBatch& batch = library_.Batch();
+  if (batch.Empty()) {
+    ShowLineMessage(input_, output_,
+                    Message(roles::Note, "Your batch is empty: tag files with Space first."));
+    return;
+  }
+  if (!ConfirmDownload(input_, output_, batch.Count(), batch.TotalBytes(),
+                       TransferSeconds(batch.TotalBytes(), library_.BitsPerSecond()))) {
+    return;
+  }
+  if (settings_.local) {
+    std::vector<std::string> rows = {
+        roles::Title + std::string("No ZMODEM terminal is on this line"), "",
+        roles::Text + std::string("Quibe runs on a local terminal here; the files lie at:"), ""};
+    for (const BatchFile& file : batch.Files()) rows.push_back(roles::Quoted + file.path);
+    output_.Raw(std::string(roles::Ground) + "\x1b[2J");
+    ShowPages(input_, output_, rows);
+    return;
+  }
+  ShowTransferStart(output_, "Download", {std::string(StartDownloadNow)});
+  if (!output_.Flush()) throw CallerGone{GoneReason::Hangup};
+
+  const std::vector<BatchFile> files = batch.Files();
+  std::vector<TransferLine> results;
+  bool stopped = false;  // after a failure or a cancel the rest are not sent
+  for (const BatchFile& file : files) {
+    TransferLine result{file.name, false, ""};
+    // Looked up again: the sysop may have moved it, or the caller's access changed.
+    const LibraryAreas areas = library_.Areas();
+    const LibraryArea* area = areas.Visible(file.area, host_);
+    const std::optional<DiskFile> found =
+        area != nullptr && area->setUp ? FindAreaFile(area->directory, file.name) : std::nullopt;
+    if (stopped) {
+      result.note = "not sent";
+    } else if (!found) {
+      result.note = "no longer in the library";
+    } else {
+      ProgramOutcome outcome;
+      result.done = SendFile(found->path, settings_.line, outcome);
+      Ran(DownloadFunction, SendProgram, outcome);
+      result.note = result.done ? "sent" : "failed or cancelled";
+      stopped = !result.done;
+      if (result.done) batch.Remove(file.path);
+    }
+    results.push_back(result);
+  }
+  ShowTransferResult(input_, output_, "Download", results);
+}
+
+const LibraryArea* FileTransfers::UploadAreaOf(std::string_view data, const LibraryAreas& areas) {
+  const AreaSelection named = ReadAreaWords(data);
+  const int number = !named.areas.empty() ? named.areas.front() : settings_.uploadArea;
+  const LibraryArea* area = number > 0 ? areas.Visible(number, host_) : nullptr;
+  if (area == nullptr || !area->setUp || !area->uploads) return nullptr;
+  return area;
+}
+
+void FileTransfers::Upload(std::string_view data) {
+  const LibraryAreas areas = library_.Areas();
+  const LibraryArea* area = UploadAreaOf(data, areas);
+  if (area == nullptr) {
+    log_.Note(UploadFunction, "no area takes uploads for \"" + std::string(data) + "\"");
+    ShowLineMessage(input_, output_, Message(roles::Error, "Uploads are not taken here."));
+    return;
+  }
+  if (settings_.local) {
+    ShowLineMessage(input_, output_,
+                    Message(roles::Error, "No ZMODEM terminal is on this line: no uploads."));
+    return;
+  }
+  std::string error;
+  if (!PrepareStaging(settings_.staging, error)) {
+    log_.Note(UploadFunction, "staging: " + error);
+    ShowLineMessage(input_, output_, Message(roles::Error, "Uploads cannot be taken now."));
+    return;
+  }
+  if (FreeBytes(settings_.staging) < settings_.limits.leastFreeSpace) {
+    ShowLineMessage(input_, output_,
+                    Message(roles::Error, "The board's disk is too full for uploads now."));
+    return;
+  }
+  ReceiveInto(*area);
+  EmptyStaging(settings_.staging);
+}
+
+void FileTransfers::ReceiveInto(const LibraryArea& area) {
+  std::vector<std::string> lines = {"To " + area.name + ".", std::string(StartUploadNow)};
+  if (settings_.limits.largestFile != 0) {
+    lines.push_back("Each file may have up to " + ByteCount(settings_.limits.largestFile) + ".");
+  }
+  ShowTransferStart(output_, "Upload", lines);
+  if (!output_.Flush()) throw CallerGone{GoneReason::Hangup};
+  const ReceiveResult received = ReceiveFiles(settings_.staging, settings_.limits, settings_.line);
+  Ran(UploadFunction, ReceiveProgram, received.outcome);
+  // A stopped, cancelled or failed transfer keeps nothing, not even the files that came whole.
+  if (received.stop != ReceiveResult::Stop::None) {
+    const std::string why =
+        received.stop == ReceiveResult::Stop::TooLarge
+            ? "a file was larger than " + ByteCount(settings_.limits.largestFile)
+            : "the board's disk is nearly full";
+    log_.Note(UploadFunction, "stopped: " + why);
+    ShowLineMessage(input_, output_, Message(roles::Error, "Upload stopped: " + why + "."));
+    return;
+  }
+  const std::vector<StagedFile> staged = StagedFiles(settings_.staging);
+  if (received.outcome.kind != ProgramOutcome::Kind::Exited || received.outcome.code != 0 ||
+      staged.empty()) {
+    ShowLineMessage(input_, output_,
+                    Message(roles::Error, "No upload came whole; nothing was kept."));
+    return;
+  }
+  const UploadTarget target{area.directory, area.listing};
+  std::vector<TransferLine> results;
+  std::string error;
+  for (const StagedFile& file : staged) {
+    TransferLine result{file.name, false, ""};
+    if (const std::string problem = UploadNameProblem(file.name); !problem.empty()) {
+      result.note = "refused: " + problem;
+    } else {
+      const std::string description = AskOnPromptRow(
+          input_, output_,
+          PromptWord("Describe") + " " + roles::Quoted + file.name + roles::Note + ": ",
+          LongestDescription);
+      switch (PlaceUpload(target, file.path, file.name, description, error)) {
+        case PlaceResult::Placed:
+          result.done = true;
+          result.note = ByteCount(file.size) + ", thank you";
+          log_.Note(UploadFunction,
+                    "uploaded " + file.name + " to area " + std::to_string(area.number));
+          break;
+        case PlaceResult::NameTaken:
+          result.note = "refused: the area has a file of that name";
+          break;
+        case PlaceResult::Failed:
+          result.note = "could not be placed";
+          log_.Note(UploadFunction, file.name + ": " + error);
+          break;
+      }
+    }
+    results.push_back(result);
+  }
+  ShowTransferResult(input_, output_, "Upload to " + area.name, results);
+}
+
+}  // namespace quibe::terminal

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "host/host.h"
+#include "terminal/line/caller_input.h"
+#include "terminal/line/program_line.h"
+#include "terminal/line/terminal_output.h"
+#include "terminal/session/file_library.h"
+#include "terminal/session/session_log.h"
+#include "terminal/transfers/zmodem_transfer.h"
+
+namespace quibe::terminal {
+
+inline constexpr std::int16_t DownloadFunction = 32;
+inline constexpr std::int16_t UploadFunction = 33;
+
+// What transfers need of the session beyond the library.
+struct TransferSettings {
+  LineForPrograms line;
+  // No drop file and no socket: a local terminal, with no ZMODEM program on the other end.
+  bool local = false;
+  std::string staging;  // the node's staging directory
+  int uploadArea = 0;   // the configured upload area; 0: none
+  UploadLimits limits;
+};
+
+// Downloads (32) and uploads (33) over ZMODEM with lrzsz's sz and rz on the caller's line.
+// A download sends the caller's batch, each file looked up again just before it goes
+// (still in an area he may see, still a file inside its directory); the files sent leave
+// the batch. An upload lands in the node's staging directory first; each file received is
+// checked, described by the caller and moved into the area with its listing line. The
+// staging directory is emptied when this is made and when it goes, however the session ends.
+class FileTransfers {
+ public:
+  FileTransfers(FileLibrary& library, Host& host, CallerInput& input, TerminalOutput& output,
+                const SessionLog& log, TransferSettings settings);
+  ~FileTransfers();
+  FileTransfers(const FileTransfers&) = delete;
+  FileTransfers& operator=(const FileTransfers&) = delete;
+
+  static bool Carries(std::int16_t function);
+  void Run(std::int16_t function, std::string_view data);
+
+  // Sends the batch after one screen that says what goes (D in a list or in the batch).
+  void DownloadBatch();
+
+ private:
+  void Download(std::string_view data);
+  void Upload(std::string_view data);
+  const LibraryArea* UploadAreaOf(std::string_view data, const LibraryAreas& areas);
+  void ReceiveInto(const LibraryArea& area);
+  // A program's end: logged, and the session ends when the caller has gone.
+  void Ran(std::int16_t function, const char* program, const ProgramOutcome& outcome);
+
+  FileLibrary& library_;
+  Host& host_;
+  CallerInput& input_;
+  TerminalOutput& output_;
+  const SessionLog& log_;
+  TransferSettings settings_;
+};
+
+}  // namespace quibe::terminal

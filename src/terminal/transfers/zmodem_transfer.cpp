@@ -1,0 +1,47 @@
+#include "terminal/transfers/zmodem_transfer.h"
+
+#include <sys/statvfs.h>
+
+#include <limits>
+
+#include "terminal/transfers/upload_staging.h"
+
+namespace quibe::terminal {
+
+bool SendFile(const std::string& path, const LineForPrograms& line, ProgramOutcome& outcome) {
+  ProgramRun run;
+  run.words = {SendProgram, "--quiet", "--binary", "--", path};
+  outcome = RunProgramOnLine(run, line);
+  return outcome.kind == ProgramOutcome::Kind::Exited && outcome.code == 0 &&
+         outcome.endingSignal == 0;
+}
+
+std::uint64_t FreeBytes(const std::string& path) {
+  struct statvfs disk = {};
+  if (statvfs(path.c_str(), &disk) != 0) return std::numeric_limits<std::uint64_t>::max();
+  return static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;
+}
+
+ReceiveResult ReceiveFiles(const std::string& staging, const UploadLimits& limits,
+                           const LineForPrograms& line) {
+  ReceiveResult result;
+  ProgramRun run;
+  // --restricted refuses names with paths; --protect never replaces a file; names keep
+  // their case as the caller's program sent them.
+  run.words = {ReceiveProgram, "--quiet",   "--binary",
+               "--restricted", "--protect", "--keep-uppercase"};
+  run.workingDirectory = staging;
+  run.keepGoing = [&] {
+    const StagedSize size = MeasureStaging(staging);
+    if (limits.largestFile != 0 && size.largest > limits.largestFile) {
+      result.stop = ReceiveResult::Stop::TooLarge;
+    } else if (FreeBytes(staging) < limits.leastFreeSpace) {
+      result.stop = ReceiveResult::Stop::DiskFull;
+    }
+    return result.stop == ReceiveResult::Stop::None;
+  };
+  result.outcome = RunProgramOnLine(run, line);
+  return result;
+}
+
+}  // namespace quibe::terminal
