@@ -54,7 +54,7 @@ bool LineRelay::Pump(std::chrono::milliseconds wait) {
   enum { CallerIn, Master, CallerOut };
   std::array<struct pollfd, 3> fds = {};
   fds[CallerIn] = {toProgram_.size() < Backlog ? callerInput_ : -1, POLLIN, 0};
-  short masterEvents = toCaller_.size() < Backlog ? POLLIN : 0;
+  short masterEvents = toCaller_.size() < Backlog && !programClosed_ ? POLLIN : 0;
   if (!toProgram_.empty()) masterEvents |= POLLOUT;
   fds[Master] = {masterEvents != 0 ? master_ : -1, masterEvents, 0};
   fds[CallerOut] = {!toCaller_.empty() ? callerOutput_ : -1, POLLOUT, 0};
@@ -85,8 +85,10 @@ void LineRelay::ReadCaller() {
 }
 
 void LineRelay::ReadProgram() {
+  if (programClosed_) return;
   const ssize_t got = read(master_, scratch_.data(), scratch_.size());
-  if (got <= 0) return;  // EAGAIN, or EIO once nothing holds the program's side
+  if (got == 0) programClosed_ = true;  // a socket pair's end: the program closed its line
+  if (got <= 0) return;                 // EAGAIN, or EIO once nothing holds the program's side
   SendToCaller(std::string_view(scratch_.data(), static_cast<std::size_t>(got)));
 }
 
@@ -120,7 +122,7 @@ void LineRelay::Drain(std::chrono::milliseconds limit) {
     if (toCaller_.empty()) {
       // A pseudo-terminal hands bytes on a moment after they were written.
       struct pollfd master = {master_, POLLIN, 0};
-      if (poll(&master, 1, static_cast<int>(DrainStep.count())) <= 0 ||
+      if (programClosed_ || poll(&master, 1, static_cast<int>(DrainStep.count())) <= 0 ||
           (master.revents & POLLIN) == 0) {
         return;
       }

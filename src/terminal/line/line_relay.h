@@ -7,12 +7,13 @@
 
 namespace quibe::terminal {
 
-// Moves bytes between the caller's connection and the master side of a program's
-// pseudo-terminal while the program runs. On a telnet connection the caller's bytes go
-// through the session's telnet filter (its negotiations answered, IAC IAC read as one 0xFF)
-// and every 0xFF of the program's doubled; otherwise every byte passes as it is. Each side
-// is read only while what it sent before is still not taken by the other, so a program that
-// writes faster than the caller reads waits for him, and nothing piles up without bound.
+// Moves bytes between the caller's connection and the program's line while the program runs:
+// the master side of its pseudo-terminal, or the host's end of a socket pair. On a telnet
+// connection the caller's bytes go through the session's telnet filter (its negotiations answered,
+// IAC IAC read as one 0xFF) and every 0xFF of the program's doubled; otherwise every byte passes as
+// it is. Each side is read only while what it sent before is still not taken by the other, so a
+// program that writes faster than the caller reads waits for him, and nothing piles up without
+// bound.
 class LineRelay {
  public:
   // callerInput and callerOutput may be the same socket; telnet may be null.
@@ -46,6 +47,7 @@ class LineRelay {
   std::string scratch_;
   std::string replies_;
   bool gone_ = false;
+  bool programClosed_ = false;  // the program's side reads as ended (a socket's end)
 };
 
 }  // namespace quibe::terminal

@@ -1,6 +1,11 @@
 #include "terminal/line/program_line.h"
 
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "terminal/line/line_relay.h"
 #include "terminal/line/pseudo_terminal.h"
@@ -25,6 +30,27 @@ ProgramOutcome RunProgramOnLine(ProgramRun run, const LineForPrograms& line) {
   run.relay = &relay;
   run.terminalPath = terminal.ProgramSide();
   return RunProgram(run);
+}
+
+ProgramOutcome RunProtocolProgram(ProgramRun run, const LineForPrograms& line) {
+  run.input = line.input;
+  run.output = line.output;
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+    ProgramOutcome outcome;
+    outcome.kind = ProgramOutcome::Kind::NotStarted;
+    outcome.reason = std::string("no socket pair: ") + std::strerror(errno);
+    return outcome;
+  }
+  fcntl(ends[0], F_SETFL, O_NONBLOCK);
+  LineRelay relay(line.input, line.output, ends[0], line.telnet);
+  run.relay = &relay;
+  run.terminalPath.clear();
+  run.programSide = ends[1];
+  ProgramOutcome outcome = RunProgram(run);
+  close(ends[0]);
+  close(ends[1]);
+  return outcome;
 }
 
 }  // namespace quibe::terminal

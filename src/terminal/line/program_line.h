@@ -19,4 +19,10 @@ struct LineForPrograms {
 // set here.
 ProgramOutcome RunProgramOnLine(ProgramRun run, const LineForPrograms& line);
 
+// Runs a program that sets up its own line and speaks a protocol (sz, rz) on a socket pair
+// that the host relays to the caller, on any connection: a terminal's driver would throw
+// away the last bytes such a program writes as it ends (it flushes its line on the way out),
+// and a socket keeps every byte. The caller's terminal stays in the host's raw mode.
+ProgramOutcome RunProtocolProgram(ProgramRun run, const LineForPrograms& line);
+
 }  // namespace quibe::terminal

@@ -160,7 +160,11 @@ pid_t Start(const ProgramRun& run, int terminal, ProgramOutcome& outcome) {
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
-  if (run.relay != nullptr) {
+  if (run.relay != nullptr && run.terminalPath.empty()) {
+    posix_spawn_file_actions_adddup2(&files, run.programSide, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&files, run.programSide, STDOUT_FILENO);
+    flags |= POSIX_SPAWN_SETPGROUP;
+  } else if (run.relay != nullptr) {
     // In a session of its own (and so a group of its own, its id the program's), the line
     // opened becomes its controlling terminal.
     posix_spawn_file_actions_addopen(&files, STDIN_FILENO, run.terminalPath.c_str(), O_RDWR, 0);

@@ -48,6 +48,9 @@ struct ProgramRun {
   // that the wait pumps between it and the caller; null: input and output as they are.
   LineRelay* relay = nullptr;
   std::string terminalPath;
+  // With a relay and no terminalPath: the program's end of a socket pair, its standard input
+  // and output.
+  int programSide = -1;
   std::string workingDirectory;  // empty: the host's
   // Asked about every tenth of a second; false ends the program (SIGTERM, then SIGKILL).
   std::function<bool()> keepGoing;

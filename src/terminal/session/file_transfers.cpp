@@ -111,6 +111,7 @@ void FileTransfers::DownloadBatch() {
     }
     results.push_back(result);
   }
+  SettleLine(settings_.line.input);
   ShowTransferResult(input_, output_, "Download", results);
 }
 
@@ -159,6 +160,7 @@ void FileTransfers::ReceiveInto(const LibraryArea& area) {
   if (!output_.Flush()) throw CallerGone{GoneReason::Hangup};
   const ReceiveResult received = ReceiveFiles(settings_.staging, settings_.limits, settings_.line);
   Ran(UploadFunction, ReceiveProgram, received.outcome);
+  SettleLine(settings_.line.input);
   // A stopped, cancelled or failed transfer keeps nothing, not even the files that came whole.
   if (received.stop != ReceiveResult::Stop::None) {
     const std::string why =
@@ -183,6 +185,8 @@ void FileTransfers::ReceiveInto(const LibraryArea& area) {
     TransferLine result{file.name, false, ""};
     if (const std::string problem = UploadNameProblem(file.name); !problem.empty()) {
       result.note = "refused: " + problem;
+    } else if (AreaHasName(target, file.name)) {
+      result.note = "refused: the area has a file of that name";
     } else {
       const std::string description = AskOnPromptRow(
           input_, output_,
@@ -206,6 +210,7 @@ void FileTransfers::ReceiveInto(const LibraryArea& area) {
     }
     results.push_back(result);
   }
+  EmptyStaging(settings_.staging);  // what was refused goes now
   ShowTransferResult(input_, output_, "Upload to " + area.name, results);
 }
 

@@ -161,6 +161,16 @@ std::string ListingLine(std::string_view name, std::string_view description,
   return line;
 }
 
+bool AreaHasName(const UploadTarget& target, const std::string& name) {
+  std::string listing;
+  const int fd = open(target.listing.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd != -1) {
+    ReadAll(fd, listing);
+    close(fd);
+  }
+  return common::FindIgnoringCase(target.directory, name).has_value() || Listed(listing, name);
+}
+
 PlaceResult PlaceUpload(const UploadTarget& target, const std::string& stagedPath,
                         const std::string& name, std::string_view description, std::string& error) {
   const LockedListing listing(target.listing, error);

@@ -24,6 +24,10 @@ enum class PlaceResult { Placed, NameTaken, Failed };
 PlaceResult PlaceUpload(const UploadTarget& target, const std::string& stagedPath,
                         const std::string& name, std::string_view description, std::string& error);
 
+// Whether the area has that name already, on disk or in its listing, in any case (asked
+// before the caller describes a file; PlaceUpload asks again under the lock).
+bool AreaHasName(const UploadTarget& target, const std::string& name);
+
 // The listing line for a file, with the listing's line end (CR LF or LF).
 std::string ListingLine(std::string_view name, std::string_view description,
                         std::string_view lineEnd);

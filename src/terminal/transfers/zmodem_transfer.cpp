@@ -1,6 +1,8 @@
 #include "terminal/transfers/zmodem_transfer.h"
 
+#include <poll.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <limits>
 
@@ -11,9 +13,19 @@ namespace quibe::terminal {
 bool SendFile(const std::string& path, const LineForPrograms& line, ProgramOutcome& outcome) {
   ProgramRun run;
   run.words = {SendProgram, "--quiet", "--binary", "--", path};
-  outcome = RunProgramOnLine(run, line);
+  outcome = RunProtocolProgram(run, line);
   return outcome.kind == ProgramOutcome::Kind::Exited && outcome.code == 0 &&
          outcome.endingSignal == 0;
+}
+
+void SettleLine(int input, std::chrono::milliseconds quiet, std::chrono::milliseconds most) {
+  const auto end = std::chrono::steady_clock::now() + most;
+  char dropped[4096];
+  while (std::chrono::steady_clock::now() < end) {
+    struct pollfd line = {input, POLLIN, 0};
+    if (poll(&line, 1, static_cast<int>(quiet.count())) <= 0) return;  // quiet, or a signal
+    if ((line.revents & POLLIN) == 0 || read(input, dropped, sizeof dropped) <= 0) return;
+  }
 }
 
 std::uint64_t FreeBytes(const std::string& path) {
@@ -40,7 +52,7 @@ ReceiveResult ReceiveFiles(const std::string& staging, const UploadLimits& limit
     }
     return result.stop == ReceiveResult::Stop::None;
   };
-  result.outcome = RunProgramOnLine(run, line);
+  result.outcome = RunProtocolProgram(run, line);
   return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -27,6 +28,14 @@ struct ReceiveResult {
   enum class Stop { None, TooLarge, DiskFull } stop = Stop::None;
   ProgramOutcome outcome;
 };
+
+// After a transfer the caller's program may still send the last of its protocol: sz on a
+// terminal often ends before its last word ("OO") is out, and the caller's receiver then
+// sends its final header again after a second's wait, each with a CR. Those bytes are read
+// and dropped until the line has been quiet for `quiet`, for at most `most`, so that none
+// is taken for a key.
+void SettleLine(int input, std::chrono::milliseconds quiet = std::chrono::milliseconds(1500),
+                std::chrono::milliseconds most = std::chrono::seconds(6));
 
 // Bytes free for an ordinary user on the disk that holds path; none known: the most there is.
 std::uint64_t FreeBytes(const std::string& path);

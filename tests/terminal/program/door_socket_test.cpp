@@ -116,10 +116,8 @@ TEST(DoorSocket, PlainBytesByDefaultAndALineReadingProgramGetsEnterAndEcho) {
   WriteBytes(dropFile, Lines({"2", "5", "115200", "Test BBS 1.0", "17", "Jane Doe", "Shadow", "50",
                               "30", "1", "3"}));
   const std::string program = dir.path + "/ask";
-  WriteBytes(program,
-             "#!/bin/sh\nprintf 'Your name? '; read name; printf 'Hello, %s!\\n' \"$name\"\n"
-             "printf '%s' \"$name\" > '" +
-                 dir.path + "/name'; read more\n");
+  WriteBytes(program, "#!/bin/sh\nprintf 'Your name? '; read name; printf '%s' \"$name\" > '" +
+                          dir.path + "/name'\nprintf 'Hello, %s!\\n' \"$name\"; read more\n");
   chmod(program.c_str(), 0755);
   const std::string config = dir.path + "/quibe-host.ini";
   WriteBytes(config, "[Functions]\n31 = " + program + "\n");

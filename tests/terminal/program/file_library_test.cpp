@@ -270,9 +270,9 @@ TEST_F(FileLibrary, ASysopsDataNamingAHiddenAreaNeverOpensIt) {
   s.Send(Down + Down + " ");
   ASSERT_TRUE(s.WaitForText(24, "Not on the disk now: it cannot be tagged.")) << s.Screen();
   EXPECT_NE(s.Row(2).find("(Area files)"), std::string::npos) << s.Screen();
-  // D: downloads come with the next version; the function ends.
+  // D with nothing tagged: the download says so; the function ends.
   s.Send("\rd");
-  ASSERT_TRUE(s.WaitForText(24, "Downloads come with the next version.")) << s.Screen();
+  ASSERT_TRUE(s.WaitForText(24, "Your batch is empty: tag files with Space first.")) << s.Screen();
   s.Send("\r");
   ASSERT_TRUE(s.WaitUntil([&] { return InAreaList(s); })) << s.Screen();
 

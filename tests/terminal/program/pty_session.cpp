@@ -104,6 +104,12 @@ void PtySession::Send(std::string_view bytes) {
   }
 }
 
+void PtySession::Absorb(std::string_view bytes) {
+  transcript_.append(bytes);
+  screen_->Input(bytes);
+  answers_.clear();  // what looked like a query in the protocol is not answered
+}
+
 void PtySession::Pump(std::chrono::milliseconds wait) {
   if (master_ == -1 || !reading_) {
     poll(nullptr, 0, static_cast<int>(wait.count()));  // nothing to read: just let time pass

@@ -58,6 +58,12 @@ class PtySession {
   // The exit status once the program has ended within the deadline.
   std::optional<int> WaitForExit(std::chrono::milliseconds deadline);
 
+  // The line itself, for a ZMODEM program of the caller's that the test relays to it; what
+  // the relay read comes back through Absorb, as if pumped, except that nothing in it is
+  // answered (the protocol's bytes can look like a terminal query).
+  int Line() const { return master_; }
+  void Absorb(std::string_view bytes);
+
   void HangUp();  // closes the line's far end, as a modem dropping the carrier
   // From here on nothing the program writes is read, as a caller whose client stopped reading;
   // every wait then only lets time pass.

@@ -132,6 +132,11 @@ void SocketSession::Decode(std::string_view bytes) {
   screen_.Input(data);
 }
 
+void SocketSession::Absorb(std::string_view bytes) {
+  transcript_.append(bytes);
+  Decode(bytes);
+}
+
 void SocketSession::Pump(std::chrono::milliseconds wait) {
   if (socket_ == -1) {
     poll(nullptr, 0, static_cast<int>(wait.count()));

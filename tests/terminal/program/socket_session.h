@@ -44,6 +44,12 @@ class SocketSession {
   const std::vector<std::pair<int, int>>& Commands() const { return commands_; }
   const std::string& Transcript() const { return transcript_; }  // every byte as it came
 
+  // The line itself, for a ZMODEM program of the caller's that the test relays to it; what
+  // the relay read comes back through Absorb, as if pumped, except that nothing in it is
+  // answered (the protocol's bytes can look like a terminal query).
+  int Line() const { return socket_; }
+  void Absorb(std::string_view bytes);
+
   void HangUp();  // the caller's end of the socket closes
   std::optional<int> WaitForExit(std::chrono::milliseconds deadline);
 
