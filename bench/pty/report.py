@@ -84,6 +84,7 @@ class Table:
             table.add_idle(program)
             table.add_scale(program, micro)
             table.add_library(program["library"], micro)
+            table.add_transfers(program["transfers"])
         return table
 
     def add_module(self, micro):
@@ -225,6 +226,16 @@ class Table:
         self.row("  of which the host's work (scan, read, join, match)",
                  ms(micro["KeywordSearchThousandAreas"]["time"]),
                  f"fread {ms(micro['ReadThousandListingsRaw']['time'])}")
+
+
+    def add_transfers(self, p):
+        self.section(f"ZMODEM download of {p['bytes'] // (1024 * 1024)} MiB: sz to the caller's rz "
+                     "(median, first header to the whole file)")
+        for kind, name in (("pty", "on a pseudo-terminal"), ("socket", "on a DOOR32.SYS socket"),
+                           ("telnet", "on a telnet socket")):
+            self.row(f"through quibe, {name}", ms(p[kind]["quibe"]),
+                     f"sz to rz direct {ms(p[kind]['direct'])}",
+                     ratio(p[kind]["quibe"], p[kind]["direct"]))
 
 
 def m_tick():

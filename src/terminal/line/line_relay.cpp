@@ -15,9 +15,9 @@ namespace quibe::terminal {
 
 namespace {
 
-constexpr std::size_t ReadSize = 16384;
+constexpr std::size_t ReadSize = 65536;
 // A side is read again only when less than this waits for the other.
-constexpr std::size_t Backlog = 16384;
+constexpr std::size_t Backlog = 65536;
 // A blocking pipe or terminal takes this much after POLLOUT without blocking for long; a
 // socket is written without blocking, as much as it takes.
 constexpr std::size_t SmallWrite = 512;
@@ -50,7 +50,18 @@ void LineRelay::SendToCaller(std::string_view bytes) {
 }
 
 bool LineRelay::Pump(std::chrono::milliseconds wait) {
-  if (gone_) return false;
+  // Bytes keep moving until the time is up, so a transfer in full flow costs one poll() a
+  // block, not a return to the waiter's checks.
+  const auto end = std::chrono::steady_clock::now() + wait;
+  while (!gone_) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || !PumpOnce(left)) break;
+  }
+  return !gone_;
+}
+
+bool LineRelay::PumpOnce(std::chrono::milliseconds wait) {
   enum { CallerIn, Master, CallerOut };
   std::array<struct pollfd, 3> fds = {};
   fds[CallerIn] = {toProgram_.size() < Backlog ? callerInput_ : -1, POLLIN, 0};
@@ -59,12 +70,12 @@ bool LineRelay::Pump(std::chrono::milliseconds wait) {
   fds[Master] = {masterEvents != 0 ? master_ : -1, masterEvents, 0};
   fds[CallerOut] = {!toCaller_.empty() ? callerOutput_ : -1, POLLOUT, 0};
   const int ready = PollUnlessSignalled(fds.data(), fds.size(), static_cast<int>(wait.count()));
-  if (ready <= 0) return true;  // nothing came, or a signal the caller of Pump looks at
+  if (ready <= 0) return false;  // the time is up, or a signal the caller of Pump looks at
   if ((fds[CallerIn].revents & (POLLIN | POLLHUP | POLLERR)) != 0) ReadCaller();
-  if ((fds[Master].revents & POLLIN) != 0) ReadProgram();
+  if ((fds[Master].revents & (POLLIN | POLLHUP)) != 0) ReadProgram();
   if ((fds[Master].revents & POLLOUT) != 0) WriteProgram();
   if ((fds[CallerOut].revents & (POLLOUT | POLLHUP | POLLERR)) != 0) WriteCaller();
-  return !gone_;
+  return true;
 }
 
 void LineRelay::ReadCaller() {

@@ -32,6 +32,7 @@ class LineRelay {
   bool CallerGone() const { return gone_; }
 
  private:
+  bool PumpOnce(std::chrono::milliseconds wait);  // false when nothing came in time
   void ReadCaller();
   void ReadProgram();
   void WriteProgram();
