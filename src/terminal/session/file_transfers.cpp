@@ -162,6 +162,10 @@ void FileTransfers::ReceiveInto(const LibraryArea& area) {
   Ran(UploadFunction, ReceiveProgram, received.outcome);
   SettleLine(settings_.line.input);
   // A stopped, cancelled or failed transfer keeps nothing, not even the files that came whole.
+  const std::vector<StagedFile> staged = StagedFiles(settings_.staging);
+  const bool failed = received.outcome.kind != ProgramOutcome::Kind::Exited ||
+                      received.outcome.code != 0 || staged.empty();
+  if (received.stop != ReceiveResult::Stop::None || failed) EmptyStaging(settings_.staging);
   if (received.stop != ReceiveResult::Stop::None) {
     const std::string why =
         received.stop == ReceiveResult::Stop::TooLarge
@@ -171,9 +175,7 @@ void FileTransfers::ReceiveInto(const LibraryArea& area) {
     ShowLineMessage(input_, output_, Message(roles::Error, "Upload stopped: " + why + "."));
     return;
   }
-  const std::vector<StagedFile> staged = StagedFiles(settings_.staging);
-  if (received.outcome.kind != ProgramOutcome::Kind::Exited || received.outcome.code != 0 ||
-      staged.empty()) {
+  if (failed) {
     ShowLineMessage(input_, output_,
                     Message(roles::Error, "No upload came whole; nothing was kept."));
     return;

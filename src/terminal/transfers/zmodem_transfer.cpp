@@ -43,7 +43,7 @@ ReceiveResult ReceiveFiles(const std::string& staging, const UploadLimits& limit
   run.words = {ReceiveProgram, "--quiet",   "--binary",
                "--restricted", "--protect", "--keep-uppercase"};
   run.workingDirectory = staging;
-  run.keepGoing = [&] {
+  const auto withinLimits = [&] {
     const StagedSize size = MeasureStaging(staging);
     if (limits.largestFile != 0 && size.largest > limits.largestFile) {
       result.stop = ReceiveResult::Stop::TooLarge;
@@ -52,7 +52,10 @@ ReceiveResult ReceiveFiles(const std::string& staging, const UploadLimits& limit
     }
     return result.stop == ReceiveResult::Stop::None;
   };
+  run.keepGoing = withinLimits;
   result.outcome = RunProtocolProgram(run, line);
+  // A fast line can bring a whole file between two looks: what came is measured once more.
+  if (result.stop == ReceiveResult::Stop::None) withinLimits();
   return result;
 }
 

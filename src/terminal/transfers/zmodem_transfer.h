@@ -43,7 +43,8 @@ std::uint64_t FreeBytes(const std::string& path);
 // Receives the caller's files into the staging directory (rz in it, refusing names with
 // paths and never replacing a file). The staging directory is watched as rz writes: a file
 // past the largest, or a disk left with less than the least free space, stops rz (the
-// caller's sender is cancelled by it) and says so in the result.
+// caller's sender is cancelled by it) and says so in the result; what came whole is measured
+// again at the end, for a file that came between two looks.
 ReceiveResult ReceiveFiles(const std::string& staging, const UploadLimits& limits,
                            const LineForPrograms& line);
 

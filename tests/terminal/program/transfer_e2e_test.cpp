@@ -168,8 +168,9 @@ class Transfers : public ::testing::Test {
   }
 
   // A door caller on a pseudo-terminal (DOOR.SYS), or on a DOOR32.SYS telnet socket.
-  std::unique_ptr<Caller> Start(bool socket, int node = 1) {
+  std::unique_ptr<Caller> Start(bool socket, int node = 1, std::vector<std::string> more = {}) {
     std::vector<std::string> arguments = Options(node);
+    arguments.insert(arguments.end(), more.begin(), more.end());
     if (socket) {
       const std::string drop = dir.path + "/DOOR32." + std::to_string(node);
       WriteBytes(drop, Lines({"2", "5", "0", "Test BBS", "1", "Jo", "Jo", "50", "30", "1",
@@ -300,6 +301,24 @@ TEST_F(Transfers, AHangupInTheMiddleEndsTheSessionAndLeavesNothing) {
   }
   const std::string log = ReadBytes(Log());
   EXPECT_TRUE(Contains(log, "\"event\":\"end\",\"reason\":\"hangup\"")) << log;
+}
+
+TEST_F(Transfers, AnUploadPastTheLargestIsStoppedAndKeepsNothing) {
+  WriteBytes(callerFiles + "/SMALL.TXT", "small");
+  WriteBytes(callerFiles + "/HUGE.BIN", Random(600000, 7));
+  const std::string listing = ReadBytes(uploads + "/FILES.BBS");
+  auto caller = Start(false, 1, {"--largest-upload", "100K"});
+  StartUpload(*caller);
+  ASSERT_TRUE(caller->WaitForScreen("up to 102,400 bytes")) << caller->Screen();
+  // On a line this fast the big file may come whole before quibe looks: it goes all the same.
+  caller->Transfer({"sz", "--binary", "SMALL.TXT", "HUGE.BIN"}, callerFiles, false);
+  ASSERT_TRUE(caller->WaitForScreen("Upload stopped: a file was larger than 102,400 bytes."))
+      << caller->Screen();
+  EXPECT_FALSE(FileExists(uploads + "/SMALL.TXT"));  // a stopped transfer keeps nothing
+  EXPECT_FALSE(FileExists(uploads + "/HUGE.BIN"));
+  EXPECT_EQ(ReadBytes(uploads + "/FILES.BBS"), listing);
+  EXPECT_TRUE(StagingEmpty());
+  Quit(*caller);
 }
 
 TEST_F(Transfers, TwoNodesUploadingAtOnceBothLandWhole) {
