@@ -204,7 +204,7 @@ class Transfers : public ::testing::Test {
   }
   // In the area list: Transfer, Upload.
   void StartUpload(Caller& c) {
-    ASSERT_TRUE(c.WaitForScreen("(Space)")) << c.Screen();
+    ASSERT_TRUE(c.WaitForScreen("(Transfer)")) << c.Screen();  // the area list's prompt
     c.Send("t");
     ASSERT_TRUE(c.WaitForScreen("Transfer files:")) << c.Screen();
     c.Send("u");
@@ -301,6 +301,26 @@ TEST_F(Transfers, AHangupInTheMiddleEndsTheSessionAndLeavesNothing) {
   }
   const std::string log = ReadBytes(Log());
   EXPECT_TRUE(Contains(log, "\"event\":\"end\",\"reason\":\"hangup\"")) << log;
+}
+
+TEST_F(Transfers, ALocalTerminalGetsThePathsAndAnAreaWithoutUploadsARefusal) {
+  // No drop file and no socket: nobody's ZMODEM program is on the other end.
+  PtySession::Launch launch;
+  launch.arguments = {"--system-dir", dir.path, "--module",      dir.path + "/QUIBE",
+                      "--log",        Log(),    "--upload-area", "1",
+                      "--",           "-a"};
+  launch.stderrPath = dir.path + "/stderr";
+  OnPty local(launch);
+  StartDownload(local);
+  ASSERT_TRUE(local.WaitForScreen("No ZMODEM terminal is on this line")) << local.Screen();
+  EXPECT_TRUE(Contains(local.Screen(), downloads + "/RANDOM.BIN")) << local.Screen();
+  EXPECT_EQ(FindZmodemStart(local.Transcript(), 0, true), std::string::npos);
+  local.Send("\r");  // the paths' screen ends, and the function with it
+  // Area 1 takes no uploads: one line says so.
+  StartUpload(local);
+  ASSERT_TRUE(local.WaitForScreen("Uploads are not taken here.")) << local.Screen();
+  local.Send("\r\x1b");
+  EXPECT_EQ(local.WaitForExit(10s), 0);
 }
 
 TEST_F(Transfers, AnUploadPastTheLargestIsStoppedAndKeepsNothing) {
