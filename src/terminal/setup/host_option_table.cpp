@@ -229,7 +229,8 @@ constexpr HostOptionRow Rows[] = {
      SetSystemDirectory},
     {HostOption::Module, "module", 0, "Module", "PATH",
      "the module's own path; its settings file (.INI) and help file (.HLP) lie beside it (default: "
-     "this program's path)",
+     "this program's path when a quibe.INI lies beside it, else the installed samples, "
+     "bin/../share/quibe/QUIBE)",
      SetModulePath},
     {HostOption::Node, "node", 0, "Node", "N", "node number (default 1)", SetNode},
     {HostOption::Level, "level", 0, "", "N", "the caller's access level (default 0)", SetLevel},

@@ -16,6 +16,7 @@
 #include "host/caller_gone.h"
 #include "terminal/line/session_signals.h"
 #include "terminal/session/host_main.h"
+#include "terminal/setup/host_options.h"
 #include "tests/host/temp_dir.h"
 
 namespace quibe::terminal {
@@ -115,10 +116,16 @@ TEST(SessionEnd, EachWayOfEndingHasANameAndAStatus) {
       {RunEnd::NoCatalogue, "no-catalogue", 3},
       {RunEnd::NoDemoBoard, "demo-board", 3},
       {RunEnd::ResultNotWritten, "result-file", 4},
+      {RunEnd::HandedOff, "handoff", 10},
   };
+  // --help's paragraph on exit status names each status a run can end with.
+  const std::string usage = UsageText();
+  const std::string statuses = usage.substr(usage.find("Exit status:"));
   for (const auto& c : cases) {
     EXPECT_STREQ(RunEndName(c.end), c.name);
     EXPECT_EQ(RunEndStatus(c.end), c.status) << c.name;
+    const std::string named = " " + std::to_string(c.status) + " ";
+    EXPECT_NE(statuses.find(named), std::string::npos) << c.name << " in:\n" << statuses;
   }
 }
 
