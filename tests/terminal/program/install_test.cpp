@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "terminal/setup/host_option_table.h"
 #include "terminal/setup/host_options.h"
 #include "tests/host/temp_dir.h"
 #include "tests/terminal/program/pty_session.h"
@@ -171,6 +172,33 @@ TEST(Install, TheManualPageNamesEveryOptionOfTheUsage) {
     std::string roff = "\\-\\-";
     for (char c : name) roff += c == '-' ? std::string("\\-") : std::string(1, c);
     EXPECT_NE(manual.find(roff), std::string::npos) << name;
+  }
+}
+
+// The text of source between the first `from` and the `to` after it; empty when either is missing.
+std::string Between(const std::string& source, const std::string& from, const std::string& to) {
+  const std::size_t start = source.find(from);
+  if (start == std::string::npos) return "";
+  const std::size_t end = source.find(to, start);
+  if (end == std::string::npos) return "";
+  return source.substr(start, end - start);
+}
+
+TEST(Install, TheReadmeAndTheManualPageNameEveryHostKey) {
+  const std::string readme = ReadBytes(std::string(QUIBE_SOURCE_ROOT) + "/README.md");
+  const std::string manual = ReadBytes(std::string(QUIBE_SOURCE_ROOT) + "/man/quibe.1");
+  const std::string readmeKeys =
+      Between(readme, "`[Host]` gives the defaults of the long options", "Which value wins");
+  const std::string manualKeys =
+      Between(manual, "Defaults of the long options:", "The command line wins");
+  ASSERT_FALSE(readmeKeys.empty());
+  ASSERT_FALSE(manualKeys.empty());
+  for (const terminal::HostOptionRow& row : terminal::HostOptionRows()) {
+    if (row.configKey.empty()) continue;
+    const std::string key(row.configKey);
+    EXPECT_NE(readmeKeys.find("`" + key + "`"), std::string::npos) << key << " in the README";
+    EXPECT_NE(manualKeys.find("\n.BR " + key + " "), std::string::npos)
+        << key << " in the manual page";
   }
 }
 
