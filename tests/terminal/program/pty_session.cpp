@@ -117,6 +117,13 @@ void PtySession::Pump(std::chrono::milliseconds wait) {
   }
   struct pollfd ready = {master_, POLLIN, 0};
   if (poll(&ready, 1, static_cast<int>(wait.count())) <= 0) return;
+  ReadWhatIsThere();
+}
+
+// A read, unlike poll, first waits for the kernel to move what the program wrote to this
+// side of the line, so once the program has ended this reads all it wrote.
+void PtySession::ReadWhatIsThere() {
+  if (master_ == -1 || !reading_) return;
   char bytes[4096];
   for (;;) {
     const ssize_t count = read(master_, bytes, sizeof bytes);
@@ -159,6 +166,7 @@ std::optional<int> PtySession::WaitForExit(std::chrono::milliseconds deadline) {
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
           status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+          ReadWhatIsThere();  // its last bytes, which may still be on their way
         }
         return status_.has_value();
       },

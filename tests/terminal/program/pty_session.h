@@ -80,6 +80,7 @@ class PtySession {
 
  private:
   void Pump(std::chrono::milliseconds wait);
+  void ReadWhatIsThere();
 
   int master_ = -1;
   int slave_ = -1;  // kept open so the line's modes can be read after the program ends

@@ -144,6 +144,11 @@ void SocketSession::Pump(std::chrono::milliseconds wait) {
   }
   struct pollfd ready = {socket_, POLLIN, 0};
   if (poll(&ready, 1, static_cast<int>(wait.count())) <= 0) return;
+  ReadWhatIsThere();
+}
+
+void SocketSession::ReadWhatIsThere() {
+  if (socket_ == -1) return;
   char bytes[4096];
   for (;;) {
     const ssize_t count = recv(socket_, bytes, sizeof bytes, 0);
@@ -176,6 +181,7 @@ std::optional<int> SocketSession::WaitForExit(std::chrono::milliseconds deadline
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
           status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+          ReadWhatIsThere();  // its last bytes, still in the socket
         }
         return status_.has_value();
       },

@@ -55,6 +55,7 @@ class SocketSession {
 
  private:
   void Pump(std::chrono::milliseconds wait);
+  void ReadWhatIsThere();
   void Decode(std::string_view bytes);
 
   int socket_ = -1;
