@@ -13,8 +13,14 @@ namespace {
 // scope; they are the host's only mutable globals.
 volatile std::sig_atomic_t caughtSignal = 0;
 volatile std::sig_atomic_t continued = 0;
+volatile std::sig_atomic_t signalKeysOff = 0;
 
-extern "C" void NoteSignal(int number) {
+extern "C" void NoteSignal(int number, siginfo_t* info, void*) {
+  // The terminal driver raises a signal key's signal as it takes the key in, and may do so
+  // just after raw mode has turned the keys off again: a Ctrl-C or Ctrl-\ typed for a program
+  // as it ended, which is not the session's to end on. Sent by anyone else, it ends it.
+  const bool fromTheKeys = info != nullptr && info->si_code == SI_KERNEL;
+  if (signalKeysOff != 0 && fromTheKeys && (number == SIGINT || number == SIGQUIT)) return;
   if (caughtSignal == 0) caughtSignal = number;
 }
 
@@ -33,12 +39,8 @@ std::vector<int> EndingSignals() {
   return numbers;
 }
 
-void Install(int number, void (*handler)(int), std::vector<int>& numbers,
+void Install(int number, const struct sigaction& action, std::vector<int>& numbers,
              std::vector<struct sigaction>& saved) {
-  struct sigaction action = {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a blocked call returns with EINTR and the flag is seen
   struct sigaction old = {};
   if (sigaction(number, &action, &old) == -1) return;
   numbers.push_back(number);
@@ -54,9 +56,20 @@ void AddEndingSignals(sigset_t& set) {
 SessionSignals::SessionSignals() {
   caughtSignal = 0;
   continued = 0;
-  for (int number : EndingSignals()) Install(number, NoteSignal, numbers_, saved_);
-  for (int number : IgnoredSignals) Install(number, SIG_IGN, numbers_, saved_);
-  Install(SIGCONT, NoteContinued, numbers_, saved_);
+  // No SA_RESTART: a blocked call returns with EINTR and the flag is seen.
+  struct sigaction noted = {};
+  noted.sa_sigaction = NoteSignal;
+  noted.sa_flags = SA_SIGINFO;
+  sigemptyset(&noted.sa_mask);
+  struct sigaction ignored = {};
+  ignored.sa_handler = SIG_IGN;
+  sigemptyset(&ignored.sa_mask);
+  struct sigaction continuedNoted = {};
+  continuedNoted.sa_handler = NoteContinued;
+  sigemptyset(&continuedNoted.sa_mask);
+  for (int number : EndingSignals()) Install(number, noted, numbers_, saved_);
+  for (int number : IgnoredSignals) Install(number, ignored, numbers_, saved_);
+  Install(SIGCONT, continuedNoted, numbers_, saved_);
   // A mask survives exec: a BBS that started the door with these blocked would leave the
   // session deaf to them.
   sigset_t ending;
@@ -73,6 +86,8 @@ SessionSignals::~SessionSignals() {
 }
 
 int PendingSignal() { return caughtSignal; }
+
+void NoteSignalKeysOff(bool off) { signalKeysOff = off ? 1 : 0; }
 
 bool ContinuedSinceLastLook() {
   if (continued == 0) return false;

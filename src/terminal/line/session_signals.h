@@ -38,6 +38,11 @@ class SessionSignals {
 // The first ending signal caught so far, or 0.
 int PendingSignal();
 
+// Whether the terminal's signal keys are off now (raw mode). While they are, a SIGINT or
+// SIGQUIT that the terminal driver itself raises is a key typed before, for a program that
+// had the terminal, and does not end the session.
+void NoteSignalKeysOff(bool off);
+
 // Whether SIGCONT came since the last call (the process was stopped and is running again).
 bool ContinuedSinceLastLook();
 

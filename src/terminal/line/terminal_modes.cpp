@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "terminal/line/session_signals.h"
+
 namespace quibe::terminal {
 
 namespace {
@@ -48,6 +50,7 @@ bool TerminalModes::EnterRaw(int fd) {
   fd_ = fd;
   raw_ = raw;
   active_ = true;
+  NoteSignalKeysOff(true);
   return true;
 }
 
@@ -55,12 +58,14 @@ void TerminalModes::Restore() {
   if (!active_) return;
   active_ = false;
   lent_ = false;
+  NoteSignalKeysOff(false);
   SetModes(fd_, saved_);  // a terminal that has hung up refuses; nothing more can be done
 }
 
 void TerminalModes::Lend() {
   if (!active_ || lent_) return;
   lent_ = true;
+  NoteSignalKeysOff(false);
   SetModes(fd_, saved_);
 }
 
@@ -68,7 +73,7 @@ void TerminalModes::TakeBack() {
   if (!active_ || !lent_) return;
   lent_ = false;
   if (foreground_) TakeForeground(fd_);
-  SetModes(fd_, raw_);
+  if (SetModes(fd_, raw_) == 0) NoteSignalKeysOff(true);
 }
 
 void TerminalModes::Reassert() {

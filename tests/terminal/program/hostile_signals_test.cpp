@@ -155,6 +155,25 @@ TEST_F(HostileSignals, SignalKeysAtAProgramsEndKillNothing) {
   EXPECT_FALSE(FileExists(dir.path + "/USERDOES.1"));
 }
 
+// The driver raises a signal key's signal as it takes the key in, which can come just after
+// raw mode has turned the keys off again: such a signal was the program's and ends nothing,
+// while the same signal sent by a process still ends the session.
+TEST_F(HostileSignals, ASignalKeysLateSignalFromTheLineEndsNothing) {
+  auto session = Start("/bin/true");
+  for (const int number : {SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(number));
+    session->SignalFromTheLine(number);
+    session->Send("\x1b[B");  // answered after the signal came
+    ASSERT_TRUE(session->WaitUntil([&] { return BarOn(*session, 4); })) << session->Screen();
+    ASSERT_FALSE(session->WaitForExit(0ms).has_value()) << ReadBytes(LogPath());
+    session->Send("\x1b[A");
+    ASSERT_TRUE(session->WaitUntil([&] { return BarOn(*session, 3); })) << session->Screen();
+  }
+  session->Signal(SIGINT);
+  EXPECT_EQ(session->WaitForExit(10s), 1);
+  EXPECT_NE(EndLine().find("\"reason\":\"signal\""), std::string::npos) << EndLine();
+}
+
 TEST_F(HostileSignals, CtrlCAsTheSessionEndsLeavesTheEndToFinish) {
   for (int round = 0; round < 5; ++round) {
     SCOPED_TRACE(round);

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -180,6 +181,8 @@ void PtySession::HangUp() {
 }
 
 void PtySession::Signal(int number) { kill(pid_, number); }
+
+void PtySession::SignalFromTheLine(int number) { ioctl(master_, TIOCSIG, number); }
 
 struct termios PtySession::Modes() const {
   struct termios modes = {};

@@ -69,6 +69,9 @@ class PtySession {
   // every wait then only lets time pass.
   void StopReading() { reading_ = false; }
   void Signal(int number);
+  // The signal a signal key raises (SIGINT, SIGQUIT, SIGTSTP), sent by the terminal driver to
+  // the line's foreground group whatever the modes, as the driver sends a key's signal.
+  void SignalFromTheLine(int number);
   pid_t Pid() const { return pid_; }
   // The terminal modes of the line now, read through the test's own descriptor.
   struct termios Modes() const;
