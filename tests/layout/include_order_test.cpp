@@ -110,6 +110,35 @@ TEST(IncludeOrder, NoSourceFileIncludesAFolderAboveItsOwn) {
   for (const std::string& fault : faults) ADD_FAILURE() << fault;
 }
 
+// The README's map of the source, one row a folder, names every folder of the layers, and
+// names no folder that is not there.
+TEST(IncludeOrder, TheReadmesMapNamesEveryFolderOfTheTree) {
+  const char* root = std::getenv("QUIBE_SOURCE_DIR");
+  ASSERT_NE(root, nullptr) << "QUIBE_SOURCE_DIR names the source tree";
+  std::ifstream in(fs::path(root) / "README.md");
+  ASSERT_TRUE(in) << "README.md in " << root;
+  std::set<std::string> mapped;
+  std::string line;
+  const std::string row = "| `src/";
+  while (std::getline(in, line)) {
+    if (line.rfind(row, 0) != 0) continue;
+    const auto close = line.find('`', row.size());
+    if (close == std::string::npos) continue;
+    std::string folder = line.substr(row.size(), close - row.size());
+    if (!folder.empty() && folder.back() == '/') folder.pop_back();
+    mapped.insert(folder);
+  }
+  for (const auto& [folder, allowed] : AllowedIncludes()) {
+    if (folder == "terminal") continue;  // main.cpp, a row of its own
+    EXPECT_EQ(mapped.count(folder), 1u) << "src/" << folder << "/ has no row in the README's map";
+  }
+  for (const std::string& folder : mapped) {
+    if (folder == "terminal/main.cpp") continue;
+    EXPECT_TRUE(fs::is_directory(fs::path(root) / "src" / folder))
+        << "the README's map names src/" << folder << "/, which is not there";
+  }
+}
+
 TEST(IncludeOrder, AnIncludeIsNamedByItsLayer) {
   EXPECT_EQ(IncludedFolder("terminal/wire/cp437.h"), "terminal/wire");
   EXPECT_EQ(IncludedFolder("host/host.h"), "host");
