@@ -67,14 +67,24 @@ ImportOutcome Mystic(const std::string& source, BoardImport& board) {
   return {};
 }
 
-}  // namespace
-
-ImportOutcome ReadBbsConfiguration(const std::string& kind, const std::string& source,
-                                   BoardImport& board) {
+ImportOutcome Read(const std::string& kind, const std::string& source, BoardImport& board) {
   if (kind == "synchronet") return Synchronet(source, board);
   if (kind == "enigma") return Enigma(source, board);
   if (kind == "mystic") return Mystic(source, board);
   return BadInput("import knows synchronet, enigma and mystic, not '" + kind + "'");
+}
+
+}  // namespace
+
+ImportOutcome ReadBbsConfiguration(const std::string& kind, const std::string& source,
+                                   BoardImport& board) {
+  ImportOutcome outcome = Read(kind, source, board);
+  // A source without a file area is the wrong file or folder (main.ini for file.ini, say):
+  // an empty board written over the sysop's would pass for a board without areas.
+  if (outcome.status == Status::Done && board.Records().areas.empty()) {
+    return BadInput(source + ": no file area found to import");
+  }
+  return outcome;
 }
 
 }  // namespace quibe::board

@@ -17,7 +17,7 @@ struct ImportOutcome {
 //               data folder when it is there
 //   enigma      SOURCE is config.hjson, its includes beside it
 //   mystic      SOURCE is Mystic's data folder with groups_f.dat and fbases.dat
-// kind is none of these: BadInput.
+// kind is none of these, or the source holds no file area that can be imported: BadInput.
 ImportOutcome ReadBbsConfiguration(const std::string& kind, const std::string& source,
                                    BoardImport& board);
 

@@ -247,6 +247,16 @@ TEST(BbsImport, WhatCannotBeReadIsRefused) {
   testing::WriteBytes(dir.path + "/config.hjson", "fileBase: {\n  areas: [\n");
   testing::WriteBytes(dir.path + "/empty.hjson", "general: {\n boardName: x\n}\n");
   testing::WriteBytes(dir.path + "/file.ini", "[lib:Main\n");
+  // Sources that read well but hold no file area: Synchronet's main.ini given for file.ini,
+  // a library whose one directory belongs to another, Mystic's files without records.
+  const std::string ctrl = dir.path + "/ctrl";
+  std::filesystem::create_directory(ctrl);
+  testing::WriteBytes(ctrl + "/main.ini", "[dir]\ndata = ../data/\n");
+  testing::WriteBytes(ctrl + "/file.ini", "[lib:Main]\ndescription = Main\n[dir:Gone:X]\n");
+  const std::string mystic = dir.path + "/mystic";
+  std::filesystem::create_directory(mystic);
+  testing::WriteBytes(mystic + "/groups_f.dat", "");
+  testing::WriteBytes(mystic + "/fbases.dat", "");
   const struct {
     const char* kind;
     std::string source;
@@ -265,6 +275,12 @@ TEST(BbsImport, WhatCannotBeReadIsRefused) {
        dir.path + "/groups_f.dat: cannot open: No such file or directory"},
       {"enigma", dir.path + "/none.hjson", ImportOutcome::Status::CannotRead,
        dir.path + "/none.hjson: cannot open: No such file or directory"},
+      {"synchronet", ctrl + "/main.ini", ImportOutcome::Status::BadInput,
+       ctrl + "/main.ini: no file area found to import"},
+      {"synchronet", ctrl, ImportOutcome::Status::BadInput,
+       ctrl + ": no file area found to import"},
+      {"mystic", mystic, ImportOutcome::Status::BadInput,
+       mystic + ": no file area found to import"},
   };
   for (const auto& c : cases) {
     BoardImport board(c.kind);
