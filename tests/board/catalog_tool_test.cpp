@@ -320,6 +320,27 @@ TEST_F(CatalogToolTest, UsageAndFileErrors) {
   EXPECT_EQ(Listing(dir.path), std::vector<std::string>{"folder"});
 }
 
+// The manual page's synopsis has a line for each command of the usage.
+TEST_F(CatalogToolTest, TheManualPageNamesEveryCommandOfTheUsage) {
+  const char* root = std::getenv("QUIBE_SOURCE_DIR");
+  ASSERT_NE(root, nullptr);
+  const std::string manual = ReadBytes(std::string(root) + "/man/quibe-catalog.1");
+  ASSERT_FALSE(manual.empty());
+  const std::string usage = Catalog({"--help"}).out;
+  const std::string program = "quibe-catalog ";
+  std::vector<std::string> commands;
+  for (std::size_t at = usage.find(program); at != std::string::npos;
+       at = usage.find(program, at + 1)) {
+    const std::size_t start = at + program.size();
+    const std::string word = usage.substr(start, usage.find_first_of(" \n", start) - start);
+    if (!word.empty() && word[0] != '-') commands.push_back(word);
+  }
+  EXPECT_EQ(commands, (std::vector<std::string>{"dump", "build", "import"}));
+  for (const std::string& command : commands) {
+    EXPECT_NE(manual.find(".B quibe\\-catalog " + command + "\n"), std::string::npos) << command;
+  }
+}
+
 TEST_F(CatalogToolTest, ImportWritesTheBoardItsDirectoriesAndCodesAndSaysWhatDidNotMap) {
   const std::string samples = std::string(std::getenv("QUIBE_SOURCE_DIR")) + "/tests/board/samples";
   const struct {
