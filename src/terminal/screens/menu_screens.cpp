@@ -81,7 +81,9 @@ void ShowNoticeScreen(CallerInput& input, TerminalOutput& output, std::int16_t f
   rows.push_back(Rule());
   rows.emplace_back();
   for (const std::string& line : lines) {
-    for (std::string& row : SplitScreenRows(roles::Text + line)) rows.push_back(std::move(row));
+    for (const std::string& piece : WrapAtBlanks(line)) {
+      for (std::string& row : SplitScreenRows(roles::Text + piece)) rows.push_back(std::move(row));
+    }
   }
   if (!data.empty()) {
     rows.emplace_back();

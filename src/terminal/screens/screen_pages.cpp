@@ -129,6 +129,26 @@ std::vector<std::string> SplitScreenRows(std::string_view text) {
   return rows;
 }
 
+std::vector<std::string> WrapAtBlanks(std::string_view text) {
+  constexpr auto width = static_cast<std::size_t>(ScreenColumns);
+  std::vector<std::string> pieces;
+  while (text.size() > width) {
+    // A blank just past the row's end breaks there as well.
+    std::size_t end = text.rfind(' ', width);
+    std::size_t next = end + 1;
+    if (end == std::string_view::npos || text.find_first_not_of(' ') >= end) {
+      end = width;
+      next = width;
+    }
+    while (end > 0 && text[end - 1] == ' ') --end;
+    pieces.emplace_back(text.substr(0, end));
+    text.remove_prefix(next);
+    text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+  }
+  pieces.emplace_back(text);
+  return pieces;
+}
+
 void WaitForEnter(CallerInput& input) {
   for (;;) {
     const DecodedKey key = input.Wait();

@@ -32,6 +32,10 @@ std::string PromptKey(std::string_view name, const char* role);
 // ends the text.
 std::vector<std::string> SplitScreenRows(std::string_view text);
 
+// Cuts a line of text at its blanks into pieces of at most 79 bytes, so that a notice breaks
+// between words; a word longer than a row is cut where the row ends. Blanks at a break go.
+std::vector<std::string> WrapAtBlanks(std::string_view text);
+
 // Pages of rows, each at most PageRows long, as ShowPages takes them.
 class PageSource {
  public:
