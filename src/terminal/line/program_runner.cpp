@@ -232,10 +232,20 @@ int WaitForTheProgram(pid_t pid, const ProgramRun& run, ProgramOutcome& outcome)
       poll(nullptr, 0, CheckMilliseconds);  // a signal cuts the sleep short
     }
   };
+  // The grace time is slept whole: a relay's Pump returns at once while the session's ending
+  // signal is pending, and the program would be killed before it could act on its own.
+  const auto graceSleep = [&] {
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(CheckMilliseconds);
+    sleep();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
+    if (left.count() > 0) poll(nullptr, 0, static_cast<int>(left.count()));
+  };
   if (WaitFor(pid, status, -1, sessionEnding, sleep)) return status;
   kill(-pid, stopped ? SIGTERM : outcome.endingSignal);
   if (!WaitFor(
-          pid, status, GraceChecks, [] { return 0; }, sleep)) {
+          pid, status, GraceChecks, [] { return 0; }, graceSleep)) {
     kill(-pid, SIGKILL);
     while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
     }

@@ -355,7 +355,8 @@ TEST_F(MappedFunction, AHangupDuringTheRunEndsTheSessionAfterTheProgram) {
     EXPECT_EQ(gone.reason, GoneReason::Hangup);
   }
   line.join();
-  EXPECT_NE(ReadBytes(dir.path + "/quibe.log").find("\"signal\":1,"), std::string::npos);
+  const std::string logged = ReadBytes(dir.path + "/quibe.log");
+  EXPECT_NE(logged.find("\"signal\":1,"), std::string::npos) << logged;
 }
 
 }  // namespace
