@@ -1,6 +1,7 @@
 // The door entries of the README, run as the packages run them: each package's line, with
 // its placeholders filled in as the package fills them and the drop file it writes, starts
 // the real quibe on a board of the test's own, which shows its groups and ends cleanly.
+// And every other command line of quibe in the README, as the program reads it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "board/board_description.h"
+#include "terminal/setup/host_options.h"
 #include "tests/host/temp_dir.h"
 #include "tests/terminal/program/pty_session.h"
 
@@ -157,6 +159,51 @@ TEST_F(ReadmeDoor, EnigmasMenuEntryWithItsDoor32Sys) {
   // It runs the door in the folder of cmd: here, this build's.
   const std::string program = QUIBE_PROGRAM;
   RunsAsADoor(ForThisBuild(words), program.substr(0, program.rfind('/')), "Shadow");
+}
+
+// Every command line of quibe in the README's examples, placeholders filled in as the BBS or
+// the script fills them, is one the program accepts: no option it does not know, no value it
+// refuses. The lines end at the shell's "||" or "&&"; "\" at a line's end continues it.
+TEST(ReadmeExamples, EveryCommandLineOfQuibeIsOneTheProgramAccepts) {
+  std::string readme = ReadBytes(std::string(QUIBE_SOURCE_ROOT) + "/README.md");
+  ASSERT_FALSE(readme.empty());
+  Replace(readme, "\\\n", " ");
+  std::vector<std::string> lines;
+  bool inBlock = false;
+  std::istringstream in(readme);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("```", 0) == 0) {
+      inBlock = !inBlock;
+      continue;
+    }
+    const std::size_t start = line.find_first_not_of(' ');
+    if (!inBlock || start == std::string::npos) continue;
+    line = line.substr(start);
+    if (line.rfind("quibe ", 0) != 0 && line.rfind("/usr/local/bin/quibe ", 0) != 0) continue;
+    for (const char* end : {" || ", " && "}) line = line.substr(0, line.find(end));
+    const struct {
+      const char* from;
+      const char* to;
+    } fills[] = {{"%NODE%", "3"},
+                 {"%LEVEL%", "20"},
+                 {"%FLAGS%", "AB"},
+                 {"$NODE", "3"},
+                 {"%f", "/bbs/node3/DOOR32.SYS"},
+                 {"%P", "/bbs/temp3/"},
+                 {"\"", ""}};
+    for (const auto& fill : fills) Replace(line, fill.from, fill.to);
+    lines.push_back(line);
+  }
+  EXPECT_GE(lines.size(), 5u) << "the README's examples were not found";
+  for (const std::string& line : lines) {
+    std::vector<std::string> words = Words(line);
+    std::vector<const char*> argv;
+    for (const std::string& word : words) argv.push_back(word.c_str());
+    const terminal::ParsedCommandLine parsed =
+        terminal::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), {});
+    EXPECT_EQ(parsed.action, terminal::ParsedCommandLine::Action::Run)
+        << line << ": " << parsed.error;
+  }
 }
 
 }  // namespace
