@@ -65,7 +65,10 @@ void CallerInput::ShowNotice(const std::string& text) {
 std::optional<DecodedKey> CallerInput::Next(std::chrono::milliseconds wait, LoneEscape escape) {
   const Clock::time_point deadline = Clock::now() + wait;
   for (;;) {
-    if (ContinuedSinceLastLook() && modes_ != nullptr) modes_->Reassert();
+    if (ContinuedSinceLastLook()) {
+      if (modes_ != nullptr) modes_->Reassert();
+      output_.RepaintAfterStop();
+    }
     if (decoder_.HasKey()) {
       const DecodedKey key = decoder_.TakeKey();
       // Only a key that reaches the session shows the caller at the keys.

@@ -50,6 +50,12 @@ void TerminalOutput::ScreenChangedElsewhere() {
   Send(painted_);
 }
 
+void TerminalOutput::RepaintAfterStop() {
+  if (!model_ || gone_) return;
+  model_->Repaint();
+  Flush();
+}
+
 void TerminalOutput::Module(std::string_view bytes) {
   if (gone_) return;
   translated_.clear();

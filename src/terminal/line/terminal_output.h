@@ -27,6 +27,10 @@ class TerminalOutput {
   void ModelTheScreen();
   // Something other than this output has written to the caller's screen.
   void ScreenChangedElsewhere();
+  // The caller's screen was written over by someone else while this process was stopped:
+  // with the model, the whole screen is sent again at once (the plain output has nothing to
+  // send again).
+  void RepaintAfterStop();
   // A write that makes no progress for limit marks the caller as gone, when that is sooner
   // than the usual 30 seconds: a caller who never reads is idle, and the idle time-out holds.
   void LimitStall(std::chrono::milliseconds limit);

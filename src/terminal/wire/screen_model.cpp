@@ -49,6 +49,13 @@ void ScreenModel::Forget(std::string& out) {
   cursorUnsure_ = false;
 }
 
+void ScreenModel::Repaint() {
+  if (!known_) return;  // an unknown screen is the module's to draw afresh
+  cleared_ = true;
+  clearedOn_ = Pen{}.background;
+  dirty_ = true;
+}
+
 void ScreenModel::Lose(std::string& out) {
   clearedUnknown_ = false;
   if (!known_) return;

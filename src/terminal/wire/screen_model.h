@@ -39,6 +39,9 @@ class ScreenModel {
   // The caller's screen has changed, or will, where the model does not see it (a program
   // writes to it); appends the part of a sequence the model holds back.
   void Forget(std::string& out);
+  // Someone wrote over the caller's screen where the model cannot tell what (a shell while
+  // the process was stopped): the next paint clears it and draws the whole screen again.
+  void Repaint();
   bool Known() const { return known_; }
   // The screen as the model has it: what the caller sees once it is painted.
   const ScreenState& Screen() const { return wanted_; }

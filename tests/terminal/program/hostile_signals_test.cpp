@@ -2,9 +2,11 @@
 // process ends the session cleanly, a stop and continue gives raw mode back, the caller's
 // signal keys pressed as a program ends or the session ends kill nothing, and nothing a
 // mapped program started outlives it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -115,8 +117,9 @@ TEST_F(HostileSignals, AFileSizeLimitFailsTheLogsWritesAndNothingElse) {
   EXPECT_FALSE(FileExists(dir.path + "/USERDOES.1"));
 }
 
-TEST_F(HostileSignals, AfterAStopFromOutsideAndContinueRawModeIsBack) {
+TEST_F(HostileSignals, AfterAStopFromOutsideAndContinueRawModeAndTheScreenAreBack) {
   auto session = Start("/bin/true");
+  const std::string before = session->Screen();
   // SIGSTOP: the program leads a session of its own here, and the kernel drops a SIGTSTP
   // sent to such an orphaned group; under a BBS's shell SIGTSTP stops it the same way.
   session->Signal(SIGSTOP);
@@ -126,9 +129,23 @@ TEST_F(HostileSignals, AfterAStopFromOutsideAndContinueRawModeIsBack) {
     return text.find(") T ") != std::string::npos;
   })) << "the program did not stop";
   session->SetModes(session->ModesAtStart());  // the shell's own modes while it has the line
+  {
+    // The shell has the line meanwhile and writes over the list.
+    const std::string line = "/proc/" + std::to_string(session->Pid()) + "/fd/1";
+    const int shell = open(line.c_str(), O_WRONLY | O_NOCTTY);
+    ASSERT_NE(shell, -1) << line;
+    const std::string said = "\r\n[1]+  Stopped                 quibe\r\n$ fg\r\nquibe\r\n";
+    EXPECT_EQ(write(shell, said.data(), said.size()), static_cast<ssize_t>(said.size()));
+    close(shell);
+  }
+  ASSERT_TRUE(session->WaitUntil([&] {
+    return session->Screen().find("Stopped") != std::string::npos;
+  })) << session->Screen();
   session->Signal(SIGCONT);
   EXPECT_TRUE(session->WaitUntil([&] { return Raw(session->Modes()); }))
       << "the keys would echo and wait for Enter";
+  EXPECT_TRUE(session->WaitUntil([&] { return session->Screen() == before; })) << session->Screen();
+  EXPECT_TRUE(BarOn(*session, 3));
   session->Send("\x1b[B");  // keys work at once, one at a time
   EXPECT_TRUE(session->WaitUntil([&] { return BarOn(*session, 4); })) << session->Screen();
   session->Send("\x1b");

@@ -146,6 +146,21 @@ TEST(ScreenModel, AScreenChangedElsewhereIsUnknownUntilCleared) {
   EXPECT_EQ(m.Send("abc"), "abc");
 }
 
+TEST(ScreenModel, ARepaintSendsTheWholeScreenOnACleanOne) {
+  Model m;
+  m.Send(std::string(Start) + "hello\x1b[2;3H\x1b[1;33;44mX\x1b[0;37m\x1b[1;2H");
+  m.model.Repaint();
+  // Cleared on the terminal's own background, then every cell that is not blank, the
+  // cursor and the pen where they were.
+  EXPECT_EQ(m.Send(""), "\x1b[2J\x1b[Hhello\r\n  \x1b[1;33;44mX\x1b[A\b\b\x1b[0;37m");
+  EXPECT_EQ(m.Send(""), "");  // once
+  // An unknown screen has nothing to send again.
+  std::string held;
+  m.model.Forget(held);
+  m.model.Repaint();
+  EXPECT_EQ(m.Send(""), "");
+}
+
 TEST(ScreenModel, Utf8CharactersAreCellsAndGoOutAsTheyCame) {
   ScreenModel model(Charset::Utf8);
   std::string out;
