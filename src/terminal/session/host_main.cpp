@@ -238,8 +238,11 @@ int PrepareAndRun(const ParsedCommandLine& parsed, SessionEnd& end, const char* 
   end.AttachLog(&log);
   if (!filesRead) {
     const bool config = !options.configPath.empty() && failedFile == options.configPath;
-    return end.Finish(
-        StartFailure(config ? RunEnd::BadConfig : RunEnd::BadDropFile, failedFile, error));
+    // No file at fault: the command line hands off without a result file.
+    const RunEnd reason = failedFile.empty() ? RunEnd::BadResultPath
+                          : config           ? RunEnd::BadConfig
+                                             : RunEnd::BadDropFile;
+    return end.Finish(StartFailure(reason, failedFile, error));
   }
   DemoBoard demo;  // removed by the end, on every way out
   end.AttachDemo(&demo);

@@ -22,6 +22,10 @@ namespace {
 // A drop file or host configuration is a few hundred bytes; anything this long is no such file.
 constexpr std::size_t LongestSmallFile = 1 << 20;
 
+// Functions handed off without a result file would end the session and lose the request.
+constexpr const char* HandOffWithoutResult =
+    "menu functions are handed off, but no --result names the file for the request";
+
 bool IsDirectory(const std::string& path) {
   struct stat status = {};
   return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
@@ -127,6 +131,13 @@ bool ApplySessionFiles(HostOptions& options, std::string& error, std::string* fa
   if (!options.configPath.empty() && !ReadConfig(options, fault, error)) return false;
   if (!options.dropFilePath.empty() && !ReadDropFileOf(options, fault, error)) return false;
   fault.clear();
+  if (!options.handOffFunctions.empty() && options.resultPath.empty()) {
+    const bool configured = options.SetBy(HostOption::HandOff) == OptionLayer::Config;
+    if (configured) fault = options.configPath;
+    error = (configured ? options.configPath + ": Handoff: " : std::string("--handoff: ")) +
+            HandOffWithoutResult;
+    return false;
+  }
   ApplyLocalMode(options);
   options.timeLeftMinutes = CappedMinutesLeft(options);
   return true;

@@ -98,6 +98,34 @@ TEST_F(HandOff, TheHostConfigurationHandsOffAListingWithTheSysopsDataExactly) {
   EXPECT_FALSE(FileExists(Activity()));
 }
 
+// A configuration that hands off, used by a door line without --result (one host
+// configuration for the BBS's script and a plain door, say), stops before the caller's first
+// screen with the configuration at fault, instead of ending the door at the first listing
+// and losing the request.
+TEST_F(HandOff, AHandOffWithoutAResultFileIsRefusedAtTheStart) {
+  const std::string config = files.path + "/quibe-host.ini";
+  WriteBytes(config, "[Host]\nHandoff = 31\n");
+  PtySession::Launch launch;
+  launch.arguments = {"--system-dir", board.path, "--config", config, "--log", LogPath()};
+  PtySession session(launch);
+  EXPECT_EQ(session.WaitForExit(10s), 2) << session.Screen();
+  EXPECT_EQ(session.Screen().find("Select a group:"), std::string::npos) << session.Screen();
+  const std::string log = ReadBytes(LogPath());
+  EXPECT_NE(log.find("\"reason\":\"config\",\"file\":\"" + config + "\""), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("no --result names the file"), std::string::npos) << log;
+  EXPECT_FALSE(FileExists(Activity()));
+
+  // On the command line too: a usage error of the run, said on the terminal.
+  PtySession::Launch direct;
+  direct.arguments = {"--system-dir", board.path, "--handoff", "31", "--", "-u"};
+  PtySession onItsOwn(direct);
+  EXPECT_EQ(onItsOwn.WaitForExit(10s), 2) << onItsOwn.Screen();
+  EXPECT_NE(onItsOwn.Screen().find("no --result names the file"), std::string::npos)
+      << onItsOwn.Screen();
+  EXPECT_FALSE(FileExists(Activity()));
+}
+
 TEST_F(HandOff, ASearchOfEveryAreaNamesThemAll) {
   auto session = StartInGroupTwo({"--handoff", "35"});
   session->Send("sk");
