@@ -1,6 +1,6 @@
 // The conventions sysops know from other doors, on the real program: -D with a folder and
 // every DORINFOx.DEF name form and CHAIN.TXT, -L, an unknown switch, --max-minutes over the
-// drop file's time, and the log a door session keeps by default.
+// drop file's time, the log a door session keeps by default, and a function the board lacks.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -174,6 +174,33 @@ TEST_F(DoorConventions, ADoorSessionLogsBesideTheModuleByDefault) {
   // Without a drop file there is no default log.
   RunToTheGroups({"--system-dir", board.path, "--module", board.path + "/QUIBE"});
   EXPECT_FALSE(FileExists(board.path + "/QUIBE.LOG"));
+}
+
+// A menu function that is neither the host's own nor mapped to a program (a settings file
+// naming a function of another BBS): the caller reads that the board lacks it, with the
+// data text, and the sysop's log names the function and the data.
+TEST_F(DoorConventions, AFunctionNeitherBuiltInNorMappedIsNotAvailableOnThisBoard) {
+  WriteBytes(board.path + "/QUIBE.INI", "[List]\nFunction = 77\nData = /Q\n");
+  auto session = Start({"--system-dir", board.path, "--module", board.path + "/QUIBE", "--log",
+                        LogPath(), "--charset", "utf8"});
+  ASSERT_TRUE(session->WaitForText(24, "Select a group:")) << session->Screen();
+  session->Send("\r");  // the first group's areas
+  ASSERT_TRUE(session->WaitForText(24, "(Space)")) << session->Screen();
+  session->Send("\r");  // list the first area: function 77
+  ASSERT_TRUE(session->WaitUntil([&] {
+    return session->Screen().find("Menu function 77 is not available on this board.") !=
+           std::string::npos;
+  })) << session->Screen();
+  EXPECT_NE(session->Screen().find("/Q 1"), std::string::npos) << session->Screen();
+  EXPECT_EQ(session->Screen().find("without a BBS"), std::string::npos) << session->Screen();
+  session->Send("\r");  // back to the areas
+  ASSERT_TRUE(session->WaitForText(24, "(Space)")) << session->Screen();
+  session->Send("\x1b");  // these settings leave Quibe from the area list
+  EXPECT_EQ(session->WaitForExit(10s), 0) << session->Screen();
+  const std::string log = ReadBytes(LogPath());
+  EXPECT_NE(log.find("\"event\":\"unavailable\",\"function\":77,\"data\":\"/Q 1\""),
+            std::string::npos)
+      << log;
 }
 
 TEST_F(DoorConventions, ADoorSessionsFailuresAreInItsDefaultLog) {
