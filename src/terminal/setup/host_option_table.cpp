@@ -232,8 +232,10 @@ constexpr HostOptionRow Rows[] = {
      "this program's path when a quibe.INI lies beside it, else the installed samples, "
      "bin/../share/quibe/QUIBE)",
      SetModulePath},
-    {HostOption::Node, "node", 0, "Node", "N", "node number (default 1)", SetNode},
-    {HostOption::Level, "level", 0, "", "N", "the caller's access level (default 0)", SetLevel},
+    {HostOption::Node, "node", 0, "Node", "N", "node number (default: the drop file's, else 1)",
+     SetNode},
+    {HostOption::Level, "level", 0, "", "N",
+     "the caller's access level (default: the drop file's, else 0)", SetLevel},
     {HostOption::Flags, "flags", 0, "", "LETTERS",
      "the caller's access flags, A to Z and 1 to 6 (default none)", SetFlags},
     {HostOption::NoAnsi, "no-ansi", 0, "", "", "the caller's terminal has no ANSI", SetNoAnsi},
