@@ -71,13 +71,20 @@ std::optional<DecodedKey> CallerInput::Next(std::chrono::milliseconds wait, Lone
     }
     if (decoder_.HasKey()) {
       const DecodedKey key = decoder_.TakeKey();
+      // The idle warning is untrue once a key came: what it drew over comes back.
+      if (underIdleWarning_) output_.PutTopRowBack(*underIdleWarning_);
+      underIdleWarning_.reset();
       // Only a key that reaches the session shows the caller at the keys.
       timer_.Activity(clock_.Now());
       return key;
     }
     const SessionTimer::Event event = timer_.Check(clock_.Now());
     if (event.kind == SessionTimer::Event::Kind::End) throw CallerGone{event.reason};
-    if (event.kind == SessionTimer::Event::Kind::Notice) ShowNotice(event.text);
+    if (event.kind == SessionTimer::Event::Kind::Notice) {
+      // A later notice draws over the warning itself.
+      underIdleWarning_ = event.idleWarning ? output_.TopRow() : std::nullopt;
+      ShowNotice(event.text);
+    }
     ThrowIfGone();
     if (ended_) {
       // What the caller typed before hanging up is still read; then the session ends.

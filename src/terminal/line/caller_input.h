@@ -82,6 +82,8 @@ class CallerInput {
   TerminalModes* modes_;
   Clock::time_point lastByte_;
   bool ended_ = false;  // end of input or a read error: no more bytes will come
+  // The top row as it was before the idle warning drew over it, until the next key.
+  std::optional<std::array<Cell, ModelColumns>> underIdleWarning_;
 };
 
 }  // namespace quibe::terminal

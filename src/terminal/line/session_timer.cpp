@@ -74,6 +74,7 @@ SessionTimer::Event SessionTimer::Check(SessionTime now) {
   if (idleLimited && IdleWarns() && !idleWarned_ && now >= IdleEnd() - IdleWarning) {
     idleWarned_ = true;
     event.kind = Event::Kind::Notice;
+    event.idleWarning = true;
     event.text = "No key: the session ends in " + std::to_string(IdleWarning.count()) + " seconds.";
   }
   return event;

@@ -39,6 +39,7 @@ class SessionTimer {
     enum class Kind { None, Notice, End } kind = Kind::None;
     GoneReason reason = GoneReason::Idle;  // for End: Time or Idle
     std::string text;                      // for Notice: one line of at most 50 characters
+    bool idleWarning = false;              // for Notice: the warning a key makes untrue
   };
 
   explicit SessionTimer(SessionLimits limits, SessionTime start = SessionTime(0));

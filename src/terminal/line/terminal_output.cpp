@@ -56,6 +56,15 @@ void TerminalOutput::RepaintAfterStop() {
   Flush();
 }
 
+std::optional<std::array<Cell, ModelColumns>> TerminalOutput::TopRow() const {
+  if (!model_ || !model_->Known()) return std::nullopt;
+  return model_->RowCells(0);
+}
+
+void TerminalOutput::PutTopRowBack(const std::array<Cell, ModelColumns>& cells) {
+  if (model_) model_->PutRowBack(0, cells);
+}
+
 void TerminalOutput::Module(std::string_view bytes) {
   if (gone_) return;
   translated_.clear();

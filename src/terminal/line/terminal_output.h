@@ -31,6 +31,10 @@ class TerminalOutput {
   // with the model, the whole screen is sent again at once (the plain output has nothing to
   // send again).
   void RepaintAfterStop();
+  // The top row as the caller sees it (nothing without the model, or while the screen is
+  // not known), and such a row put back: the next flush sends what differs.
+  std::optional<std::array<Cell, ModelColumns>> TopRow() const;
+  void PutTopRowBack(const std::array<Cell, ModelColumns>& cells);
   // A write that makes no progress for limit marks the caller as gone, when that is sooner
   // than the usual 30 seconds: a caller who never reads is idle, and the idle time-out holds.
   void LimitStall(std::chrono::milliseconds limit);

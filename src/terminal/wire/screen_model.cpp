@@ -56,6 +56,18 @@ void ScreenModel::Repaint() {
   dirty_ = true;
 }
 
+std::array<Cell, ModelColumns> ScreenModel::RowCells(int row) const {
+  std::array<Cell, ModelColumns> cells{};
+  for (int column = 0; column < ModelColumns; ++column) cells[column] = wanted_.At(row, column);
+  return cells;
+}
+
+void ScreenModel::PutRowBack(int row, const std::array<Cell, ModelColumns>& cells) {
+  if (!known_) return;
+  for (int column = 0; column < ModelColumns; ++column) wanted_.At(row, column) = cells[column];
+  dirty_ = true;
+}
+
 void ScreenModel::Lose(std::string& out) {
   clearedUnknown_ = false;
   if (!known_) return;

@@ -42,6 +42,10 @@ class ScreenModel {
   // Someone wrote over the caller's screen where the model cannot tell what (a shell while
   // the process was stopped): the next paint clears it and draws the whole screen again.
   void Repaint();
+  // A row's cells as the model has them, and such a row put back (the next paint sends what
+  // differs): what a notice drew over is taken back when the notice no longer holds.
+  std::array<Cell, ModelColumns> RowCells(int row) const;
+  void PutRowBack(int row, const std::array<Cell, ModelColumns>& cells);
   bool Known() const { return known_; }
   // The screen as the model has it: what the caller sees once it is painted.
   const ScreenState& Screen() const { return wanted_; }

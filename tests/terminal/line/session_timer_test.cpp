@@ -20,6 +20,7 @@ TEST(SessionTimer, TimeLeftGivesTwoNoticesThenEnds) {
   const SessionTimer::Event two = timer.Check(At(1min));
   EXPECT_EQ(two.kind, Kind::Notice);
   EXPECT_EQ(two.text, "2 minutes left in this session.");
+  EXPECT_FALSE(two.idleWarning);  // stays true whatever the caller types
   EXPECT_EQ(timer.Check(At(61s)).kind, Kind::None);  // given once
   EXPECT_EQ(timer.NextEvent(), At(2min));
   const SessionTimer::Event one = timer.Check(At(2min + 500ms));
@@ -65,6 +66,7 @@ TEST(SessionTimer, IdleTimeOutWarnsTenSecondsBeforeItEnds) {
   const SessionTimer::Event warning = timer.Check(At(50s));
   EXPECT_EQ(warning.kind, Kind::Notice);
   EXPECT_EQ(warning.text, "No key: the session ends in 10 seconds.");
+  EXPECT_TRUE(warning.idleWarning);  // a key makes it untrue
   EXPECT_EQ(timer.Check(At(55s)).kind, Kind::None);
   EXPECT_EQ(timer.NextEvent(), At(60s));
   // A key starts the idle time again, and the warning comes again when due.

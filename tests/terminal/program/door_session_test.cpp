@@ -83,6 +83,22 @@ TEST_F(DoorSession, IdleTimeOutWarnsTenSecondsBeforeTheEnd) {
   EXPECT_NE(ReadBytes(LogPath()).find("\"reason\":\"idle\""), std::string::npos);
 }
 
+TEST_F(DoorSession, AKeyAfterTheIdleWarningTakesTheWarningBack) {
+  // Thirty seconds at ten times the speed: the warning after two seconds.
+  auto session =
+      Start({"--demo", "--charset", "utf8", "--idle-timeout", "30"}, {"QUIBE_CLOCK_RATE=10"});
+  ASSERT_TRUE(session->WaitForText(24, "Select a group:")) << session->Screen();
+  const std::string title = session->Row(1);
+  ASSERT_TRUE(session->WaitForText(1, "No key: the session ends in 10 seconds."))
+      << session->Screen();
+  session->Send("\x1b[B");
+  // The session no longer ends: the warning goes, and the row is as it was.
+  EXPECT_TRUE(session->WaitUntil([&] { return BarOn(*session, 4) && session->Row(1) == title; }))
+      << session->Screen();
+  session->Send("\x1b");
+  EXPECT_EQ(session->WaitForExit(10s), 0);
+}
+
 TEST_F(DoorSession, CharsetAutoAsksTheTerminal) {
   const std::string probe = "\x1b[6n\xe2\x80\x8b\x1b[6n";
   const struct {
