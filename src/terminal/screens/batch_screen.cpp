@@ -80,7 +80,7 @@ class BatchScreen {
   std::string Summary() const {
     if (batch_.Empty()) return "Your batch is empty: Space tags files in a file list.";
     std::string text = std::to_string(Count()) + (Count() == 1 ? " file, " : " files, ") +
-                       SizeText(batch_.TotalBytes()) + " in all";
+                       TotalSizeText(batch_.TotalBytes()) + " in all";
     if (const auto seconds = TransferSeconds(batch_.TotalBytes(), bitsPerSecond_)) {
       text +=
           ", about " + DurationText(*seconds) + " at " + std::to_string(bitsPerSecond_) + " bps";

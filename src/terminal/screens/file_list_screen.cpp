@@ -102,7 +102,7 @@ class FileList {
                          PromptKey(PromptWord("Download"), roles::Note) + "  " + roles::Text +
                          "Batch: " + roles::Title + std::to_string(batch_.Count()) + roles::Text +
                          (batch_.Count() == 1 ? " file, " : " files, ") + roles::Title +
-                         SizeText(batch_.TotalBytes());
+                         TotalSizeText(batch_.TotalBytes());  // at most 79 columns
     output_.Text(prompt);
   }
 

@@ -44,6 +44,11 @@ std::string SizeText(std::uint64_t bytes) {
   return text;
 }
 
+std::string TotalSizeText(std::uint64_t bytes) {
+  if (bytes >= 1000000) return SizeText(bytes);
+  return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
 std::string DateText(std::int64_t secondsSince1970) {
   const std::time_t time = static_cast<std::time_t>(secondsSince1970);
   std::tm local{};

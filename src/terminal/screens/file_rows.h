@@ -16,6 +16,9 @@ struct FileListItem {
 
 // A size as a list shows it in at most 7 columns: bytes up to 999999, then 1.2M, 3.4G.
 std::string SizeText(std::uint64_t bytes);
+// A size standing alone (a batch's total): as SizeText, with the word "bytes" where it has
+// no unit of its own.
+std::string TotalSizeText(std::uint64_t bytes);
 // A file's date, in the board's local time: 2024-05-01.
 std::string DateText(std::int64_t secondsSince1970);
 // A duration as a caller reads it: 45 s, 3 min 20 s, 2 h 5 min.

@@ -153,7 +153,7 @@ TEST_F(FileLibrary, ListPageTagTwoSeeThemInTheBatchRemoveOne) {
   EXPECT_EQ(s.Row(4).rfind("√F01.TXT", 0), 0u) << s.Screen();
   EXPECT_EQ(s.Row(5).rfind("√F02.TXT", 0), 0u);
   EXPECT_EQ(s.Row(6).rfind(" F03.TXT", 0), 0u);
-  EXPECT_NE(s.Row(24).find("Batch: 2 files, 300"), std::string::npos) << s.Row(24);
+  EXPECT_NE(s.Row(24).find("Batch: 2 files, 300 bytes"), std::string::npos) << s.Row(24);
 
   // Enter shows the whole of a file's description and facts.
   s.Send(Home + "\r");
@@ -172,13 +172,13 @@ TEST_F(FileLibrary, ListPageTagTwoSeeThemInTheBatchRemoveOne) {
   EXPECT_EQ(s.Row(3).rfind("    1  F01.TXT", 0), 0u) << s.Screen();
   EXPECT_NE(s.Row(3).find("100 bytes"), std::string::npos);
   EXPECT_NE(s.Row(4).find("F02.TXT"), std::string::npos);
-  EXPECT_NE(s.Row(23).find("2 files, 300 in all, about 1 s at 28800 bps"), std::string::npos)
+  EXPECT_NE(s.Row(23).find("2 files, 300 bytes in all, about 1 s at 28800 bps"), std::string::npos)
       << s.Row(23);
   s.Send(" ");  // removes F01.TXT
   ASSERT_TRUE(s.WaitUntil([&] { return s.Row(23).find("1 file, 200") != std::string::npos; }))
       << s.Screen();
   EXPECT_NE(s.Row(3).find("F02.TXT"), std::string::npos);
-  EXPECT_NE(s.Row(23).find("1 file, 200 in all"), std::string::npos) << s.Row(23);
+  EXPECT_NE(s.Row(23).find("1 file, 200 bytes in all"), std::string::npos) << s.Row(23);
   s.Send(Escape);
   ASSERT_TRUE(s.WaitUntil([&] { return InAreaList(s); })) << s.Screen();
 

@@ -46,6 +46,15 @@ TEST(FileRows, SizesDatesAndDurationsAsCallersReadThem) {
                {1ull << 40, "1024.0G"}};
   for (const auto& c : sizes) EXPECT_EQ(SizeText(c.bytes), c.shown) << c.bytes;
   const struct {
+    std::uint64_t bytes;
+    const char* shown;
+  } totals[] = {{0, "0 bytes"},
+                {1, "1 byte"},
+                {999999, "999999 bytes"},
+                {1000000, "1.0M"},
+                {1073741824, "1.0G"}};
+  for (const auto& c : totals) EXPECT_EQ(TotalSizeText(c.bytes), c.shown) << c.bytes;
+  const struct {
     std::uint64_t seconds;
     const char* shown;
   } durations[] = {{0, "0 s"},          {59, "59 s"},        {60, "1 min 0 s"},
