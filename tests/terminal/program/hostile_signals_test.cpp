@@ -144,7 +144,10 @@ TEST_F(HostileSignals, AfterAStopFromOutsideAndContinueRawModeAndTheScreenAreBac
   session->Signal(SIGCONT);
   EXPECT_TRUE(session->WaitUntil([&] { return Raw(session->Modes()); }))
       << "the keys would echo and wait for Enter";
-  EXPECT_TRUE(session->WaitUntil([&] { return session->Screen() == before; })) << session->Screen();
+  EXPECT_TRUE(session->WaitUntil([&] { return session->Screen() == before; }))
+      << "before the stop:\n"
+      << before << "now:\n"
+      << session->Screen();
   EXPECT_TRUE(BarOn(*session, 3));
   session->Send("\x1b[B");  // keys work at once, one at a time
   EXPECT_TRUE(session->WaitUntil([&] { return BarOn(*session, 4); })) << session->Screen();
