@@ -245,29 +245,40 @@ TEST_F(Transfers, TheCallersRzReceivesTheBatchByteForByte) {
 }
 
 TEST_F(Transfers, TheCallersSzUploadsFilesThatLandWithTheirDescriptions) {
-  WriteBytes(callerFiles + "/NEW.BIN", AllBytes(8) + Random(50000, 2));
+  // Every byte value, CR NUL and IAC among them, which a telnet line must keep whole.
+  WriteBytes(callerFiles + "/NEW.BIN",
+             AllBytes(8) + std::string("\r\0\r\0\xff\xff\r\n", 8) + Random(50000, 2));
   WriteBytes(callerFiles + "/NOTES.TXT", "some notes\n");
   WriteBytes(callerFiles + "/TAKEN.TXT", "a caller's file of a taken name");
-  auto caller = Start(false);
-  StartUpload(*caller);
-  EXPECT_EQ(
-      caller->Transfer({"sz", "--binary", "NEW.BIN", "NOTES.TXT", "TAKEN.TXT"}, callerFiles, false),
-      0);
-  ASSERT_TRUE(caller->WaitForScreen("Describe NEW.BIN:")) << caller->Screen() << ReadBytes(Log());
-  caller->Send("Every byte, then noise\r");
-  ASSERT_TRUE(caller->WaitForScreen("Describe NOTES.TXT:")) << caller->Screen();
-  caller->Send("Notes\r");
-  ASSERT_TRUE(caller->WaitForScreen("refused: the area has a file of that name"))
-      << caller->Screen();
-  EXPECT_TRUE(ReadBytes(uploads + "/NEW.BIN") == ReadBytes(callerFiles + "/NEW.BIN"));
-  EXPECT_EQ(ReadBytes(uploads + "/NOTES.TXT"), "some notes\n");
-  EXPECT_EQ(ReadBytes(uploads + "/TAKEN.TXT"), "the board's own");
-  EXPECT_EQ(ReadBytes(uploads + "/FILES.BBS"),
-            "TAKEN.TXT    Already here\r\n"
-            "NEW.BIN      Every byte, then noise\r\n"
-            "NOTES.TXT    Notes\r\n");
-  EXPECT_TRUE(StagingEmpty());
-  Quit(*caller);
+  const std::string listing = ReadBytes(uploads + "/FILES.BBS");
+  for (const bool socket : {false, true}) {
+    SCOPED_TRACE(socket ? "telnet socket" : "pseudo-terminal");
+    WriteBytes(uploads + "/FILES.BBS", listing);
+    unlink((uploads + "/NEW.BIN").c_str());
+    unlink((uploads + "/NOTES.TXT").c_str());
+    auto caller = Start(socket);
+    // A telnet client agrees to binary both ways, as callers' terminals do.
+    if (socket) caller->Send(std::string("\xff\xfb\x00\xff\xfd\x00\xff\xfd\x03\xff\xfb\x03", 12));
+    StartUpload(*caller);
+    EXPECT_EQ(caller->Transfer({"sz", "--binary", "NEW.BIN", "NOTES.TXT", "TAKEN.TXT"}, callerFiles,
+                               false),
+              0);
+    ASSERT_TRUE(caller->WaitForScreen("Describe NEW.BIN:")) << caller->Screen() << ReadBytes(Log());
+    caller->Send("Every byte, then noise\r");
+    ASSERT_TRUE(caller->WaitForScreen("Describe NOTES.TXT:")) << caller->Screen();
+    caller->Send("Notes\r");
+    ASSERT_TRUE(caller->WaitForScreen("refused: the area has a file of that name"))
+        << caller->Screen();
+    EXPECT_TRUE(ReadBytes(uploads + "/NEW.BIN") == ReadBytes(callerFiles + "/NEW.BIN"));
+    EXPECT_EQ(ReadBytes(uploads + "/NOTES.TXT"), "some notes\n");
+    EXPECT_EQ(ReadBytes(uploads + "/TAKEN.TXT"), "the board's own");
+    EXPECT_EQ(ReadBytes(uploads + "/FILES.BBS"),
+              "TAKEN.TXT    Already here\r\n"
+              "NEW.BIN      Every byte, then noise\r\n"
+              "NOTES.TXT    Notes\r\n");
+    EXPECT_TRUE(StagingEmpty());
+    Quit(*caller);
+  }
 }
 
 TEST_F(Transfers, AHangupInTheMiddleEndsTheSessionAndLeavesNothing) {
