@@ -166,7 +166,7 @@ TEST_F(TerminalSession, DownloadOfTwoTaggedAreasRunsFunction32WithTheirNumbers) 
   session->Send("t");
   // Without a batch the download lists the two areas' files for tagging.
   ASSERT_TRUE(session->WaitForText(1, "Quibe v.2.0  ∙∙  2 file areas")) << session->Screen();
-  EXPECT_NE(session->Row(24).find("(Download)"), std::string::npos) << session->Screen();
+  EXPECT_TRUE(session->WaitForText(24, "(Download)")) << session->Screen();
 
   const std::string log = ReadBytes(LogPath());
   EXPECT_NE(log.find("\"event\":\"menu\",\"function\":32,\"data\":\"+1 +8 \"}\n"),
