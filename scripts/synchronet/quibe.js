@@ -103,6 +103,16 @@ function quibeAction(result, settings, areaCodes) {
   return { action: action, all: result.all, codes: codes };
 }
 
+// The listing mode of a search, as Synchronet's own commands use them: a description search
+// is FL_FINDDESC; a file-name search of given directories lists them by the caller's
+// specification with FL_NONE, but a scan of every directory asks for the specification only
+// with FL_NO_HDR (with FL_NONE it asks nothing and lists every file there is). "modes" holds
+// the FL_* values (sbbsdefs.js).
+function quibeSearchMode(request, modes) {
+  if (request.action === "keyword") return modes.FL_FINDDESC;
+  return request.all ? modes.FL_NO_HDR : modes.FL_NONE;
+}
+
 // The group to run quibe in next: the one the caller chose in this run, else (a run started
 // in a group with -a -n chooses none, and reports 0) the one it was started in.
 function quibeNextGroup(previous, result) {
@@ -189,8 +199,10 @@ function quibeCarryOut(request) {
       break;
     case "keyword":
     case "filename":
+      var mode = quibeSearchMode(request, { FL_NONE: FL_NONE, FL_NO_HDR: FL_NO_HDR,
+                                            FL_FINDDESC: FL_FINDDESC });
       if (request.all) {
-        bbs.scan_dirs(request.action === "keyword" ? FL_FINDDESC : FL_NONE, true);
+        bbs.scan_dirs(mode, true);  // asks for the text or specification itself
         break;
       }
       var text;
@@ -202,7 +214,7 @@ function quibeCarryOut(request) {
       }
       if (!text) break;
       dirs.forEach(function (code) {
-        bbs.list_files(code, text, request.action === "keyword" ? FL_FINDDESC : FL_NONE);
+        bbs.list_files(code, text, mode);
       });
       break;
     case "download":
@@ -249,7 +261,7 @@ function quibeMain() {
 if (typeof module !== "undefined" && module.exports) {
   module.exports = { readResult: quibeReadResult, requestCodes: quibeRequestCodes,
                      readAreaCodes: quibeReadAreaCodes, action: quibeAction,
-                     nextGroup: quibeNextGroup, flagLetters: quibeFlagLetters,
+                     searchMode: quibeSearchMode, nextGroup: quibeNextGroup, flagLetters: quibeFlagLetters,
                      door32: quibeDoor32,
                      commandLine: quibeCommandLine, defaults: QuibeDefaults,
                      handedOff: QuibeHandedOff };

@@ -81,6 +81,19 @@ check("an upload goes to the chosen area's directory when the request names none
   assert.deepStrictEqual(quibe.action(r, quibe.defaults, null).codes, []);
 });
 
+check("a search's listing mode: a scan of every directory must ask for the specification", () => {
+  // The values of exec/load/sbbsdefs.js.
+  const modes = { FL_NONE: 0, FL_NO_HDR: 1 << 2, FL_FINDDESC: 1 << 3 };
+  const cases = [["Function=35\nAreas=4\nCodes=games\n", modes.FL_FINDDESC],
+                 ["Function=35\nAreas=*\nCodes=*\n", modes.FL_FINDDESC],
+                 ["Function=36\nAreas=4\nCodes=games\n", modes.FL_NONE],
+                 ["Function=36\nAreas=*\nCodes=*\n", modes.FL_NO_HDR]];
+  for (const [text, mode] of cases) {
+    const request = quibe.action(quibe.readResult(text), quibe.defaults, null);
+    assert.strictEqual(quibe.searchMode(request, modes), mode, JSON.stringify(text));
+  }
+});
+
 check("the next run's group: the one chosen, else the one started in", () => {
   const chosen = quibe.readResult("FileGroup=2\nFileArea=0\nOptionFlags=10\nFunction=31\n");
   assert.strictEqual(quibe.nextGroup(0, chosen), 2);
