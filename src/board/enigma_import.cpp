@@ -65,7 +65,7 @@ void Join(const HjsonValue& root, FileBase& base) {
 
 }  // namespace
 
-MappedAccess MapEnigmaAcs(std::string_view acs) {
+MappedAccess MapEnigmaAcs(std::string_view acs, std::string_view which) {
   const std::string compact = WithoutBlanks(acs);
   MappedAccess access;
   if (compact.empty() || compact == "GM[users]" || compact == "GM[users,sysops]" ||
@@ -77,7 +77,8 @@ MappedAccess MapEnigmaAcs(std::string_view acs) {
     return access;
   }
   access.mapped = false;
-  access.why = "the read ACS '" + std::string(acs) + "' has no match in levels and flags";
+  access.why = "the " + std::string(which) + " ACS '" + std::string(acs) +
+               "' has no match in levels and flags";
   return access;
 }
 
@@ -129,6 +130,10 @@ bool ImportEnigma(std::string_view configHjson, const std::string& configDirecto
     MappedAccess access;
     if (const HjsonValue* acs = area->Member("acs"); acs && acs->IsObject()) {
       if (const HjsonValue* read = acs->Member("read")) access = MapEnigmaAcs(read->text);
+      // Quibe sends the area's files itself: whoever may not download them may not see it.
+      if (const HjsonValue* download = acs->Member("download")) {
+        access = BothRequired(access, MapEnigmaAcs(download->text, "download"));
+      }
     }
     std::string files;
     const HjsonValue* tags = area->Member("storageTags");

@@ -17,8 +17,9 @@ using IncludeReader = std::function<bool(const std::string& name, std::string& t
 // of fileBase.areas in its order an area of it: its name, its area tag as its code, the path
 // of its first storage tag as its files (relative ones under fileBase.areaStoragePrefix,
 // which defaults to the file_base folder beside the configuration's folder), and its
-// acs.read as its access: none or GM[users] is every caller, GM[sysops] level 100 (what
-// ENiGMA½'s drop files give its sysops); anything else cannot be expressed. The files of
+// acs.read and acs.download both as its access (quibe lists the area and sends its files
+// itself): none or GM[users] is every caller, GM[sysops] level 100 (what ENiGMA½'s drop files
+// give its sysops); anything else cannot be expressed. The files of
 // "includes" are read too, their fileBase members joined in. False with "FILE:LINE: message"
 // when a file cannot be read as HJSON or holds no fileBase.areas.
 bool ImportEnigma(std::string_view configHjson, const std::string& configDirectory,
@@ -27,6 +28,7 @@ bool ImportEnigma(std::string_view configHjson, const std::string& configDirecto
 // The level ENiGMA½ hands its sysops in a drop file (its users get 30).
 inline constexpr std::uint16_t EnigmaSysopLevel = 100;
 
-MappedAccess MapEnigmaAcs(std::string_view acs);
+// One ACS of an area; "which" (read, download) names it in what is reported.
+MappedAccess MapEnigmaAcs(std::string_view acs, std::string_view which = "read");
 
 }  // namespace quibe::board

@@ -71,6 +71,7 @@ struct Library {
   std::string codePrefix;
   std::string parentPath;  // absolute, or empty
   MappedAccess access;
+  MappedAccess downloadAccess;  // its download_ars, which each of its directories adds
 };
 
 }  // namespace
@@ -96,6 +97,7 @@ bool ImportSynchronet(std::string_view fileIni, std::string_view mainIni,
     const std::string label = "library " + name;
     Library library;
     library.access = MapSynchronetArs(section.Get("ars"));
+    library.downloadAccess = MapSynchronetArs(section.Get("download_ars"));
     library.group = board.AddGroup(section.Get("description", name), library.access, label);
     library.codePrefix = section.Get("code_prefix");
     const std::string parent = section.Get("parent_path");
@@ -122,8 +124,12 @@ bool ImportSynchronet(std::string_view fileIni, std::string_view mainIni,
     if (path.empty()) path = internalCode;
     const std::string& base =
         library->second.parentPath.empty() ? dataDir : library->second.parentPath;
+    // Quibe lists a directory and may send its files itself: whoever Synchronet would not
+    // let download from it (the library's and the directory's download_ars) may not see it.
     const MappedAccess access =
-        BothRequired(library->second.access, MapSynchronetArs(section.Get("ars")));
+        BothRequired(BothRequired(library->second.access, MapSynchronetArs(section.Get("ars"))),
+                     BothRequired(library->second.downloadAccess,
+                                  MapSynchronetArs(section.Get("download_ars"))));
     board.AddArea({library->second.group}, section.Get("description", code), access,
                   Resolve(path, base), internalCode, label);
   }

@@ -13,7 +13,7 @@ namespace quibe::board {
 // description as the name, its path as the area's files (an empty path is the directory's
 // code, a relative one lies under the library's parent_path or else under the data
 // directory's "dirs"), its internal code (the library's code_prefix and the code, in lower
-// case) as its code, and the library's and its own access requirement as its access
+// case) as its code, and the library's and its own ars and download_ars as its access
 // (MapSynchronetArs). A directory of a library that file.ini does not hold is left out and
 // noted. False with "LINE: message" when the text cannot be read as an ini file.
 bool ImportSynchronet(std::string_view fileIni, std::string_view mainIni,

@@ -113,6 +113,36 @@ TEST(BbsImport, SynchronetDataDirectoryFromMainIni) {
   EXPECT_TRUE(board.Notes().empty());
 }
 
+TEST(BbsImport, SynchronetDownloadArsNarrowsWhoSeesTheDirectory) {
+  // A directory's access is its library's and its own ars and download_ars at once (as
+  // Synchronet's user_can_download checks them): quibe may send the files itself.
+  struct Case {
+    const char* library;    // the [lib:L] lines
+    const char* directory;  // the [dir:L:A] lines
+    const char* row;
+    const char* note;  // "" none
+  };
+  const Case cases[] = {
+      {"ars=\ndownload_ars=\n", "ars=\ndownload_ars=\n", "0 - - 1 A", ""},
+      {"ars=LEVEL 10\n", "download_ars=LEVEL 60 FLAG D\n", "60 D - 1 A", ""},
+      {"download_ars=FLAG X\n", "ars=LEVEL 20\n", "20 X - 1 A", ""},
+      {"", "ars=LEVEL 20\ndownload_ars=AGE 18\n", "65535 - - 1 A",
+       "synchronet: directory L:A: the access requirement 'AGE 18' holds AGE, which maps to "
+       "nothing here: made sysop-only (level 65535)"},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir dir;
+    testing::WriteBytes(dir.path + "/file.ini", std::string("[lib:L]\ncode_prefix=\n") + c.library +
+                                                    "[dir:L:A]\ndescription=A\n" + c.directory);
+    BoardImport board("synchronet");
+    ASSERT_EQ(ReadBbsConfiguration("synchronet", dir.path + "/file.ini", board).status,
+              ImportOutcome::Status::Done)
+        << c.directory;
+    EXPECT_EQ(Rows(board.Records().areas), (Lines{c.row})) << c.directory;
+    EXPECT_EQ(board.Notes(), std::string(c.note).empty() ? Lines{} : Lines{c.note}) << c.directory;
+  }
+}
+
 TEST(BbsImport, EnigmaAreasOfItsConfigurationAndItsIncludes) {
   BoardImport board("enigma");
   const std::string config = Samples() + "/enigma/config/config.hjson";
@@ -171,6 +201,39 @@ TEST(BbsImport, EnigmaStoragePrefixDefaultsBesideTheConfigurationFolder) {
   EXPECT_EQ(board.Notes(),
             (Lines{"enigma: area system_temporary_download: ENiGMA's own, callers never see it: "
                    "left out"}));
+}
+
+TEST(BbsImport, EnigmaDownloadAcsNarrowsWhoSeesTheArea) {
+  // Quibe lists an area and sends its files itself, so an area's download ACS counts as
+  // much as its read ACS (the documentation's own example: download GM[l33t]|UP10).
+  struct Case {
+    const char* acs;
+    const char* row;
+    const char* note;  // "" none
+  };
+  const Case cases[] = {
+      {"download: GM[users]", "0 - - 1 A", ""},
+      {"download: GM[sysops]", "100 - - 1 A", ""},
+      {"read: GM[sysops]\n   download: GM[users]", "100 - - 1 A", ""},
+      {"download: GM[l33t]|UP10", "65535 - - 1 A",
+       "enigma: area a: the download ACS 'GM[l33t]|UP10' has no match in levels and flags: "
+       "made sysop-only (level 65535)"},
+      {"write: GM[users]", "0 - - 1 A", ""},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir dir;
+    testing::WriteBytes(
+        dir.path + "/config.hjson",
+        std::string("fileBase: {\n storageTags: {\n  t: /srv/t\n }\n areas: {\n"
+                    "  a: {\n   name: A\n   storageTags: [ \"t\" ]\n   acs: {\n   ") +
+            c.acs + "\n   }\n  }\n }\n}\n");
+    BoardImport board("enigma");
+    ASSERT_EQ(ReadBbsConfiguration("enigma", dir.path + "/config.hjson", board).status,
+              ImportOutcome::Status::Done)
+        << c.acs;
+    EXPECT_EQ(Rows(board.Records().areas), (Lines{c.row})) << c.acs;
+    EXPECT_EQ(board.Notes(), std::string(c.note).empty() ? Lines{} : Lines{c.note}) << c.acs;
+  }
 }
 
 // Pascal strings and little-endian numbers at their places in a record.
