@@ -76,8 +76,9 @@ class HostileSignals : public ::testing::Test {
     launch.stderrPath = dir.path + "/stderr";
     launch.fileSizeLimit = fileSizeLimit;
     auto session = std::make_unique<PtySession>(launch);
+    // The prompt's last word: its row is painted after the bar's, and so the screen is whole.
     EXPECT_TRUE(session->WaitUntil([&] {
-      return session->Row(24).find("(Space)") != std::string::npos && BarOn(*session, 3);
+      return session->Row(24).find("(Transfer)") != std::string::npos && BarOn(*session, 3);
     })) << session->Screen();
     return session;
   }
