@@ -141,7 +141,8 @@ TEST_F(ProgramLine, ALineReadingProgramGetsEnterAndItsEcho) {
     const ProgramOutcome outcome = Run(line, kind.telnet ? &filter : nullptr, program, [&] {
       line.ReadUntil(seen, [](const std::string& s) { return s.find("Name? ") != s.npos; });
       line.Send("Ann\r");  // Enter, as a terminal sends it
-      line.ReadUntil(seen, [](const std::string& s) { return s.find("Hi Ann.") != s.npos; });
+      // The whole last line: its end may come in a later read than its text.
+      line.ReadUntil(seen, [](const std::string& s) { return s.find("Hi Ann.\r\n") != s.npos; });
     });
     EXPECT_EQ(outcome.kind, ProgramOutcome::Kind::Exited);
     EXPECT_EQ(outcome.code, 0);
