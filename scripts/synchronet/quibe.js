@@ -85,7 +85,7 @@ function quibeReadAreaCodes(text) {
 // What the request asks of Synchronet: an action and the directories it acts on.
 //   list       list each directory's files
 //   keyword    search the directories' descriptions for a text the caller types
-//   filename   search the directories for a file specification the caller types
+//   filename   search the directories for a file name pattern the caller types
 //   download   put the directories' files in the batch queue and download it
 //   upload     upload into the directory (the request's first, or the chosen area's)
 //   edittags   the batch menu
@@ -105,7 +105,7 @@ function quibeAction(result, settings, areaCodes) {
 
 // The listing mode of a search, as Synchronet's own commands use them: a description search
 // is FL_FINDDESC; a file-name search of given directories lists them by the caller's
-// specification with FL_NONE, but a scan of every directory asks for the specification only
+// file name pattern with FL_NONE, but a scan of every directory asks for the pattern only
 // with FL_NO_HDR (with FL_NONE it asks nothing and lists every file there is). "modes" holds
 // the FL_* values (sbbsdefs.js).
 function quibeSearchMode(request, modes) {
@@ -202,7 +202,7 @@ function quibeCarryOut(request) {
       var mode = quibeSearchMode(request, { FL_NONE: FL_NONE, FL_NO_HDR: FL_NO_HDR,
                                             FL_FINDDESC: FL_FINDDESC });
       if (request.all) {
-        bbs.scan_dirs(mode, true);  // asks for the text or specification itself
+        bbs.scan_dirs(mode, true);  // asks for the text or file name pattern itself
         break;
       }
       var text;

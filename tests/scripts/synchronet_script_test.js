@@ -81,7 +81,7 @@ check("an upload goes to the chosen area's directory when the request names none
   assert.deepStrictEqual(quibe.action(r, quibe.defaults, null).codes, []);
 });
 
-check("a search's listing mode: a scan of every directory must ask for the specification", () => {
+check("a search's listing mode: a scan of every directory must ask for the file name pattern", () => {
   // The values of exec/load/sbbsdefs.js.
   const modes = { FL_NONE: 0, FL_NO_HDR: 1 << 2, FL_FINDDESC: 1 << 3 };
   const cases = [["Function=35\nAreas=4\nCodes=games\n", modes.FL_FINDDESC],
