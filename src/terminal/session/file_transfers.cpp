@@ -76,6 +76,7 @@ void FileTransfers::DownloadBatch() {
     return;
   }
   if (settings_.local) {
+    log_.Note(DownloadFunction, "the local console has no ZMODEM program: the paths shown");
     std::vector<std::string> rows = {
         roles::Title + std::string("No ZMODEM terminal is on this line"), "",
         roles::Text + std::string("Quibe runs on a local terminal here; the files lie at:"), ""};
@@ -132,6 +133,7 @@ void FileTransfers::Upload(std::string_view data) {
     return;
   }
   if (settings_.local) {
+    log_.Note(UploadFunction, "the local console has no ZMODEM program: no uploads");
     ShowLineMessage(input_, output_,
                     Message(roles::Error, "No ZMODEM terminal is on this line: no uploads."));
     return;
@@ -143,6 +145,8 @@ void FileTransfers::Upload(std::string_view data) {
     return;
   }
   if (FreeBytes(settings_.staging) < settings_.limits.leastFreeSpace) {
+    log_.Note(UploadFunction, "refused: less than " + ByteCount(settings_.limits.leastFreeSpace) +
+                                  " free on the disk");
     ShowLineMessage(input_, output_,
                     Message(roles::Error, "The board's disk is too full for uploads now."));
     return;
@@ -176,6 +180,7 @@ void FileTransfers::ReceiveInto(const LibraryArea& area) {
     return;
   }
   if (failed) {
+    log_.Note(UploadFunction, "no upload came whole: nothing kept");
     ShowLineMessage(input_, output_,
                     Message(roles::Error, "No upload came whole; nothing was kept."));
     return;
@@ -210,6 +215,8 @@ void FileTransfers::ReceiveInto(const LibraryArea& area) {
           break;
       }
     }
+    if (result.note.rfind("refused: ", 0) == 0)
+      log_.Note(UploadFunction, file.name + " " + result.note);
     results.push_back(result);
   }
   EmptyStaging(settings_.staging);  // what was refused goes now

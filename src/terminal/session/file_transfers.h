@@ -20,7 +20,7 @@ inline constexpr std::int16_t UploadFunction = 33;
 // What transfers need of the session beyond the library.
 struct TransferSettings {
   LineForPrograms line;
-  // No drop file and no socket: a local terminal, with no ZMODEM program on the other end.
+  // The sysop's local console (IsLocalConsole), with no ZMODEM program on the other end.
   bool local = false;
   std::string staging;  // the node's staging directory
   int uploadArea = 0;   // the configured upload area; 0: none

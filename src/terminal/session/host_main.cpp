@@ -19,6 +19,7 @@
 #include "terminal/session/session_end.h"
 #include "terminal/session/session_log.h"
 #include "terminal/session/terminal_host.h"
+#include "terminal/setup/caller_line.h"
 #include "terminal/setup/demo_board.h"
 #include "terminal/setup/host_options.h"
 #include "terminal/setup/installed_files.h"
@@ -215,6 +216,7 @@ int PrepareBoardAndRun(HostOptions& options, const SessionLog& log, DemoBoard& d
 int PrepareAndRun(const ParsedCommandLine& parsed, SessionEnd& end, const char* startedAs,
                   ModuleEntry module) {
   HostOptions options = parsed.options;
+  options.standardInput = ReadStandardInput();
   std::string error;
   std::string failedFile;
   const bool filesRead = ApplySessionFiles(options, error, &failedFile);

@@ -14,6 +14,7 @@
 #include "terminal/screens/menu_screens.h"
 #include "terminal/screens/screen_pages.h"
 #include "terminal/session/hand_off.h"
+#include "terminal/setup/caller_line.h"
 #include "terminal/transfers/upload_staging.h"
 
 namespace quibe::terminal {
@@ -23,7 +24,7 @@ namespace {
 TransferSettings TransfersOf(const HostOptions& options, const CallerConnection& connection) {
   TransferSettings settings;
   settings.line = LineForPrograms{connection.input, connection.output, connection.telnet};
-  settings.local = options.dropFilePath.empty() && options.socketHandle == -1;
+  settings.local = IsLocalConsole(options);
   settings.staging = StagingDirectory(options.systemDirectory, options.node);
   settings.uploadArea = options.uploadArea;
   settings.limits = UploadLimits{options.largestUpload, options.leastFreeSpace};

@@ -48,6 +48,12 @@ inline constexpr std::size_t HostOptionCount = static_cast<std::size_t>(HostOpti
 // DropFileDefault is the drop file's cp437: under a character set the configuration names.
 enum class OptionLayer : std::uint8_t { Default, DropFileDefault, Config, DropFile, CommandLine };
 
+// What the standard input is, as the run finds it when it starts.
+struct StandardInput {
+  bool terminal = false;
+  bool socket = false;  // a listener's connection: inetd, systemd's Accept=yes, socat
+};
+
 // What the command line asks of the host:
 //   quibe [HOST OPTIONS] [--] [MODULE WORDS...]
 // Host options are long options, and -D PATH and -L as doors know them from OpenDoors; the
@@ -80,6 +86,7 @@ struct HostOptions {
   std::string callerName;                 // from the drop file, for the log
   std::uint32_t callerBitsPerSecond = 0;  // the caller's line speed from the drop file; 0: unknown
   int socketHandle = -1;                  // the caller's inherited socket; -1: stdin and stdout
+  StandardInput standardInput;            // set by the run, not by an option
   // Menu functions mapped to programs by the host configuration: the command's words,
   // placeholders still in them.
   std::map<std::int16_t, std::vector<std::string>> programs;

@@ -35,14 +35,19 @@ SocketSession::SocketSession(const Launch& launch) {
   pid_ = fork();
   if (pid_ == -1) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
-    if (ends[1] == SocketHandle) {
+    if (launch.onStandardIo) {
+      dup2(ends[1], 0);
+      dup2(ends[1], 1);
+    } else if (ends[1] == SocketHandle) {
       fcntl(SocketHandle, F_SETFD, 0);  // the socket may have that number already
     } else {
       dup2(ends[1], SocketHandle);  // the copy is not closed on exec
     }
     const int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
+    if (!launch.onStandardIo) {
+      dup2(null, 0);
+      dup2(null, 1);
+    }
     const int err = launch.stderrPath.empty()
                         ? null
                         : open(launch.stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -64,6 +69,10 @@ SocketSession::SocketSession(const Launch& launch) {
   }
   close(ends[1]);
   socket_ = ends[0];
+  fcntl(socket_, F_SETFL, fcntl(socket_, F_GETFL) | O_NONBLOCK);
+}
+
+SocketSession::SocketSession(int connected) : socket_(connected) {
   fcntl(socket_, F_SETFL, fcntl(socket_, F_GETFL) | O_NONBLOCK);
 }
 
@@ -152,6 +161,7 @@ void SocketSession::ReadWhatIsThere() {
   char bytes[4096];
   for (;;) {
     const ssize_t count = recv(socket_, bytes, sizeof bytes, 0);
+    if (count == 0) closed_ = true;
     if (count <= 0) return;
     const std::string_view received(bytes, static_cast<std::size_t>(count));
     transcript_.append(received);
@@ -174,7 +184,12 @@ void SocketSession::HangUp() {
   socket_ = -1;
 }
 
+bool SocketSession::WaitForClose(std::chrono::milliseconds deadline) {
+  return WaitUntil([&] { return closed_; }, deadline);
+}
+
 std::optional<int> SocketSession::WaitForExit(std::chrono::milliseconds deadline) {
+  if (pid_ <= 0) return std::nullopt;
   WaitUntil(
       [&] {
         if (status_) return true;

@@ -28,9 +28,14 @@ class SocketSession {
   struct Launch {
     std::vector<std::string> arguments;  // after the program's name
     std::string stderrPath;              // empty: /dev/null
+    // The socket as stdin and stdout instead, as inetd and a listener's Accept=yes hand it.
+    bool onStandardIo = false;
   };
 
   explicit SocketSession(const Launch& launch);
+  // A caller already connected to a listener that started the program: no process of the
+  // test's own, so the end shows as the socket closing (WaitForClose).
+  explicit SocketSession(int connected);
   ~SocketSession();
   SocketSession(const SocketSession&) = delete;
   SocketSession& operator=(const SocketSession&) = delete;
@@ -52,6 +57,7 @@ class SocketSession {
 
   void HangUp();  // the caller's end of the socket closes
   std::optional<int> WaitForExit(std::chrono::milliseconds deadline);
+  bool WaitForClose(std::chrono::milliseconds deadline);  // the program's end closed the line
 
  private:
   void Pump(std::chrono::milliseconds wait);
@@ -61,6 +67,7 @@ class SocketSession {
   int socket_ = -1;
   pid_t pid_ = -1;
   std::optional<int> status_;
+  bool closed_ = false;
   VtermScreen screen_;
   std::vector<std::pair<int, int>> commands_;
   std::string transcript_;
