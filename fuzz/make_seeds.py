@@ -376,3 +376,23 @@ write("screen_model", "notice",
       b"\x1b[0;37m\x1b[u\x1b8\0")
 write("screen_model", "lost_and_found",
       b"\0" + SCREEN_START + b"abc\x1b[3L\tdef\0\x1b[0;37m\x1b[2J\x1b[1;1Hxyz\x1b[1;80HQR\0")
+
+# --- result_file: the numbers from the back (file group, file area, option flags, a mode: 0
+# no request, 1 its fields as given, 2 composed from the data text and an AREACODE.TXT, the
+# function), then the data text, and the areas and codes or the AREACODE.TXT text.
+def result_seed(mode, function, data, *rest, group=2, area=17, flags=10):
+    seed = Seed().number(group, 2).number(area, 2).number(flags, 4).number(mode, 1)
+    seed.number(function, 2).text(data)
+    if mode == 1:
+        seed.text(rest[0]).raw(rest[1])
+    elif mode == 2:
+        seed.raw(rest[0])
+    return seed
+
+
+write("result_file", "chooser", result_seed(0, 0, ""))
+write("result_file", "download", result_seed(1, 32, "+1 +8 ", "1 8", "main_uploads -"))
+write("result_file", "lone_cr", result_seed(1, 31, "x\rFunction=33\r 5", "5", "prog_howto"))
+write("result_file", "dos_paths", result_seed(1, 45, "C:\\QUIBE\\x86\\HELP.HLP\\", "*", "*"))
+write("result_file", "composed", result_seed(
+    2, 35, "/K \x1b[0m +3 +17 9 *x\\x41", "; codes\n3=games\n17=a\\x7F\n9=cr\rin\n"))

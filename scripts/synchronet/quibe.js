@@ -31,6 +31,15 @@ var QuibeDefaults = {
 // The exit status with which quibe hands a request back.
 var QuibeHandedOff = 10;
 
+// A value of the result file as quibe wrote it: "\x" and two hex digits stand for that byte
+// (a control byte, or a backslash that would read as such an escape), every other byte for
+// itself.
+function quibeResultValue(text) {
+  return String(text).replace(/\\x([0-9A-Fa-f]{2})/g, function (escape, hex) {
+    return String.fromCharCode(parseInt(hex, 16));
+  });
+}
+
 // The fields of quibe's result file: FileGroup, FileArea, OptionFlags, and after a hand-off
 // Function, Data, Areas and Codes. Areas and Codes become lists; "*" makes all true.
 function quibeReadResult(text) {
@@ -42,7 +51,7 @@ function quibeReadResult(text) {
     var equals = line.indexOf("=");
     if (equals < 1) continue;
     var key = line.substring(0, equals);
-    var value = line.substring(equals + 1);
+    var value = quibeResultValue(line.substring(equals + 1));
     switch (key) {
       case "FileGroup": result.fileGroup = parseInt(value, 10) || 0; break;
       case "FileArea": result.fileArea = parseInt(value, 10) || 0; break;

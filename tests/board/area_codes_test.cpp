@@ -15,7 +15,8 @@ TEST(AreaCodes, WhatAScriptCanSplitIsACode) {
       {std::string(64, 'x'), true},  {"", false},
       {"two words", false},          {"a=b", false},
       {"tab\there", false},          {"caf\xe9", false},
-      {std::string(65, 'x'), false},
+      {std::string(65, 'x'), false}, {"cr\rinside", false},
+      {"lf\ninside", false},         {"del\x7f", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsAreaCode(c.code), c.ok) << c.code;
 }
@@ -38,6 +39,7 @@ TEST(AreaCodes, LinesThatAreNoAreaCodeArePassedOver) {
       "x=letters\n"
       "4=two words\n"
       "5=\n"
+      "7=cr\rinside\n"
       "no equals sign\n"
       "3=again\n"
       "6=last");

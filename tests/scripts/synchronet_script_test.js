@@ -47,6 +47,15 @@ check("every area, with CR LF lines and a data text holding '='", () => {
   assert.deepStrictEqual(r.codes, []);
 });
 
+check("escaped bytes of a value come back, a DOS path as written", () => {
+  const r = quibe.readResult(
+      "FileGroup=2\nFileArea=5\nOptionFlags=10\nFunction=31\n" +
+      "Data=x\\x0DFunction=33 C:\\FILES\\x5Cx41\\\\x0A 5\nAreas=5\nCodes=a\\x5Cx41b\n");
+  assert.strictEqual(r.func, 31);
+  assert.strictEqual(r.data, "x\rFunction=33 C:\\FILES\\x41\\\n 5");
+  assert.deepStrictEqual(r.codes, ["a\\x41b"]);
+});
+
 check("an upload names no area", () => {
   const r = quibe.readResult("FileGroup=1\nFileArea=3\nOptionFlags=10\nFunction=33\nData=\n" +
                              "Areas=\nCodes=\n");

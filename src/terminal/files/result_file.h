@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "host/host.h"
 
@@ -24,7 +25,15 @@ struct HandOffFields {
 //   Data=TEXT
 //   Areas=N N ... (or *)
 //   Codes=CODE CODE ... (or *)
+// Each value is written by ResultFileValue, so that no value can end its line early.
 std::string ResultFileText(const UserRecord& user, const HandOffFields* handOff);
+
+// A value as the file carries it: a control byte (0x00 to 0x1F, 0x7F) as "\xNN", two
+// upper-case hex digits, so no value holds a line end; a backslash as "\x5C" only where it
+// is followed by "x" and two hex digits (either case), which a reader would take for such an
+// escape; every other byte as it is, so a DOS path like C:\FILES reads as written. A reader
+// decodes "\x" and two hex digits as that byte and takes every other byte as itself.
+std::string ResultFileValue(std::string_view value);
 
 // Each write goes to a new file beside it that is then renamed over it, so the file is whole
 // or not replaced, and a symbolic link planted under its name is replaced rather than

@@ -30,6 +30,33 @@ TEST(ResultFile, TheRecordAloneOrWithTheHandedOffRequest) {
             "Function=32\nData=/D +3 +17 \nAreas=3 17\nCodes=games -\n");
 }
 
+// Every control byte is escaped, and a backslash only where it would read as an escape, so
+// a value never ends its line early and a DOS path stays as written.
+TEST(ResultFile, AValueNeverHoldsALineEndAndAPathStaysAsWritten) {
+  const struct {
+    const char* what;
+    std::string value;
+    std::string written;
+  } cases[] = {
+      {"a lone CR that would start a line of its own", "x\rFunction=33\r",
+       "x\\x0DFunction=33\\x0D"},
+      {"LF, NUL, Escape, 0x1F and DEL", std::string("a\nb\0c\x1b\x1f\x7f", 8),
+       "a\\x0Ab\\x00c\\x1B\\x1F\\x7F"},
+      {"a DOS path", "/U C:\\FILES\\NEW\\", "/U C:\\FILES\\NEW\\"},
+      {"a backslash that would read as an escape", "C:\\x86\\xab", "C:\\x5Cx86\\x5Cxab"},
+      {"a backslash that would not", "\\xAG \\X41 \\x4", "\\xAG \\X41 \\x4"},
+      {"a backslash before a control byte", "C:\\\r", "C:\\\\x0D"},
+      {"code page 437 bytes", "\xc4\xff\x80 ", "\xc4\xff\x80 "},
+      {"nothing", "", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ResultFileValue(c.value), c.written) << c.what;
+
+  const HandOffFields handOff{31, "x\rFunction=33\r\n+5 ", "5", "prog_howto"};
+  EXPECT_EQ(ResultFileText(Chosen(), &handOff),
+            "FileGroup=2\nFileArea=17\nOptionFlags=10\n"
+            "Function=31\nData=x\\x0DFunction=33\\x0D\\x0A+5 \nAreas=5\nCodes=prog_howto\n");
+}
+
 std::vector<std::string> Names(const std::string& directory) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(directory)) {

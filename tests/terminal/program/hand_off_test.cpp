@@ -98,6 +98,18 @@ TEST_F(HandOff, TheHostConfigurationHandsOffAListingWithTheSysopsDataExactly) {
   EXPECT_FALSE(FileExists(Activity()));
 }
 
+// A lone CR in the data text (a settings file's Data, say) would start a line of its own for
+// a reader that splits at CR, and so a second request; written as an escape, it cannot.
+TEST_F(HandOff, AControlByteInTheDataTextCannotStartALineOfItsOwn) {
+  WriteBytes(board.path + "/QUIBE.INI", "[List]\nFunction = 31\nData = x\rFunction=33\r\n");
+  auto session = StartInGroupTwo({"--handoff", "31", "--module", board.path + "/QUIBE"});
+  session->Send(Down + "\r");  // list area 5
+  EXPECT_EQ(session->WaitForExit(10s), HandedOffStatus) << session->Screen();
+  EXPECT_EQ(ReadBytes(ResultPath()),
+            "FileGroup=2\nFileArea=5\nOptionFlags=10\n"
+            "Function=31\nData=x\\x0DFunction=33 5\nAreas=5\nCodes=prog_howto\n");
+}
+
 // A configuration that hands off, used by a door line without --result (one host
 // configuration for the BBS's script and a plain door, say), stops before the caller's first
 // screen with the configuration at fault, instead of ending the door at the first listing
