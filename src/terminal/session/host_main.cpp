@@ -10,6 +10,7 @@
 
 #include "host/caller_gone.h"
 #include "terminal/files/result_file.h"
+#include "terminal/line/caller_address.h"
 #include "terminal/line/caller_input.h"
 #include "terminal/line/charset_probe.h"
 #include "terminal/line/session_signals.h"
@@ -182,7 +183,7 @@ int RunSession(const HostOptions& options, const SessionLog& log, SessionEnd& en
                                       line.onSocket ? nullptr : &line.modes, line.Telnet(options)};
     TerminalHost host(options, line.writer, input, log, connection);
     end.AttachHost(&host);
-    log.Start(options.callerName);
+    log.Start(options.callerName, FindCallerAddress(line.input));
     return end.Finish(RunModule(module, host, options));
   } catch (...) {
     end.AttachHost(nullptr);  // gone with the unwinding; it removes what it left itself

@@ -114,8 +114,12 @@ void SessionLog::Append(const std::string& line) const {
   }
 }
 
-void SessionLog::Start(std::string_view callerName) const {
-  Append(Head("start") + (callerName.empty() ? "" : ",\"caller\":" + JsonString(callerName)));
+void SessionLog::Start(std::string_view callerName, const CallerAddress& from) const {
+  std::string line = Head("start");
+  if (!callerName.empty()) line += ",\"caller\":" + JsonString(callerName);
+  if (!from.host.empty()) line += ",\"address\":" + JsonString(from.host, false);
+  if (from.port != 0) line += ",\"port\":" + std::to_string(from.port);
+  Append(line);
 }
 
 void SessionLog::Program(std::int16_t function, std::string_view program,

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "terminal/files/result_file.h"
+#include "terminal/line/caller_address.h"
 #include "terminal/line/program_runner.h"
 
 namespace quibe::terminal {
@@ -14,6 +15,8 @@ namespace quibe::terminal {
 // file. Each line is written with a single write() of its own.
 //   {"time":"2024-05-01T12:00:00Z","node":1,"event":"start"}
 //   {"time":…,"node":1,"event":"start","caller":"Jane Doe"}  (the name from a drop file)
+//   {"time":…,"node":1,"event":"start","address":"203.0.113.7","port":50412}  (a network
+//      caller: systemd's REMOTE_ADDR and REMOTE_PORT, else the socket's peer)
 //   {"time":…,"node":1,"event":"menu","function":32,"data":"+3 +17 "}
 //   {"time":…,"node":1,"event":"program","function":32,"program":"/bbs/send","exit":0}
 //      (or "signal":9,"reason":"Killed", or "error":"No such file or directory")
@@ -52,7 +55,7 @@ class SessionLog {
   // Opens the file once to find out early whether it can be written.
   bool CanWrite(std::string& error) const;
 
-  void Start(std::string_view callerName = {}) const;
+  void Start(std::string_view callerName = {}, const CallerAddress& from = {}) const;
   void Menu(std::int16_t function, std::string_view data) const;
   void Program(std::int16_t function, std::string_view program,
                const ProgramOutcome& outcome) const;

@@ -47,6 +47,10 @@ int RunProgram(std::vector<std::string> words, const std::string& outputPath) {
 
 bool Executable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
 
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
 // A shared file as the install writes it: the samples' folder for its placeholder.
 std::string InstalledText(std::string text, const std::string& samples) {
   const std::string placeholder = "@QUIBE_SAMPLES@";
@@ -114,6 +118,21 @@ TEST(Install, TheTreeHoldsTheProgramsTheSharedFilesAndTheManualPage) {
   EXPECT_EQ(ReadBytes(share + "quibe.js"),
             ReadBytes(std::string(QUIBE_SOURCE_ROOT) + "/scripts/synchronet/quibe.js"));
   EXPECT_FALSE(ReadBytes(share + "quibe.js").empty());
+  // The listener's files for serving callers on a port, naming the installed program.
+  for (const char* name : {"systemd/quibe.socket", "systemd/quibe@.service", "inetd/quibe.inetd"}) {
+    SCOPED_TRACE(name);
+    std::string expected = ReadBytes(std::string(QUIBE_SOURCE_ROOT) + "/scripts/" + name);
+    ASSERT_NE(expected, "");
+    for (std::size_t at; (at = expected.find("@QUIBE_PROGRAM@")) != std::string::npos;) {
+      expected.replace(at, 15, bin + "quibe");
+    }
+    EXPECT_EQ(ReadBytes(share + name), expected);
+  }
+  EXPECT_TRUE(Contains(ReadBytes(share + "systemd/quibe.socket"), "\nAccept=yes\n"));
+  EXPECT_TRUE(Contains(ReadBytes(share + "systemd/quibe@.service"),
+                       "\nExecStart=" + bin + "quibe --telnet "));
+  EXPECT_TRUE(Contains(ReadBytes(share + "inetd/quibe.inetd"),
+                       "\nquibe stream tcp nowait quibe " + bin + "quibe quibe --telnet "));
   // The sample board, built by the install.
   EXPECT_TRUE(FileExists(share + "FGROUPS.PB"));
   EXPECT_TRUE(FileExists(share + "FILECFG.PRO"));
