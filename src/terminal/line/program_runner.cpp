@@ -177,6 +177,9 @@ pid_t Start(const ProgramRun& run, int terminal, ProgramOutcome& outcome) {
   }
   // In the child, before exec, with its signals still blocked: no SIGTTOU can stop it.
   if (terminal != -1) posix_spawn_file_actions_addtcsetpgrp_np(&files, STDIN_FILENO);
+  for (const int kept : run.keptDescriptors) {
+    posix_spawn_file_actions_adddup2(&files, kept, kept);
+  }
   if (!run.workingDirectory.empty()) {
     posix_spawn_file_actions_addchdir_np(&files, run.workingDirectory.c_str());
   }

@@ -52,6 +52,9 @@ struct ProgramRun {
   // and output.
   int programSide = -1;
   std::string workingDirectory;  // empty: the host's
+  // Descriptors the program gets too, under the same numbers (close-on-exec or not: the
+  // flag is cleared for this program alone).
+  std::vector<int> keptDescriptors;
   // Asked about every tenth of a second; false ends the program (SIGTERM, then SIGKILL).
   std::function<bool()> keepGoing;
 };
