@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace quibe::terminal {
 
@@ -26,6 +29,47 @@ bool ShownName(std::string_view name) {
     const auto byte = static_cast<unsigned char>(c);
     return byte < 0x20 || byte == 0x7F || c == '/';
   });
+}
+
+constexpr int ReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// Opens path below the directory only: ".." past it, an absolute link and a /proc link each
+// fail (EXDEV or ELOOP), whatever is renamed meanwhile.
+int OpenBeneath(int directory, const char* path) {
+  struct open_how how = {};
+  how.flags = ReadFlags;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  return static_cast<int>(syscall(SYS_openat2, directory, path, &how, sizeof how));
+}
+
+// The rest of an absolute link's text after the area's own path; empty when it names no
+// place inside the area.
+std::string PartInside(const std::string& text, std::string area) {
+  while (area.size() > 1 && area.back() == '/') area.pop_back();
+  if (area.empty() || area.front() != '/' || text.size() <= area.size() + 1 ||
+      text.compare(0, area.size(), area) != 0 || text[area.size()] != '/') {
+    return "";
+  }
+  return text.substr(area.size() + 1);
+}
+
+// The file of that name in the open area directory, for reading; -1 when it is not there or a
+// link of it leads out of the area.
+int OpenInside(int area, const std::string& directory, const std::string& name) {
+  const int file = OpenBeneath(area, name.c_str());
+  if (file != -1) return file;
+  // No openat2 in this kernel (or a filter forbids it): no link is followed at all.
+  if (errno == ENOSYS || errno == EPERM) return openat(area, name.c_str(), ReadFlags | O_NOFOLLOW);
+  if (errno != EXDEV) return -1;
+  // An absolute link is followed from the area on when it names a place inside it, by the
+  // area's real path or by the one it is set up with. A text longer than PATH_MAX is refused.
+  char text[PATH_MAX];
+  const ssize_t length = readlinkat(area, name.c_str(), text, sizeof text);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text) return -1;
+  const std::string target(text, static_cast<std::size_t>(length));
+  std::string inside = PartInside(target, RealPath(directory));
+  if (inside.empty()) inside = PartInside(target, directory);
+  return inside.empty() ? -1 : OpenBeneath(area, inside.c_str());
 }
 
 // The file of that name in the real directory `real`, when it is one by the rules above.
@@ -98,15 +142,45 @@ bool ScanAreaDirectory(const std::string& directory, const std::string& skip,
   return true;
 }
 
-std::optional<DiskFile> FindAreaFile(const std::string& directory, std::string_view name) {
-  const std::string real = RealPath(directory);
-  if (real.empty() || !ShownName(name)) return std::nullopt;
-  const int handle = open(real.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (handle == -1) return std::nullopt;
-  struct stat identity = {};
-  std::optional<DiskFile> file = Examine(real, handle, std::string(name), identity);
-  close(handle);
-  return file;
+OpenedAreaFile::OpenedAreaFile(int descriptor, std::string name, std::uint64_t size,
+                               std::int64_t modified)
+    : descriptor_(descriptor), name_(std::move(name)), size_(size), modified_(modified) {}
+
+OpenedAreaFile::~OpenedAreaFile() {
+  if (descriptor_ != -1) close(descriptor_);
+}
+
+OpenedAreaFile::OpenedAreaFile(OpenedAreaFile&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)),
+      name_(std::move(other.name_)),
+      size_(other.size_),
+      modified_(other.modified_) {}
+
+OpenedAreaFile& OpenedAreaFile::operator=(OpenedAreaFile&& other) noexcept {
+  if (this != &other) {
+    if (descriptor_ != -1) close(descriptor_);
+    descriptor_ = std::exchange(other.descriptor_, -1);
+    name_ = std::move(other.name_);
+    size_ = other.size_;
+    modified_ = other.modified_;
+  }
+  return *this;
+}
+
+std::optional<OpenedAreaFile> OpenAreaFile(const std::string& directory, std::string_view name) {
+  if (!ShownName(name)) return std::nullopt;
+  const int area = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (area == -1) return std::nullopt;
+  const int file = OpenInside(area, directory, std::string(name));
+  close(area);
+  if (file == -1) return std::nullopt;
+  struct stat status = {};
+  if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(file);
+    return std::nullopt;
+  }
+  return OpenedAreaFile(file, std::string(name), static_cast<std::uint64_t>(status.st_size),
+                        static_cast<std::int64_t>(status.st_mtime));
 }
 
 bool ReadFileFacts(const std::string& path, std::uint64_t& size, std::int64_t& modified) {

@@ -26,10 +26,36 @@ struct DiskFile {
 bool ScanAreaDirectory(const std::string& directory, const std::string& skip,
                        std::vector<DiskFile>& files, std::string& error);
 
-// The one file of that name in directory, by the same rules, looked up again (as a transfer
-// does just before it sends): none when the name has path parts, is not there, or is no
-// longer a file inside the directory.
-std::optional<DiskFile> FindAreaFile(const std::string& directory, std::string_view name);
+// A file of an area, open for reading. What is sent is read through this descriptor (closed
+// when it goes), so a name swapped for a link or another file after the look-up changes
+// nothing; size and modified are the open file's own.
+class OpenedAreaFile {
+ public:
+  OpenedAreaFile(int descriptor, std::string name, std::uint64_t size, std::int64_t modified);
+  ~OpenedAreaFile();
+  OpenedAreaFile(OpenedAreaFile&& other) noexcept;
+  OpenedAreaFile& operator=(OpenedAreaFile&& other) noexcept;
+  OpenedAreaFile(const OpenedAreaFile&) = delete;
+  OpenedAreaFile& operator=(const OpenedAreaFile&) = delete;
+
+  int Descriptor() const { return descriptor_; }  // close-on-exec
+  const std::string& Name() const { return name_; }
+  std::uint64_t Size() const { return size_; }
+  std::int64_t Modified() const { return modified_; }
+
+ private:
+  int descriptor_ = -1;
+  std::string name_;
+  std::uint64_t size_ = 0;
+  std::int64_t modified_ = 0;
+};
+
+// Opens the one file of that name in directory, by the same rules, looked up again (as a
+// transfer does just before it sends): the directory is opened, the name opened in it
+// without blocking (a FIFO or a device never holds the open up), and the open file must be a
+// regular file. A link is followed only while every step of it stays inside the directory.
+// None when the name has path parts, is not there, or is no longer a file inside it.
+std::optional<OpenedAreaFile> OpenAreaFile(const std::string& directory, std::string_view name);
 
 // The size and date of the file at path; false when it is no longer a regular file there.
 bool ReadFileFacts(const std::string& path, std::uint64_t& size, std::int64_t& modified);

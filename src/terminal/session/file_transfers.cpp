@@ -96,15 +96,17 @@ void FileTransfers::DownloadBatch() {
     // Looked up again: the sysop may have moved it, or the caller's access changed.
     const LibraryAreas areas = library_.Areas();
     const LibraryArea* area = areas.Visible(file.area, host_);
-    const std::optional<DiskFile> found =
-        area != nullptr && area->setUp ? FindAreaFile(area->directory, file.name) : std::nullopt;
+    // Opened once: what is sent is this open file, whatever becomes of the name meanwhile.
+    const std::optional<OpenedAreaFile> found = area != nullptr && area->setUp && !stopped
+                                                    ? OpenAreaFile(area->directory, file.name)
+                                                    : std::nullopt;
     if (stopped) {
       result.note = "not sent";
     } else if (!found) {
       result.note = "no longer in the library";
     } else {
       ProgramOutcome outcome;
-      result.done = SendFile(found->path, settings_.line, outcome);
+      result.done = SendFile(found->Descriptor(), found->Name(), settings_.line, outcome);
       Ran(DownloadFunction, SendProgram, outcome);
       result.note = result.done ? "sent" : "failed or cancelled";
       stopped = !result.done;

@@ -6,13 +6,26 @@
 
 #include <limits>
 
+#include "terminal/transfers/private_file_name.h"
 #include "terminal/transfers/upload_staging.h"
 
 namespace quibe::terminal {
 
-bool SendFile(const std::string& path, const LineForPrograms& line, ProgramOutcome& outcome) {
+bool SendFile(int file, const std::string& name, const LineForPrograms& line,
+              ProgramOutcome& outcome) {
+  outcome = ProgramOutcome{};
+  PrivateFileName named;
+  std::string error;
+  if (!named.Make(file, name, error)) {
+    outcome.kind = ProgramOutcome::Kind::NotStarted;
+    outcome.reason = error;
+    return false;
+  }
+  // sz sends the last part of the path it is given as the file's name, with the size and
+  // date it finds there.
   ProgramRun run;
-  run.words = {SendProgram, "--quiet", "--binary", "--", path};
+  run.words = {SendProgram, "--quiet", "--binary", "--", named.Path()};
+  run.keptDescriptors = named.Descriptors();
   outcome = RunProtocolProgram(run, line);
   return outcome.kind == ProgramOutcome::Kind::Exited && outcome.code == 0 &&
          outcome.endingSignal == 0;

@@ -13,9 +13,12 @@ namespace quibe::terminal {
 inline constexpr const char* SendProgram = "sz";
 inline constexpr const char* ReceiveProgram = "rz";
 
-// Sends one file to the caller's terminal, which starts its own receiver when it sees the
-// transfer begin. True when sz reports it sent the file; outcome tells how sz ended.
-bool SendFile(const std::string& path, const LineForPrograms& line, ProgramOutcome& outcome);
+// Sends one file that the host holds open (file, its descriptor) under its name to the
+// caller's terminal, which starts its own receiver when it sees the transfer begin. sz is
+// given the open file itself, never a path in the file's directory. True when sz reports it
+// sent the file; outcome tells how sz ended.
+bool SendFile(int file, const std::string& name, const LineForPrograms& line,
+              ProgramOutcome& outcome);
 
 // What may be uploaded: the largest file (0: no limit) and the free space the disk keeps.
 struct UploadLimits {

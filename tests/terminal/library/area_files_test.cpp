@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "terminal/library/area_directory.h"
 #include "tests/host/temp_dir.h"
 
 namespace quibe::terminal {
@@ -139,12 +141,13 @@ TEST(AreaFiles, AListingThatIsNoRegularFileIsNeverWaitedFor) {
 
 TEST(AreaFiles, OneFileLookedUpAgainKeepsTheSameRules) {
   AreaFixture fixture;
-  ASSERT_TRUE(FindAreaFile(fixture.area, "DOOM.ZIP"));
-  EXPECT_EQ(FindAreaFile(fixture.area, "DOOM.ZIP")->size, 1234u);
-  EXPECT_TRUE(FindAreaFile(fixture.area, "INSIDE.LNK"));
+  const std::optional<OpenedAreaFile> doom = OpenAreaFile(fixture.area, "DOOM.ZIP");
+  ASSERT_TRUE(doom);
+  EXPECT_EQ(doom->Size(), 1234u);
+  EXPECT_TRUE(OpenAreaFile(fixture.area, "INSIDE.LNK"));
   for (const char* refused : {"OUTSIDE.LNK", "passwd", "../secret.txt", "sub/deep.txt", "sub",
                               ".hidden", "GONE.ZIP", ""}) {
-    EXPECT_FALSE(FindAreaFile(fixture.area, refused)) << refused;
+    EXPECT_FALSE(OpenAreaFile(fixture.area, refused)) << refused;
   }
 }
 

@@ -1,6 +1,7 @@
 // Downloads and uploads through the real quibe with the real ZMODEM programs on both sides:
 // the caller's rz or sz is started by the test when quibe's transfer begins, as a caller's
 // terminal starts its own, over a pseudo-terminal and over a telnet socket.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -230,6 +231,8 @@ TEST_F(Transfers, TheCallersRzReceivesTheBatchByteForByte) {
     SCOPED_TRACE(socket ? "telnet socket" : "pseudo-terminal");
     std::filesystem::remove_all(callerFiles);
     mkdir(callerFiles.c_str(), 0755);
+    const struct timespec dates[2] = {{0, UTIME_OMIT}, {1234567890, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (downloads + "/RANDOM.BIN").c_str(), dates, 0), 0);
     auto caller = Start(socket);
     StartDownload(*caller);
     for (int file = 0; file < 2; ++file) {
@@ -237,6 +240,11 @@ TEST_F(Transfers, TheCallersRzReceivesTheBatchByteForByte) {
     }
     EXPECT_TRUE(ReadBytes(callerFiles + "/ALLBYTES.BIN") == AllBytes(40));
     EXPECT_TRUE(ReadBytes(callerFiles + "/RANDOM.BIN") == ReadBytes(downloads + "/RANDOM.BIN"));
+    struct stat sent = {}, received = {};
+    ASSERT_EQ(stat((downloads + "/RANDOM.BIN").c_str(), &sent), 0);
+    ASSERT_EQ(stat((callerFiles + "/RANDOM.BIN").c_str(), &received), 0);
+    EXPECT_EQ(received.st_mtime, 1234567890);  // the date sz found, the area file's own
+    EXPECT_EQ(received.st_size, sent.st_size);
     ASSERT_TRUE(caller->WaitForScreen("RANDOM.BIN  sent")) << caller->Screen() << ReadBytes(Log());
     EXPECT_TRUE(Contains(caller->Screen(), "ALLBYTES.BIN  sent")) << caller->Screen();
     Quit(*caller);

@@ -1,0 +1,133 @@
+// Sending an open file with the real sz to the caller's real rz: the caller's file has the
+// name, bytes, size and date of the file opened, whatever became of its name on disk since.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "terminal/line/session_signals.h"
+#include "terminal/transfers/zmodem_transfer.h"
+#include "tests/host/temp_dir.h"
+
+namespace quibe::terminal {
+namespace {
+
+using testing::FileExists;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+std::string Random(std::size_t size, unsigned seed) {
+  std::mt19937 generator(seed);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(generator() & 0xFF);
+  return bytes;
+}
+
+// TMPDIR set for the test's time.
+struct TemporaryDirectorySet {
+  explicit TemporaryDirectorySet(const std::string& path) {
+    if (const char* old = std::getenv("TMPDIR")) saved = old, had = true;
+    setenv("TMPDIR", path.c_str(), 1);
+  }
+  ~TemporaryDirectorySet() {
+    if (had) {
+      setenv("TMPDIR", saved.c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+  }
+  std::string saved;
+  bool had = false;
+};
+
+class SendOpenFile : public ::testing::Test {
+ protected:
+  SessionSignals signals;
+  TempDir dir;
+  TempDir temporary;  // quibe's private folders go here
+  std::string caller = dir.path + "/caller";
+  void SetUp() override { mkdir(caller.c_str(), 0755); }
+
+  // sz sends the open file to the caller's rz, which receives into `caller`; rz's status.
+  int Send(int file, const std::string& name, bool& sent) {
+    int ends[2];
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    const pid_t rz = fork();
+    if (rz == 0) {
+      dup2(ends[1], 0);
+      dup2(ends[1], 1);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 2);
+      if (chdir(caller.c_str()) != 0) _exit(126);
+      execlp("rz", "rz", "--binary", "--keep-uppercase", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // The caller's end stays open after rz, as a terminal stays on the line.
+    ProgramOutcome outcome;
+    sent = SendFile(file, name, LineForPrograms{ends[0], ends[0], nullptr}, outcome);
+    EXPECT_EQ(outcome.kind, ProgramOutcome::Kind::Exited) << outcome.reason;
+    close(ends[0]);
+    close(ends[1]);
+    int status = 0;
+    waitpid(rz, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  bool PrivateFoldersLeft() const {
+    return !std::filesystem::is_empty(std::filesystem::path(temporary.path));
+  }
+};
+
+TEST_F(SendOpenFile, TheCallerGetsTheOpenFileUnderItsNameWithItsSizeAndDate) {
+  const TemporaryDirectorySet set(temporary.path);
+  const char* names[] = {"PLAIN.ZIP", "-starts with a dash", "two  spaces.txt", "7"};
+  unsigned seed = 1;
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const std::string path = dir.path + "/" + name;
+    const std::string bytes = Random(70000, seed++);
+    WriteBytes(path, bytes);
+    struct timespec times[2] = {{0, UTIME_OMIT}, {1234567890, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_NE(file, -1);
+    // The name on disk is someone else's now: only the open file counts.
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    ASSERT_EQ(symlink("/etc/passwd", path.c_str()), 0);
+    bool sent = false;
+    EXPECT_EQ(Send(file, name, sent), 0);
+    EXPECT_TRUE(sent);
+    close(file);
+    const std::string received = caller + "/" + name;
+    EXPECT_TRUE(ReadBytes(received) == bytes);
+    struct stat status = {};
+    ASSERT_EQ(stat(received.c_str(), &status), 0);
+    EXPECT_EQ(status.st_size, 70000);
+    EXPECT_EQ(status.st_mtime, 1234567890);
+    EXPECT_FALSE(PrivateFoldersLeft());
+  }
+}
+
+TEST_F(SendOpenFile, WithoutAPrivateFolderNothingIsSent) {
+  const TemporaryDirectorySet set(temporary.path + "/missing");
+  const std::string path = dir.path + "/PLAIN.ZIP";
+  WriteBytes(path, "plain");
+  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ProgramOutcome outcome;
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+  EXPECT_FALSE(SendFile(file, "PLAIN.ZIP", LineForPrograms{ends[0], ends[0], nullptr}, outcome));
+  EXPECT_EQ(outcome.kind, ProgramOutcome::Kind::NotStarted);
+  EXPECT_NE(outcome.reason.find("/missing/"), std::string::npos) << outcome.reason;
+  for (const int fd : {file, ends[0], ends[1]}) close(fd);
+}
+
+}  // namespace
+}  // namespace quibe::terminal
