@@ -32,30 +32,48 @@ bool Retry(ssize_t result) { return result == -1 && (errno == EINTR || errno == 
 
 }  // namespace
 
-LineRelay::LineRelay(int callerInput, int callerOutput, int master, TelnetFilter* telnet)
+LineRelay::LineRelay(int callerInput, int callerOutput, int master, TelnetFilter* telnet,
+                     std::chrono::milliseconds stallLimit, Clock clock)
     : callerInput_(callerInput),
       callerOutput_(callerOutput),
       master_(master),
       telnet_(telnet),
+      stallLimit_(stallLimit),
+      clock_(std::move(clock)),
       callerIsSocket_(IsSocket(callerOutput)) {
   scratch_.resize(ReadSize);
 }
 
 void LineRelay::SendToCaller(std::string_view bytes) {
-  if (telnet_ != nullptr) {
-    AppendTelnetEscaped(bytes, toCaller_);
-  } else {
-    toCaller_.append(bytes);
+  if (telnet_ == nullptr) {
+    QueueForCaller(bytes);
+    return;
   }
+  escaped_.clear();
+  AppendTelnetEscaped(bytes, escaped_);
+  QueueForCaller(escaped_);
+}
+
+void LineRelay::QueueForCaller(std::string_view bytes) {
+  // The stall is timed from when something first waits for him, not from his last read.
+  if (toCaller_.empty() && !bytes.empty()) callerWaitingSince_ = clock_();
+  toCaller_.append(bytes);
+}
+
+bool LineRelay::Stalled() {
+  if (!gone_ && !toCaller_.empty() && clock_() - callerWaitingSince_ >= stallLimit_) {
+    gone_ = true;
+    stalled_ = true;
+  }
+  return stalled_;
 }
 
 bool LineRelay::Pump(std::chrono::milliseconds wait) {
   // Bytes keep moving until the time is up, so a transfer in full flow costs one poll() a
   // block, not a return to the waiter's checks.
-  const auto end = std::chrono::steady_clock::now() + wait;
-  while (!gone_) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        end - std::chrono::steady_clock::now());
+  const auto end = clock_() + wait;
+  while (!gone_ && !Stalled()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - clock_());
     if (left.count() <= 0 || !PumpOnce(left)) break;
   }
   return !gone_;
@@ -92,7 +110,7 @@ void LineRelay::ReadCaller() {
   }
   replies_.clear();
   telnet_->Receive(bytes, toProgram_, replies_);
-  toCaller_.append(replies_);  // negotiation, never doubled
+  QueueForCaller(replies_);  // negotiation, never doubled
 }
 
 void LineRelay::ReadProgram() {
@@ -123,11 +141,12 @@ void LineRelay::WriteCaller() {
     return;
   }
   toCaller_.erase(0, static_cast<std::size_t>(put));
+  callerWaitingSince_ = clock_();
 }
 
 void LineRelay::Drain(std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!gone_ && std::chrono::steady_clock::now() < end) {
+  const auto end = clock_() + limit;
+  while (!gone_ && !Stalled() && clock_() < end) {
     // Whatever the program left in its line, then until the caller has it all.
     ReadProgram();
     if (toCaller_.empty()) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 
+#include "terminal/line/write_stall.h"
 #include "terminal/wire/telnet.h"
 
 namespace quibe::terminal {
@@ -13,11 +15,17 @@ namespace quibe::terminal {
 // IAC IAC read as one 0xFF) and every 0xFF of the program's doubled; otherwise every byte passes as
 // it is. Each side is read only while what it sent before is still not taken by the other, so a
 // program that writes faster than the caller reads waits for him, and nothing piles up without
-// bound.
+// bound. A caller who takes none of what waits for him for the stall limit counts as gone, as
+// when the session's own writes stall: one who stops reading does not hold the node.
 class LineRelay {
  public:
-  // callerInput and callerOutput may be the same socket; telnet may be null.
-  LineRelay(int callerInput, int callerOutput, int master, TelnetFilter* telnet);
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+  // callerInput and callerOutput may be the same socket; telnet may be null. The clock
+  // times the stall limit and the waits of Pump and Drain.
+  LineRelay(int callerInput, int callerOutput, int master, TelnetFilter* telnet,
+            std::chrono::milliseconds stallLimit = LongestWriteStall,
+            Clock clock = std::chrono::steady_clock::now);
 
   // Moves what is ready, sleeping in poll() at most `wait` until something is; a signal
   // for the session cuts the sleep short. False once the caller has gone (end of input, a
@@ -30,6 +38,8 @@ class LineRelay {
   void SendToCaller(std::string_view bytes);
 
   bool CallerGone() const { return gone_; }
+  // Gone because he took nothing for the stall limit.
+  bool CallerStalled() const { return stalled_; }
 
  private:
   bool PumpOnce(std::chrono::milliseconds wait);  // false when nothing came in time
@@ -37,17 +47,24 @@ class LineRelay {
   void ReadProgram();
   void WriteProgram();
   void WriteCaller();
+  void QueueForCaller(std::string_view bytes);
+  bool Stalled();  // marks the caller gone once what waits for him has waited too long
 
   int callerInput_;
   int callerOutput_;
   int master_;
   TelnetFilter* telnet_;
+  std::chrono::milliseconds stallLimit_;
+  Clock clock_;
+  std::chrono::steady_clock::time_point callerWaitingSince_;  // the last progress to him
   bool callerIsSocket_ = false;
   std::string toProgram_;
   std::string toCaller_;
   std::string scratch_;
+  std::string escaped_;
   std::string replies_;
   bool gone_ = false;
+  bool stalled_ = false;
   bool programClosed_ = false;  // the program's side reads as ended (a socket's end)
 };
 

@@ -26,7 +26,7 @@ ProgramOutcome RunProgramOnLine(ProgramRun run, const LineForPrograms& line) {
     outcome.reason = error;
     return outcome;
   }
-  LineRelay relay(line.input, line.output, terminal.Master(), line.telnet);
+  LineRelay relay(line.input, line.output, terminal.Master(), line.telnet, line.stallLimit);
   run.relay = &relay;
   run.terminalPath = terminal.ProgramSide();
   return RunProgram(run);
@@ -43,7 +43,7 @@ ProgramOutcome RunProtocolProgram(ProgramRun run, const LineForPrograms& line) {
     return outcome;
   }
   fcntl(ends[0], F_SETFL, O_NONBLOCK);
-  LineRelay relay(line.input, line.output, ends[0], line.telnet);
+  LineRelay relay(line.input, line.output, ends[0], line.telnet, line.stallLimit);
   run.relay = &relay;
   run.terminalPath.clear();
   run.programSide = ends[1];

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <chrono>
+
 #include "terminal/line/program_runner.h"
+#include "terminal/line/write_stall.h"
 #include "terminal/wire/telnet.h"
 
 namespace quibe::terminal {
@@ -10,6 +13,9 @@ struct LineForPrograms {
   int input = 0;
   int output = 1;
   TelnetFilter* telnet = nullptr;  // the connection speaks telnet
+  // The session's own limit on a write to the caller that makes no progress: a relay that
+  // carries the program's bytes ends the program, as for a hangup, once it is reached.
+  std::chrono::milliseconds stallLimit = LongestWriteStall;
 };
 
 // Runs a program on a clean line: on a terminal, the terminal itself; on a socket or a pipe,

@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "terminal/line/session_signals.h"
+#include "terminal/line/write_stall.h"
 #include "terminal/wire/telnet.h"
 
 namespace quibe::terminal {
@@ -20,15 +21,14 @@ constexpr std::size_t LargeOutput = 16384;
 // Small writes after POLLOUT cannot block for long on a pipe, socket or terminal.
 constexpr std::size_t WriteChunk = 512;
 constexpr auto PollStep = std::chrono::milliseconds(55);
-// A line that takes nothing for this long counts as gone: half a minute while the run goes
-// on, half a second at its end or once a signal asks it to end.
-constexpr auto StallLimit = std::chrono::seconds(30);
+// A line that takes nothing for half a second at the run's end, or once a signal asks it to
+// end, counts as gone.
 constexpr auto FinalStallLimit = std::chrono::milliseconds(500);
 
 }  // namespace
 
 TerminalOutput::TerminalOutput(int fd, Charset charset)
-    : fd_(fd), charset_(charset), stallLimit_(StallLimit) {}
+    : fd_(fd), charset_(charset), stallLimit_(LongestWriteStall) {}
 
 void TerminalOutput::LimitStall(std::chrono::milliseconds limit) {
   if (limit > std::chrono::milliseconds(0) && limit < stallLimit_) stallLimit_ = limit;

@@ -38,6 +38,8 @@ class TerminalOutput {
   // A write that makes no progress for limit marks the caller as gone, when that is sooner
   // than the usual 30 seconds: a caller who never reads is idle, and the idle time-out holds.
   void LimitStall(std::chrono::milliseconds limit);
+  // That limit, for the relay that carries a program's bytes to the caller.
+  std::chrono::milliseconds StallLimit() const { return stallLimit_; }
   // On a telnet connection every 0xFF that goes out is doubled, as IAC IAC.
   void SpeakTelnet() { telnet_ = true; }
 

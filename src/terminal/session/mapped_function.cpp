@@ -70,7 +70,8 @@ void RunFunctionProgram(FunctionProgramSession& session, std::int16_t function,
     run.words = expanded;
     run.extraEnvironment = environment;
     const CallerConnection& line = session.connection;
-    outcome = RunProgramOnLine(run, LineForPrograms{line.input, line.output, line.telnet});
+    outcome = RunProgramOnLine(
+        run, LineForPrograms{line.input, line.output, line.telnet, session.output.StallLimit()});
   }
   session.output.ScreenChangedElsewhere();
   session.input.NoteActivity();

@@ -21,9 +21,11 @@ namespace quibe::terminal {
 
 namespace {
 
-TransferSettings TransfersOf(const HostOptions& options, const CallerConnection& connection) {
+TransferSettings TransfersOf(const HostOptions& options, const CallerConnection& connection,
+                             const TerminalOutput& output) {
   TransferSettings settings;
-  settings.line = LineForPrograms{connection.input, connection.output, connection.telnet};
+  settings.line =
+      LineForPrograms{connection.input, connection.output, connection.telnet, output.StallLimit()};
   settings.local = IsLocalConsole(options);
   settings.staging = StagingDirectory(options.systemDirectory, options.node);
   settings.uploadArea = options.uploadArea;
@@ -46,7 +48,7 @@ TerminalHost::TerminalHost(const HostOptions& options, TerminalOutput& output, C
       systemDirectory_(options.systemDirectory),
       keys_(input),
       library_(*this, input, output, log, options.systemDirectory, options.callerBitsPerSecond),
-      transfers_(library_, *this, input, output, log, TransfersOf(options, connection)) {
+      transfers_(library_, *this, input, output, log, TransfersOf(options, connection, output)) {
   library_.SetDownloadHandler([this](std::int16_t) { transfers_.DownloadBatch(); });
   user_.accessFlags = options.accessFlags;
   user_.level = options.level;

@@ -197,6 +197,31 @@ TEST_F(ProgramLine, ACallerWhoHangsUpEndsTheProgramAsSighupWould) {
   }
 }
 
+// A caller who stops reading while the program writes on, over either kind of relayed line: once
+// nothing has gone to him for the session's stall limit, the program ends as for a hangup.
+TEST_F(ProgramLine, ACallerWhoStopsReadingEndsTheProgramAtTheStallLimit) {
+  const std::string program = Script("flood", "echo flooding; exec yes flood");
+  for (const bool protocol : {false, true}) {
+    SCOPED_TRACE(protocol ? "socket pair" : "pseudo-terminal");
+    const Line line(true);
+    std::string seen;
+    ProgramOutcome outcome;
+    std::thread host([&] {
+      ProgramRun run;
+      run.words = {program};
+      // Against a hang: a program still there after this long is ended (no hangup then).
+      const auto end = std::chrono::steady_clock::now() + 20s;
+      run.keepGoing = [end] { return std::chrono::steady_clock::now() < end; };
+      const LineForPrograms caller{line.hostIn, line.hostOut, nullptr, 200ms};
+      outcome = protocol ? RunProtocolProgram(run, caller) : RunProgramOnLine(run, caller);
+    });
+    line.ReadUntil(seen, [](const std::string& s) { return s.find("flooding") != s.npos; });
+    host.join();  // the caller reads no more
+    EXPECT_EQ(outcome.endingSignal, SIGHUP);
+    EXPECT_EQ(outcome.kind, ProgramOutcome::Kind::Signalled);
+  }
+}
+
 }  // namespace
 
 }  // namespace quibe::terminal

@@ -1,17 +1,25 @@
 // A hostile caller's line against the real program: bytes that make no key keep no session
-// alive, a caller who never reads holds the node no longer than the idle time-out, and an
-// unterminated telnet subnegotiation swallows only a few bytes.
+// alive, a caller who never reads holds the node no longer than the idle time-out (a program's
+// output relayed to him included), and an unterminated telnet subnegotiation swallows only a
+// few bytes.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "board/board_description.h"
 #include "tests/host/temp_dir.h"
 #include "tests/terminal/program/pty_session.h"
 #include "tests/terminal/program/socket_session.h"
+#include "tests/terminal/program/zmodem_peer.h"
 
 namespace quibe::testing {
 
@@ -19,6 +27,20 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+
+// The processes whose parent is pid now.
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+  std::vector<pid_t> children;
+  std::error_code ignored;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks, ignored)) {
+    std::FILE* list = std::fopen((task.path().string() + "/children").c_str(), "r");
+    if (list == nullptr) continue;
+    for (int child = 0; std::fscanf(list, "%d", &child) == 1;) children.push_back(child);
+    std::fclose(list);
+  }
+  return children;
+}
 
 class HostileLine : public ::testing::Test {
  protected:
@@ -99,6 +121,75 @@ TEST_F(HostileLine, ACallerWhoNeverReadsHoldsTheNodeNoLongerThanTheIdleTimeOut) 
   EXPECT_LT(Clock::now() - sent, 20s);
   EXPECT_NE(ReadBytes(LogPath()).find("\"event\":\"end\",\"reason\":\"hangup\""), std::string::npos)
       << ReadBytes(LogPath());
+}
+
+// A socket caller who stops reading, without hanging up, while a program's bytes are relayed to
+// him: a download's sz, or a program mapped to a menu function that writes on and on. Thirty
+// seconds of idle time on a clock thirty times as fast: a second of no progress ends the
+// session as the session's own stalled writes do, and takes the program with it.
+TEST_F(HostileLine, ACallerWhoStopsReadingAProgramsOutputHoldsTheNodeNoLongerThanTheIdleTimeOut) {
+  std::mt19937 generator(7);
+  std::string noise(3000000, '\0');
+  for (char& c : noise) c = static_cast<char>(generator() & 0xFF);
+  const std::string files = dir.path + "/dl";
+  mkdir(files.c_str(), 0755);
+  WriteBytes(files + "/BIG.BIN", noise);
+  WriteBytes(files + "/FILES.BBS", "BIG.BIN      Noise\r\n");
+  std::string error;
+  ASSERT_TRUE(board::BuildBoardFiles(
+      "[group 1]\nname = Files\n[area 1]\nname = Downloads\ngroups = 1\nfiles = dl\n", "board.ini",
+      dir.path, error))
+      << error;
+  const std::string door32 = dir.path + "/DOOR32.SYS";
+  WriteBytes(door32, "2\r\n5\r\n0\r\nBBS\r\n1\r\nJane\r\nJane\r\n10\r\n30\r\n1\r\n1\r\n");
+  const std::string flood = dir.path + "/flood";
+  WriteBytes(flood, "#!/bin/sh\necho flooding\nexec yes 'a line that never ends'\n");
+  chmod(flood.c_str(), 0755);
+  WriteBytes(dir.path + "/mapped.ini", "[Functions]\n31 = " + flood + "\n");
+  WriteBytes(dir.path + "/none.ini", "");
+  const struct {
+    const char* what;
+    bool download;
+  } cases[] = {{"a download's sz", true}, {"a mapped program", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(LogPath().c_str());
+    const SocketSession::Launch launch{
+        {"--dropfile", door32, "--system-dir", dir.path, "--module", dir.path + "/QUIBE",
+         "--config", dir.path + (c.download ? "/none.ini" : "/mapped.ini"), "--idle-timeout", "30",
+         "--log", LogPath(), "--", "-a"},
+        dir.path + "/stderr"};
+    SocketSession s(launch, {"QUIBE_CLOCK_RATE=30"});
+    const auto shows = [&](std::string_view text) {
+      return s.WaitUntil([&] { return s.Screen().Screen().find(text) != std::string::npos; });
+    };
+    ASSERT_TRUE(shows("(Space)")) << s.Screen().Screen() << ReadBytes(dir.path + "/stderr");
+    s.Send("\r");
+    if (c.download) {
+      ASSERT_TRUE(shows("BIG.BIN")) << s.Screen().Screen();
+      s.Send(" d");
+      ASSERT_TRUE(shows("1 file, 3,000,000 bytes")) << s.Screen().Screen();
+      s.Send("\r");
+      std::size_t start = std::string::npos;
+      ASSERT_TRUE(s.WaitUntil([&] {
+        start = FindZmodemStart(s.Transcript(), 0, true);
+        return start != std::string::npos;
+      }));
+      // The caller's rz takes a part, then his client stops reading: sz streams on.
+      const PeerRun run{{"rz", "--binary"}, tmp.path, false, s.Transcript().substr(start), 200000};
+      EXPECT_EQ(RunZmodemPeer(s.Line(), run, [&](std::string_view bytes) { s.Absorb(bytes); }), -2);
+    } else {
+      ASSERT_TRUE(shows("a line that never ends")) << s.Screen().Screen();
+    }
+    s.StopReading();
+    const std::vector<pid_t> programs = ChildrenOf(s.Pid());
+    ASSERT_FALSE(programs.empty()) << "the program has ended already";
+    EXPECT_EQ(s.WaitForExit(20s), 1) << "still there after 20 s";
+    for (const pid_t program : programs) EXPECT_NE(kill(program, 0), 0) << "left running";
+    EXPECT_NE(ReadBytes(LogPath()).find("\"event\":\"end\",\"reason\":\"hangup\""),
+              std::string::npos)
+        << ReadBytes(LogPath());
+  }
 }
 
 // A telnet subnegotiation that never ends swallows only a few dozen bytes: the key after it

@@ -25,7 +25,7 @@ constexpr int Se = 240;
 
 }  // namespace
 
-SocketSession::SocketSession(const Launch& launch) {
+SocketSession::SocketSession(const Launch& launch, const std::vector<std::string>& extra) {
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == -1) {
     throw std::runtime_error("socketpair failed");
@@ -61,6 +61,7 @@ SocketSession::SocketSession(const Launch& launch) {
       if (const char* value = std::getenv(name))
         environment.push_back(std::string(name) + "=" + value);
     }
+    environment.insert(environment.end(), extra.begin(), extra.end());
     std::vector<char*> envp;
     for (std::string& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -147,7 +148,7 @@ void SocketSession::Absorb(std::string_view bytes) {
 }
 
 void SocketSession::Pump(std::chrono::milliseconds wait) {
-  if (socket_ == -1) {
+  if (socket_ == -1 || !reading_) {
     poll(nullptr, 0, static_cast<int>(wait.count()));
     return;
   }
@@ -157,7 +158,7 @@ void SocketSession::Pump(std::chrono::milliseconds wait) {
 }
 
 void SocketSession::ReadWhatIsThere() {
-  if (socket_ == -1) return;
+  if (socket_ == -1 || !reading_) return;
   char bytes[4096];
   for (;;) {
     const ssize_t count = recv(socket_, bytes, sizeof bytes, 0);

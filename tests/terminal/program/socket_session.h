@@ -32,7 +32,8 @@ class SocketSession {
     bool onStandardIo = false;
   };
 
-  explicit SocketSession(const Launch& launch);
+  // environment: "NAME=value" entries besides the usual ones.
+  explicit SocketSession(const Launch& launch, const std::vector<std::string>& environment = {});
   // A caller already connected to a listener that started the program: no process of the
   // test's own, so the end shows as the socket closing (WaitForClose).
   explicit SocketSession(int connected);
@@ -56,6 +57,10 @@ class SocketSession {
   void Absorb(std::string_view bytes);
 
   void HangUp();  // the caller's end of the socket closes
+  // From here on nothing the program writes is read, as a caller whose client stopped reading
+  // without hanging up; every wait then only lets time pass.
+  void StopReading() { reading_ = false; }
+  pid_t Pid() const { return pid_; }
   std::optional<int> WaitForExit(std::chrono::milliseconds deadline);
   bool WaitForClose(std::chrono::milliseconds deadline);  // the program's end closed the line
 
@@ -73,6 +78,7 @@ class SocketSession {
   std::string transcript_;
   int stage_ = 0;  // of the telnet decoder: 0 data, 1 after IAC, 2 option, 3 in SB, 4 IAC in SB
   int verb_ = 0;
+  bool reading_ = true;
 };
 
 }  // namespace quibe::testing
