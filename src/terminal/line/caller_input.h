@@ -62,6 +62,8 @@ class CallerInput {
   void Feed(std::string_view bytes);
   // The caller was busy elsewhere (in a program the host ran): the idle time starts again.
   void NoteActivity();
+  // The session's clock, the one of its time limits.
+  SessionTime Now() const { return clock_.Now(); }
 
  private:
   using Clock = std::chrono::steady_clock;

@@ -18,14 +18,18 @@ bool ErasesOne(const DecodedKey& key) {
 
 }  // namespace
 
-void ReadLine(CallerInput& input, TerminalOutput& output, char* buffer, int maxLength) {
+bool ReadLine(CallerInput& input, TerminalOutput& output, char* buffer, int maxLength) {
   std::string line;
   const std::size_t longest = maxLength > 0 ? static_cast<std::size_t>(maxLength) : 0;
   // An empty buffer first, so that a caller who hangs up mid-line leaves no half text.
   buffer[0] = '\0';
+  bool entered = false;
   for (;;) {
     const DecodedKey key = input.Wait();
-    if (key.IsCharacter('\r')) break;
+    if (key.IsCharacter('\r')) {
+      entered = true;
+      break;
+    }
     if (ErasesOne(key)) {
       if (!line.empty()) {
         line.pop_back();
@@ -45,14 +49,15 @@ void ReadLine(CallerInput& input, TerminalOutput& output, char* buffer, int maxL
   }
   std::memcpy(buffer, line.data(), line.size());
   buffer[line.size()] = '\0';
+  return entered;
 }
 
-std::string AskOnPromptRow(CallerInput& input, TerminalOutput& output, std::string_view prompt,
-                           int maxLength) {
+std::optional<std::string> AskOnPromptRow(CallerInput& input, TerminalOutput& output,
+                                          std::string_view prompt, int maxLength) {
   ClearRow(output, PageRows + 1);
   output.Text(prompt);
   std::string buffer(static_cast<std::size_t>(std::max(maxLength, 0)) + 1, '\0');
-  ReadLine(input, output, buffer.data(), maxLength);
+  if (!ReadLine(input, output, buffer.data(), maxLength)) return std::nullopt;
   buffer.resize(std::strlen(buffer.c_str()));
   return buffer;
 }

@@ -171,7 +171,8 @@ void FileLibrary::Search(std::int16_t function, std::string_view data) {
                      byName ? PromptWord("File") + " " + PromptWord("name") + roles::Note +
                                   " (* and ? allowed): " + roles::Text
                             : PromptWord("Keyword") + roles::Note + ": " + roles::Text,
-                     LongestSearchText);
+                     LongestSearchText)
+          .value_or("");  // Escape asks for nothing, as an empty line does
   if (typed.empty()) return;
 
   FileListView view;

@@ -18,6 +18,7 @@ namespace quibe::terminal {
 namespace {
 
 constexpr int LongestDescription = 45;  // what fits beside a name on one listing line
+constexpr const char* ListingBusyNote = "not kept: the area's listing is in use, try later";
 
 std::string Message(const char* role, const std::string& text) { return role + text; }
 
@@ -157,6 +158,22 @@ void FileTransfers::Upload(std::string_view data) {
   EmptyStaging(settings_.staging);
 }
 
+// Placing waits on the session's clock for a listing that someone else holds, watching the
+// caller's line (a hangup, the idle and time limits end the session) and telling him why.
+ListingWait FileTransfers::WaitForListing() {
+  ListingWait wait;
+  wait.now = [this] { return input_.Now(); };
+  wait.pause = [this, told = false](std::chrono::milliseconds step) mutable {
+    if (!told) {
+      ClearRow(output_, PageRows + 1);
+      output_.Text(roles::Note + std::string("The area's listing is in use elsewhere; waiting."));
+      told = true;
+    }
+    input_.Next(step);  // keys typed meanwhile go unused
+  };
+  return wait;
+}
+
 void FileTransfers::ReceiveInto(const LibraryArea& area) {
   std::vector<std::string> lines = {"To " + area.name + ".", std::string(StartUploadNow)};
   if (settings_.limits.largestFile != 0) {
@@ -190,31 +207,43 @@ void FileTransfers::ReceiveInto(const LibraryArea& area) {
   const UploadTarget target{area.directory, area.listing};
   std::vector<TransferLine> results;
   std::string error;
+  bool listingBusy = false;  // once another holds the listing past the wait, the rest go too
   for (const StagedFile& file : staged) {
     TransferLine result{file.name, false, ""};
     if (const std::string problem = UploadNameProblem(file.name); !problem.empty()) {
       result.note = "refused: " + problem;
     } else if (AreaHasName(target, file.name)) {
       result.note = "refused: the area has a file of that name";
+    } else if (listingBusy) {
+      result.note = ListingBusyNote;
     } else {
-      const std::string description = AskOnPromptRow(
+      const std::optional<std::string> description = AskOnPromptRow(
           input_, output_,
           PromptWord("Describe") + " " + roles::Quoted + file.name + roles::Note + ": ",
           LongestDescription);
-      switch (PlaceUpload(target, file.path, file.name, description, error)) {
-        case PlaceResult::Placed:
-          result.done = true;
-          result.note = ByteCount(file.size) + ", thank you";
-          log_.Note(UploadFunction,
-                    "uploaded " + file.name + " to area " + std::to_string(area.number));
-          break;
-        case PlaceResult::NameTaken:
-          result.note = "refused: the area has a file of that name";
-          break;
-        case PlaceResult::Failed:
-          result.note = "could not be placed";
-          log_.Note(UploadFunction, file.name + ": " + error);
-          break;
+      if (!description) {
+        result.note = "not kept";  // Escape: the caller does not want it placed
+      } else {
+        switch (PlaceUpload(target, file.path, file.name, *description, error, WaitForListing())) {
+          case PlaceResult::Placed:
+            result.done = true;
+            result.note = ByteCount(file.size) + ", thank you";
+            log_.Note(UploadFunction,
+                      "uploaded " + file.name + " to area " + std::to_string(area.number));
+            break;
+          case PlaceResult::NameTaken:
+            result.note = "refused: the area has a file of that name";
+            break;
+          case PlaceResult::Busy:
+            listingBusy = true;
+            result.note = ListingBusyNote;
+            log_.Note(UploadFunction, file.name + ": " + error);
+            break;
+          case PlaceResult::Failed:
+            result.note = "could not be placed";
+            log_.Note(UploadFunction, file.name + ": " + error);
+            break;
+        }
       }
     }
     if (result.note.rfind("refused: ", 0) == 0)

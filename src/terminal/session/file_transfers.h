@@ -10,6 +10,7 @@
 #include "terminal/line/terminal_output.h"
 #include "terminal/session/file_library.h"
 #include "terminal/session/session_log.h"
+#include "terminal/transfers/locked_listing.h"
 #include "terminal/transfers/zmodem_transfer.h"
 
 namespace quibe::terminal {
@@ -52,6 +53,7 @@ class FileTransfers {
   void Upload(std::string_view data);
   const LibraryArea* UploadAreaOf(std::string_view data, const LibraryAreas& areas);
   void ReceiveInto(const LibraryArea& area);
+  ListingWait WaitForListing();
   // A program's end: logged, and the session ends when the caller has gone.
   void Ran(std::int16_t function, const char* program, const ProgramOutcome& outcome);
 

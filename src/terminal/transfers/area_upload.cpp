@@ -4,14 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/ascii_text.h"
 #include "common/case_blind_names.h"
 #include "terminal/library/files_listing.h"
-#include "terminal/line/session_signals.h"
+#include "terminal/transfers/upload_names.h"
 
 namespace quibe::terminal {
 
@@ -21,41 +23,6 @@ constexpr std::size_t NameColumns = 12;  // DOS names line up their descriptions
 constexpr std::size_t CopyBlock = 65536;
 
 std::string Reason(const std::string& what) { return what + ": " + std::strerror(errno); }
-
-// The listing, open for appending and locked for writing until this goes.
-class LockedListing {
- public:
-  LockedListing(const std::string& path, std::string& error) {
-    fd_ = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd_ == -1) {
-      error = Reason(path);
-      return;
-    }
-    struct flock whole = {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    // Another node holds it for as long as one file takes to place; an ending signal does
-    // not wait for it.
-    while (fcntl(fd_, F_SETLKW, &whole) == -1) {
-      if (errno != EINTR || PendingSignal() != 0) {
-        error = Reason(path + ": lock");
-        close(fd_);
-        fd_ = -1;
-        return;
-      }
-    }
-  }
-  ~LockedListing() {
-    if (fd_ != -1) close(fd_);  // the lock goes with the descriptor
-  }
-  LockedListing(const LockedListing&) = delete;
-  LockedListing& operator=(const LockedListing&) = delete;
-
-  int fd() const { return fd_; }
-
- private:
-  int fd_ = -1;
-};
 
 bool ReadAll(int fd, std::string& bytes) {
   if (lseek(fd, 0, SEEK_SET) == -1) return false;
@@ -79,9 +46,9 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-bool Listed(const std::string& listing, const std::string& name) {
+bool Listed(const std::vector<ListingEntry>& entries, const std::string& name) {
   const std::string wanted = common::LowerAscii(name);
-  for (const ListingEntry& entry : ReadListing(listing)) {
+  for (const ListingEntry& entry : entries) {
     if (entry.kind == ListingEntry::Kind::File && common::LowerAscii(entry.text) == wanted) {
       return true;
     }
@@ -151,12 +118,32 @@ bool PutInPlace(const std::string& staged, const std::string& place, std::string
 
 }  // namespace
 
+std::string ListedDescription(std::string_view description) {
+  std::string clean;
+  for (const char c : description) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\t') {
+      clean += ' ';
+    } else if (byte >= 0x20 && byte != 0x7F) {
+      clean += c;
+    }
+  }
+  // Cut to what one line holds beside the longest name; a longer one would be cut by readers.
+  clean.resize(std::min(clean.size(), LongestListingLine - LongestUploadName - 1));
+  const std::size_t first = clean.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return clean.substr(first, clean.find_last_not_of(' ') + 1 - first);
+}
+
 std::string ListingLine(std::string_view name, std::string_view description,
                         std::string_view lineEnd) {
   std::string line(name);
-  line.append(line.size() < NameColumns ? NameColumns - line.size() : 0, ' ');
-  line += ' ';
-  line.append(description);
+  const std::string listed = ListedDescription(description);
+  if (!listed.empty()) {
+    line.append(line.size() < NameColumns ? NameColumns - line.size() : 0, ' ');
+    line += ' ';
+    line += listed;
+  }
   line.append(lineEnd);
   return line;
 }
@@ -168,35 +155,42 @@ bool AreaHasName(const UploadTarget& target, const std::string& name) {
     ReadAll(fd, listing);
     close(fd);
   }
-  return common::FindIgnoringCase(target.directory, name).has_value() || Listed(listing, name);
+  return common::FindIgnoringCase(target.directory, name).has_value() ||
+         Listed(ReadListing(listing), name);
 }
 
 PlaceResult PlaceUpload(const UploadTarget& target, const std::string& stagedPath,
-                        const std::string& name, std::string_view description, std::string& error) {
-  const LockedListing listing(target.listing, error);
-  if (listing.fd() == -1) return PlaceResult::Failed;
-  std::string bytes;
-  if (!ReadAll(listing.fd(), bytes)) {
-    error = Reason(target.listing);
-    return PlaceResult::Failed;
-  }
-  if (common::FindIgnoringCase(target.directory, name) || Listed(bytes, name)) {
+                        const std::string& name, std::string_view description, std::string& error,
+                        const ListingWait& wait) {
+  LockedListing listing(target.listing, wait, error);
+  if (listing.state() == LockedListing::State::Busy) return PlaceResult::Busy;
+  if (listing.state() != LockedListing::State::Locked) return PlaceResult::Failed;
+  const std::string& bytes = listing.Bytes();
+  const std::vector<ListingEntry> entries = ReadListing(bytes);
+  if (common::FindIgnoringCase(target.directory, name) || Listed(entries, name)) {
     return PlaceResult::NameTaken;
+  }
+  if (entries.size() >= MostListingEntries) {
+    error = target.listing + ": holds as many entries as are read";  // a new line would not be
+    return PlaceResult::Failed;
   }
   const std::string place = target.directory + "/" + name;
   if (!PutInPlace(stagedPath, place, error)) {
     return errno == EEXIST ? PlaceResult::NameTaken : PlaceResult::Failed;
   }
+  // Readers stop at a DOS end-of-file mark: the line goes before it, and what follows the
+  // mark stays after it.
+  const std::size_t shownEnd = std::min(bytes.find('\x1a'), bytes.size());
+  const std::string_view shown(bytes.data(), shownEnd);
   // The listing's own line end (CR LF, as DOS wrote them, unless it has only LF ones); a
   // last line without one is ended first.
   const bool crlf =
-      bytes.find("\r\n") != std::string::npos || bytes.find('\n') == std::string::npos;
+      shown.find("\r\n") != std::string_view::npos || shown.find('\n') == std::string_view::npos;
   const std::string_view lineEnd = crlf ? "\r\n" : "\n";
   std::string line;
-  if (!bytes.empty() && bytes.back() != '\n') line.append(lineEnd);
+  if (!shown.empty() && shown.back() != '\n') line.append(lineEnd);
   line += ListingLine(name, description, lineEnd);
-  if (!WriteAll(listing.fd(), line) || fsync(listing.fd()) != 0) {
-    error = Reason(target.listing);
+  if (!listing.Insert(shownEnd, line, error)) {
     unlink(place.c_str());
     return PlaceResult::Failed;
   }

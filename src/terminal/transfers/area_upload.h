@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "terminal/transfers/locked_listing.h"
+
 namespace quibe::terminal {
 
 // Where an upload goes: the area's directory and its description listing.
@@ -11,24 +13,33 @@ struct UploadTarget {
   std::string listing;  // FILES.BBS in the directory, unless the board names another
 };
 
-enum class PlaceResult { Placed, NameTaken, Failed };
+enum class PlaceResult { Placed, NameTaken, Busy, Failed };
 
 // Moves a checked, staged file into the area under name, and appends its line to the
-// listing ("NAME" padded to 12 columns and a blank, then the description), all while the
-// listing is locked (fcntl, the whole file, waiting for another node's lock), so that two
-// nodes uploading at once both land whole and one name is never placed twice. A name the
-// area already has, on disk or in the listing, in any case, is never overwritten
-// (NameTaken). The file is linked in where it can be, else copied beside its place and
-// linked; when the listing line cannot be written the placed file goes again, so a failure
-// leaves nothing. Failed with error set otherwise.
+// listing (ListingLine; before a DOS end-of-file mark when the listing has one), all while
+// the listing is locked (LockedListing: fcntl, the whole file, waiting for another's lock as
+// wait says), so that two nodes uploading at once both land whole and one name is never
+// placed twice. A name the area already has, on disk or in the listing, in any case, is never
+// overwritten (NameTaken). Busy when the lock was held elsewhere past the wait's limit. The
+// file is linked in where it can be, else copied beside its place and linked; when the
+// listing line cannot be written whole the listing is put back as it was and the placed file
+// goes again, so a failure leaves nothing. Failed with error set otherwise. What wait's pause
+// throws comes through, with nothing placed.
 PlaceResult PlaceUpload(const UploadTarget& target, const std::string& stagedPath,
-                        const std::string& name, std::string_view description, std::string& error);
+                        const std::string& name, std::string_view description, std::string& error,
+                        const ListingWait& wait = {});
 
 // Whether the area has that name already, on disk or in its listing, in any case (asked
 // before the caller describes a file; PlaceUpload asks again under the lock).
 bool AreaHasName(const UploadTarget& target, const std::string& name);
 
-// The listing line for a file, with the listing's line end (CR LF or LF).
+// A description as its listing line carries it: control bytes dropped (a tab is a blank), cut
+// to what one line holds beside the longest name, blanks around it dropped; what a listing's
+// reader gives back for it.
+std::string ListedDescription(std::string_view description);
+
+// The listing line for a file, with the listing's line end (CR LF or LF): "NAME" padded to
+// 12 columns and a blank, then ListedDescription, or the name alone when that is empty.
 std::string ListingLine(std::string_view name, std::string_view description,
                         std::string_view lineEnd);
 

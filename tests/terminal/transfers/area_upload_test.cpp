@@ -40,6 +40,31 @@ TEST(UploadNames, NamesThatCannotBecomeAnAreasFile) {
       {"two words", false},
       {std::string(LongestUploadName, 'a'), true},
       {std::string(LongestUploadName + 1, 'a'), false},
+      // A first byte that cannot begin a listed name: the line would read as a header.
+      {"-=-=-SYSOP_NOTICE:_ALL_CALLERS_MUST_RUN_FIX.EXE-=-=-", false},
+      {"=BANNER=", false},
+      {"[NEWS]", false},
+      {"*STAR*", false},
+      {"\xff", false},
+      {"\xc3\x89T\xc3\x89.TXT", false},  // ETE in UTF-8: 0xC3 is a box line in code page 437
+      {"_UNDER.TXT", true},
+      {"A-=-=-.TXT", true},  // the marks are names after the first byte
+      // DOS devices, in any case, with any extension.
+      {"CON", false},
+      {"con.txt", false},
+      {"Nul.Tar.Gz", false},
+      {"AUX.", false},
+      {"prn.zip", false},
+      {"COM1", false},
+      {"com9.doc", false},
+      {"LPT1.TXT", false},
+      {"lpt9", false},
+      {"COM10", true},
+      {"COM0.TXT", true},
+      {"CONSOLE.TXT", true},
+      {"CON_X.TXT", true},
+      {"LPT.ZIP", true},
+      {"NULL", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -74,6 +99,10 @@ TEST_F(AreaUpload, TheFileMovesInAndItsLineFollowsTheListingsOwnLineEnds) {
       {"OLD.ZIP      old\r\n", "OLD.ZIP      old\r\nNEW.ZIP      A new file\r\n"},
       {"OLD.ZIP      old\n", "OLD.ZIP      old\nNEW.ZIP      A new file\n"},
       {"OLD.ZIP      old", "OLD.ZIP      old\r\nNEW.ZIP      A new file\r\n"},  // ended first
+      // Readers stop at a DOS end-of-file mark: the line goes before it, what follows stays.
+      {"OLD.ZIP      old\r\n\x1a", "OLD.ZIP      old\r\nNEW.ZIP      A new file\r\n\x1a"},
+      {"OLD.ZIP      old\x1a\nSAUCE", "OLD.ZIP      old\r\nNEW.ZIP      A new file\r\n\x1a\nSAUCE"},
+      {"OLD.ZIP      old\n\x1a\r\n", "OLD.ZIP      old\nNEW.ZIP      A new file\n\x1a\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.after);
@@ -88,6 +117,56 @@ TEST_F(AreaUpload, TheFileMovesInAndItsLineFollowsTheListingsOwnLineEnds) {
     EXPECT_EQ(ReadBytes(target.listing), c.after);
   }
   EXPECT_EQ(ListingLine("A-LONGER-NAME.TXT", "text", "\n"), "A-LONGER-NAME.TXT text\n");
+  EXPECT_EQ(ListingLine("BARE.ZIP", "", "\r\n"), "BARE.ZIP\r\n");
+}
+
+// The one rule of the listing's reader decides which first bytes a name may have: every name
+// taken reads back from its line as that file, and no name whose line would read as a header
+// is taken.
+TEST(UploadNames, EveryFirstByteFollowsTheListingReadersRule) {
+  for (int first = 0; first < 256; ++first) {
+    const std::string name = std::string(1, static_cast<char>(first)) + "X.TXT";
+    SCOPED_TRACE(first);
+    if (UploadNameProblem(name).empty()) {
+      const std::vector<ListingEntry> read = ReadListing(ListingLine(name, "words", "\r\n"));
+      ASSERT_EQ(read.size(), 1u);
+      EXPECT_EQ(read[0].kind, ListingEntry::Kind::File);
+      EXPECT_EQ(read[0].text, name);
+    }
+    if (!BeginsFileName(static_cast<unsigned char>(first))) {
+      EXPECT_FALSE(UploadNameProblem(name).empty());
+    }
+  }
+}
+
+// Whatever a description holds, its line stays one line and reads back as what it says.
+TEST(ListingLines, ADescriptionStaysOnItsOwnLine) {
+  const struct {
+    std::string description;
+    std::string listed;
+  } cases[] = {
+      {"plain words", "plain words"},
+      {"two\r\nFAKE.EXE  lines", "twoFAKE.EXE  lines"},
+      {"ends here\x1a and hides the rest", "ends here and hides the rest"},
+      {"  blanks around\t ", "blanks around"},
+      {"\x1b[2Jescape", "[2Jescape"},
+      {std::string(2000, 'x'), std::string(LongestListingLine - LongestUploadName - 1, 'x')},
+      {" \r\n ", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.description);
+    EXPECT_EQ(ListedDescription(c.description), c.listed);
+    const std::string listing =
+        "OLD.ZIP      old\r\n" +
+        ListingLine(std::string(LongestUploadName, 'N'), c.description, "\r\n") +
+        "AFTER.ZIP    after\r\n";
+    const std::vector<ListingEntry> read = ReadListing(listing);
+    ASSERT_EQ(read.size(), 3u) << listing;
+    EXPECT_EQ(read[1].text, std::string(LongestUploadName, 'N'));
+    EXPECT_EQ(read[1].description,
+              c.listed.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.listed});
+    EXPECT_EQ(read[2].text, "AFTER.ZIP");
+  }
 }
 
 TEST_F(AreaUpload, ANameTheAreaHasInAnyCaseIsNeverOverwritten) {
