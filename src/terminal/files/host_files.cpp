@@ -7,15 +7,16 @@
 #include <cerrno>
 #include <cstring>
 
+#include "terminal/files/capped_stream.h"
 #include "terminal/files/text_stream.h"
 
 namespace quibe::terminal {
 
-namespace {
-
 bool IsTextRead(const char* mode) {
   return std::strchr(mode, 'r') != nullptr && std::strpbrk(mode, "bwa+") == nullptr;
 }
+
+namespace {
 
 bool IsRead(const char* mode) {
   return std::strchr(mode, 'r') != nullptr && std::strpbrk(mode, "wa+") == nullptr;
@@ -42,10 +43,9 @@ int OpenRegularFile(const std::string& path, std::string& refusal) {
   return fd;
 }
 
-std::FILE* OpenHostFile(const std::string& path, const char* mode, std::string* refusal,
-                        bool (*interrupted)()) {
+std::FILE* OpenHostFile(const std::string& path, const char* mode, const HostFileRead& read) {
   std::string ignored;
-  std::string& why = refusal != nullptr ? *refusal : ignored;
+  std::string& why = read.refusal != nullptr ? *read.refusal : ignored;
   if (!IsRead(mode)) {
     std::FILE* file = std::fopen(path.c_str(), mode);
     if (file == nullptr) why = std::strerror(errno);
@@ -53,11 +53,22 @@ std::FILE* OpenHostFile(const std::string& path, const char* mode, std::string* 
   }
   const int fd = OpenRegularFile(path, why);
   if (fd == -1) return nullptr;
-  std::FILE* file = IsTextRead(mode) ? OpenTextStream(fd, interrupted) : fdopen(fd, "rb");
-  if (file == nullptr) {
-    why = std::strerror(errno);
-    if (!IsTextRead(mode)) close(fd);
+  if (read.cut != nullptr) {
+    struct stat status = {};
+    *read.cut = fstat(fd, &status) == 0 && static_cast<std::uint64_t>(status.st_size) > read.limit;
   }
+  // The two streams of our own own fd from here on, a failed open's included.
+  std::FILE* file;
+  if (IsTextRead(mode)) {
+    file = OpenTextStream(fd, read.interrupted, read.limit);
+  } else if (read.limit != WholeFile) {
+    file = OpenCappedStream(fd, read.limit);
+  } else if ((file = fdopen(fd, "rb")) == nullptr) {
+    const int reason = errno;
+    close(fd);
+    errno = reason;
+  }
+  if (file == nullptr) why = std::strerror(errno);
   return file;
 }
 

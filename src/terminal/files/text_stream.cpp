@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <new>
@@ -15,6 +16,8 @@ constexpr char EndOfFileMark = 0x1A;
 struct TextReader {
   int fd;
   bool (*interrupted)();
+  std::uint64_t limit;      // of the file's bytes read at most
+  std::uint64_t taken = 0;  // of them so far
   std::array<char, 65536> block{};
   std::size_t position = 0;
   std::size_t length = 0;
@@ -29,7 +32,9 @@ bool Refill(TextReader& reader) {
       errno = EINTR;
       return false;
     }
-    const ssize_t count = read(reader.fd, reader.block.data(), reader.block.size());
+    const auto wanted = static_cast<std::size_t>(
+        std::min<std::uint64_t>(reader.block.size(), reader.limit - reader.taken));
+    const ssize_t count = wanted == 0 ? 0 : read(reader.fd, reader.block.data(), wanted);
     if (count == -1 && errno == EINTR) continue;  // seen by interrupted() on the next round
     if (count == -1) return false;
     if (count == 0) {
@@ -38,6 +43,7 @@ bool Refill(TextReader& reader) {
     }
     reader.position = 0;
     reader.length = static_cast<std::size_t>(count);
+    reader.taken += reader.length;
     return true;
   }
 }
@@ -89,6 +95,7 @@ extern "C" int SeekText(void* cookie, off64_t* offset, int whence) {
   }
   if (lseek(reader.fd, 0, SEEK_SET) == -1) return -1;
   reader.position = reader.length = 0;
+  reader.taken = 0;
   reader.carriageReturn = false;
   reader.ended = false;
   return 0;
@@ -103,8 +110,8 @@ extern "C" int CloseText(void* cookie) {
 
 }  // namespace
 
-std::FILE* OpenTextStream(int fd, bool (*interrupted)()) {
-  auto* reader = new (std::nothrow) TextReader{fd, interrupted};
+std::FILE* OpenTextStream(int fd, bool (*interrupted)(), std::uint64_t limit) {
+  auto* reader = new (std::nothrow) TextReader{fd, interrupted, limit};
   if (reader == nullptr) {
     close(fd);
     errno = ENOMEM;

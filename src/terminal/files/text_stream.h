@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 
 namespace quibe::terminal {
 
@@ -9,7 +11,9 @@ namespace quibe::terminal {
 // block at a time, so a file of any size costs the memory of one block; the stream owns fd
 // and closes it with the stream. When interrupted is given and says so, the next block is
 // not read: the read fails (EINTR), so that an ending signal ends a long read at once.
+// Only the file's first limit bytes are read: what lies past them reads as the file's end.
 // The only seek offered is back to the start (rewind).
-std::FILE* OpenTextStream(int fd, bool (*interrupted)() = nullptr);
+std::FILE* OpenTextStream(int fd, bool (*interrupted)() = nullptr,
+                          std::uint64_t limit = std::numeric_limits<std::uint64_t>::max());
 
 }  // namespace quibe::terminal

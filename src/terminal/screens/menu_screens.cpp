@@ -56,8 +56,11 @@ std::string VisibleDataText(std::string_view data) {
 }
 
 void ShowFileScreen(CallerInput& input, TerminalOutput& output, std::string_view displayName,
-                    const std::string& localPath) {
-  std::FILE* file = displayName.empty() ? nullptr : OpenHostFile(localPath, "rb");
+                    const std::string& localPath, const std::function<void()>& cut) {
+  bool longer = false;
+  std::FILE* file = displayName.empty()
+                        ? nullptr
+                        : OpenHostFile(localPath, "rb", {.limit = ShownFileLimit, .cut = &longer});
   if (file == nullptr) {
     const bool missing = displayName.empty() || errno == ENOENT;
     std::string name(BaseName(displayName));
@@ -69,6 +72,7 @@ void ShowFileScreen(CallerInput& input, TerminalOutput& output, std::string_view
   }
   // Closed however the showing ends, a hangup's unwinding included.
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, std::fclose);
+  if (longer && cut) cut();
   FilePages pages(file);
   ShowPages(input, output, pages);
 }

@@ -106,7 +106,9 @@ void TerminalHost::MenuFunction(std::int16_t number, const char* data) {
   if (const auto program = programs_.find(number); program != programs_.end()) {
     RunFunctionProgram(programSession_, number, data, program->second);
   } else if (number == ShowFileFunction) {
-    ShowFileScreen(input_, output_, data, ResolveFileName(data));
+    const std::string path = ResolveFileName(data);
+    ShowFileScreen(input_, output_, data, path,
+                   [&] { NoteCut(ShowFileFunction, path, ShownFileLimit); });
   } else if (FileLibrary::Carries(number)) {
     library_.Run(number, data);
   } else if (FileTransfers::Carries(number)) {
@@ -115,6 +117,12 @@ void TerminalHost::MenuFunction(std::int16_t number, const char* data) {
     log_.Unavailable(number, data);
     ShowUnavailableScreen(input_, output_, number, data);
   }
+}
+
+void TerminalHost::NoteCut(std::int16_t function, const std::string& path, std::uint64_t limit) {
+  if (!cutFiles_.insert(path).second) return;
+  const std::string size = std::to_string(limit >> 20) + " MiB";
+  log_.Note(function, path + " is larger than " + size + ": only its first " + size + " is read");
 }
 
 bool TerminalHost::CheckAccess(std::uint16_t level, std::uint32_t flags) {
@@ -140,7 +148,12 @@ std::FILE* TerminalHost::OpenFile(const char* name, const char* mode) {
   EndIfSignalled();
   const std::string path = ResolveFileName(name);
   std::string refusal;
-  std::FILE* file = OpenHostFile(path, mode, &refusal, SessionEnding);
+  // The module reads its settings, and only them, in text mode.
+  const std::uint64_t limit = IsTextRead(mode) ? SettingsFileLimit : WholeFile;
+  bool cut = false;
+  std::FILE* file = OpenHostFile(
+      path, mode, {.refusal = &refusal, .interrupted = SessionEnding, .limit = limit, .cut = &cut});
+  if (cut) NoteCut(0, path, limit);
   if (file == nullptr && missingCatalogue_.empty() &&
       (NamesFile(path, "FGROUPS.PB") || NamesFile(path, "FILECFG.PRO"))) {
     missingReason_ = refusal;

@@ -95,6 +95,9 @@ class TerminalHost : public Host {
   FileTransfers transfers_;
   std::string missingCatalogue_;
   std::string missingReason_;
+  // Logs, once a session for each file, that only its first limit bytes are read.
+  void NoteCut(std::int16_t function, const std::string& path, std::uint64_t limit);
+  std::set<std::string> cutFiles_;
   struct MadeFile {
     std::string path;  // as resolved when it was made
     FileIdentity identity;

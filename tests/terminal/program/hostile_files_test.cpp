@@ -203,6 +203,105 @@ TEST_F(HostileFiles, HugeSettingsAndHelpFilesCostNoMemoryOfTheirSize) {
   EXPECT_EQ(session->WaitForExit(10s), 0);
 }
 
+// The bytes a process has read so far, from files and the terminal alike.
+long long BytesRead(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string line;
+  while (std::getline(io, line)) {
+    if (line.rfind("rchar:", 0) == 0) return std::stoll(line.substr(6));
+  }
+  return -1;
+}
+
+// A sparse file of size bytes holding each text at its offset.
+void MakeSparseFile(const std::string& path, off_t size,
+                    const std::vector<std::pair<off_t, std::string>>& texts) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_NE(fd, -1);
+  ASSERT_EQ(ftruncate(fd, size), 0);
+  for (const auto& [offset, text] : texts) {
+    ASSERT_EQ(pwrite(fd, text.data(), text.size(), offset), static_cast<ssize_t>(text.size()));
+  }
+  close(fd);
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// The old host streamed the whole settings file for each of the module's lookups: a key past
+// its first MiB cost a pass over a file of any size, 25 times before the first screen. Only
+// the first MiB is read now, and what lies past it is not there.
+TEST_F(HostileFiles, ASettingsFileIsReadToItsFirstMebibyteOnly) {
+  constexpr off_t Size = off_t{64} << 20;
+  constexpr off_t Mebibyte = off_t{1} << 20;
+  const std::string inside = "\n[List]\nFunction = 40\n";  // ends where the first MiB ends
+  const std::string settings = dir.path + "/QUIBE.INI";
+  MakeSparseFile(settings, Size,
+                 {{Mebibyte - static_cast<off_t>(inside.size()), inside},
+                  {Size / 2, "\nData = /PAST\n[Colors]\nBracket = 1\n"}});
+  auto session = StartAtGroups();
+  EXPECT_LT(BytesRead(session->Pid()), Size) << "the first screen read the whole file";
+  session->Send("\x1b[B\r");  // group 2, its first area on the bar
+  ASSERT_TRUE(session->WaitForText(24, "(Space)")) << session->Screen();
+  session->Send("\r");  // the listing: the function from inside the first MiB, no Data
+  ASSERT_TRUE(session->WaitForText(1, "Menu function 40")) << session->Screen();
+  EXPECT_NE(session->Screen().find("asked for it with \"1\""), std::string::npos)
+      << session->Screen();
+  EXPECT_EQ(session->Screen().find("/PAST"), std::string::npos) << session->Screen();
+  EXPECT_LT(BytesRead(session->Pid()), Size);
+  session->Send("\r");
+  ASSERT_TRUE(session->WaitForText(24, "(Space)")) << session->Screen();
+  session->Send("\x1b\x1b");
+  EXPECT_EQ(session->WaitForExit(10s), 0);
+  const std::string log = ReadBytes(LogPath());
+  EXPECT_EQ(Count(log, "\"note\":\"" + settings +
+                           " is larger than 1 MiB: only its first 1 MiB is read\""),
+            1u)
+      << log;
+}
+
+// A help file is shown to its first 16 MiB, its pages counted in them; a row just inside
+// them is the last page's, and one past them is not shown.
+TEST_F(HostileFiles, AHelpFileIsShownToItsFirstSixteenMebibytes) {
+  constexpr off_t Size = off_t{64} << 20;
+  constexpr off_t Shown = off_t{16} << 20;
+  std::string page;
+  for (int row = 0; row < 23; ++row) page += "help row " + std::to_string(row) + "\r\n";
+  const std::string inside = "\r\nthe last row shown\r\n";
+  const std::string help = dir.path + "/QUIBE.HLP";
+  MakeSparseFile(help, Size,
+                 {{0, page},
+                  {Shown - static_cast<off_t>(inside.size()), inside},
+                  {Size / 2, "\r\nnot shown\r\n"}});
+  auto session = StartAtGroups();
+  session->Send("h");
+  ASSERT_TRUE(session->WaitForText(24, "(1/2)")) << session->Screen();
+  EXPECT_NE(session->Screen().find("help row 0"), std::string::npos) << session->Screen();
+  EXPECT_LT(BytesRead(session->Pid()), Size) << "the help's pages were counted in all of it";
+  session->Send("\r");  // the last page
+  ASSERT_TRUE(session->WaitForText(1, "the last row shown")) << session->Screen();
+  ASSERT_TRUE(session->WaitForText(24, "Press (Enter) to continue")) << session->Screen();
+  EXPECT_EQ(session->Screen().find("not shown"), std::string::npos) << session->Screen();
+  session->Send("\r");
+  ASSERT_TRUE(session->WaitForText(24, "Select a group:")) << session->Screen();
+  session->Send("h");  // shown again, and said once
+  ASSERT_TRUE(session->WaitForText(24, "(1/2)")) << session->Screen();
+  session->Send("q");
+  ASSERT_TRUE(session->WaitForText(24, "Select a group:")) << session->Screen();
+  session->Send("\x1b");
+  EXPECT_EQ(session->WaitForExit(10s), 0);
+  const std::string log = ReadBytes(LogPath());
+  EXPECT_EQ(Count(log, "\"function\":45,\"note\":\"" + help +
+                           " is larger than 16 MiB: only its first 16 MiB is read\""),
+            1u)
+      << log;
+}
+
 // A small tmpfs stands for a full disk; mounting one needs the right to, and the test is
 // skipped without it.
 class FullDisk : public HostileFiles {
