@@ -180,7 +180,9 @@ pid_t Start(const ProgramRun& run, int terminal, ProgramOutcome& outcome) {
   for (const int kept : run.keptDescriptors) {
     posix_spawn_file_actions_adddup2(&files, kept, kept);
   }
-  if (!run.workingDirectory.empty()) {
+  if (run.workingDirectoryFd != -1) {
+    posix_spawn_file_actions_addfchdir_np(&files, run.workingDirectoryFd);
+  } else if (!run.workingDirectory.empty()) {
     posix_spawn_file_actions_addchdir_np(&files, run.workingDirectory.c_str());
   }
   posix_spawnattr_t attributes;

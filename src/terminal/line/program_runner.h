@@ -55,6 +55,9 @@ struct ProgramRun {
   // Descriptors the program gets too, under the same numbers (close-on-exec or not: the
   // flag is cleared for this program alone).
   std::vector<int> keptDescriptors;
+  // An open folder to start in instead (fchdir in the program, before it runs), for a folder
+  // that must not be found by its path again; -1: none.
+  int workingDirectoryFd = -1;
   // Asked about every tenth of a second; false ends the program (SIGTERM, then SIGKILL).
   std::function<bool()> keepGoing;
 };

@@ -10,7 +10,6 @@
 #include "terminal/transfers/area_upload.h"
 #include "terminal/transfers/transfer_screens.h"
 #include "terminal/transfers/upload_names.h"
-#include "terminal/transfers/upload_staging.h"
 #include "terminal/wire/color_roles.h"
 
 namespace quibe::terminal {
@@ -33,10 +32,13 @@ FileTransfers::FileTransfers(FileLibrary& library, Host& host, CallerInput& inpu
       output_(output),
       log_(log),
       settings_(std::move(settings)) {
-  EmptyStaging(settings_.staging);  // what a session killed outright left behind
+  // What a session killed outright left behind goes now; a folder that is not there yet is
+  // made by the first upload.
+  std::string error;
+  if (!staging_.Open(settings_.staging, false, error) && !error.empty()) {
+    log_.Note(UploadFunction, "staging: " + error);
+  }
 }
-
-FileTransfers::~FileTransfers() { EmptyStaging(settings_.staging); }
 
 bool FileTransfers::Carries(std::int16_t function) {
   return function == DownloadFunction || function == UploadFunction;
@@ -142,12 +144,13 @@ void FileTransfers::Upload(std::string_view data) {
     return;
   }
   std::string error;
-  if (!PrepareStaging(settings_.staging, error)) {
+  if (!staging_.IsOpen() && !staging_.Open(settings_.staging, true, error)) {
     log_.Note(UploadFunction, "staging: " + error);
     ShowLineMessage(input_, output_, Message(roles::Error, "Uploads cannot be taken now."));
     return;
   }
-  if (FreeBytes(settings_.staging) < settings_.limits.leastFreeSpace) {
+  staging_.Empty();
+  if (FreeBytes(staging_.Descriptor()) < settings_.limits.leastFreeSpace) {
     log_.Note(UploadFunction, "refused: less than " + ByteCount(settings_.limits.leastFreeSpace) +
                                   " free on the disk");
     ShowLineMessage(input_, output_,
@@ -155,7 +158,7 @@ void FileTransfers::Upload(std::string_view data) {
     return;
   }
   ReceiveInto(*area);
-  EmptyStaging(settings_.staging);
+  staging_.Empty();
 }
 
 // Placing waits on the session's clock for a listing that someone else holds, watching the
@@ -181,14 +184,14 @@ void FileTransfers::ReceiveInto(const LibraryArea& area) {
   }
   ShowTransferStart(output_, "Upload", lines);
   if (!output_.Flush()) throw CallerGone{GoneReason::Hangup};
-  const ReceiveResult received = ReceiveFiles(settings_.staging, settings_.limits, settings_.line);
+  const ReceiveResult received = ReceiveFiles(staging_, settings_.limits, settings_.line);
   Ran(UploadFunction, ReceiveProgram, received.outcome);
   SettleLine(settings_.line.input);
   // A stopped, cancelled or failed transfer keeps nothing, not even the files that came whole.
-  const std::vector<StagedFile> staged = StagedFiles(settings_.staging);
+  const std::vector<StagedFile> staged = staging_.Files();
   const bool failed = received.outcome.kind != ProgramOutcome::Kind::Exited ||
                       received.outcome.code != 0 || staged.empty();
-  if (received.stop != ReceiveResult::Stop::None || failed) EmptyStaging(settings_.staging);
+  if (received.stop != ReceiveResult::Stop::None || failed) staging_.Empty();
   if (received.stop != ReceiveResult::Stop::None) {
     const std::string why =
         received.stop == ReceiveResult::Stop::TooLarge
@@ -224,7 +227,8 @@ void FileTransfers::ReceiveInto(const LibraryArea& area) {
       if (!description) {
         result.note = "not kept";  // Escape: the caller does not want it placed
       } else {
-        switch (PlaceUpload(target, file.path, file.name, *description, error, WaitForListing())) {
+        switch (PlaceUpload(target, staging_.Descriptor(), file.name, file.name, *description,
+                            error, WaitForListing())) {
           case PlaceResult::Placed:
             result.done = true;
             result.note = ByteCount(file.size) + ", thank you";
@@ -250,7 +254,7 @@ void FileTransfers::ReceiveInto(const LibraryArea& area) {
       log_.Note(UploadFunction, file.name + " " + result.note);
     results.push_back(result);
   }
-  EmptyStaging(settings_.staging);  // what was refused goes now
+  staging_.Empty();  // what was refused goes now
   ShowTransferResult(input_, output_, "Upload to " + area.name, results);
 }
 

@@ -23,7 +23,7 @@ struct TransferSettings {
   LineForPrograms line;
   // The sysop's local console (IsLocalConsole), with no ZMODEM program on the other end.
   bool local = false;
-  std::string staging;  // the node's staging directory
+  std::string staging;  // the node's staging folder's path, opened once and held
   int uploadArea = 0;   // the configured upload area; 0: none
   UploadLimits limits;
 };
@@ -33,12 +33,12 @@ struct TransferSettings {
 // (still in an area he may see, still a file inside its directory); the files sent leave
 // the batch. An upload lands in the node's staging directory first; each file received is
 // checked, described by the caller and moved into the area with its listing line. The
-// staging directory is emptied when this is made and when it goes, however the session ends.
+// staging folder is held open for the session (made by the first upload when it is not there)
+// and emptied when this is made and when it goes, however the session ends.
 class FileTransfers {
  public:
   FileTransfers(FileLibrary& library, Host& host, CallerInput& input, TerminalOutput& output,
                 const SessionLog& log, TransferSettings settings);
-  ~FileTransfers();
   FileTransfers(const FileTransfers&) = delete;
   FileTransfers& operator=(const FileTransfers&) = delete;
 
@@ -63,6 +63,7 @@ class FileTransfers {
   TerminalOutput& output_;
   const SessionLog& log_;
   TransferSettings settings_;
+  StagingFolder staging_;
 };
 
 }  // namespace quibe::terminal

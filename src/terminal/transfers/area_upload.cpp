@@ -56,64 +56,99 @@ bool Listed(const std::vector<ListingEntry>& entries, const std::string& name) {
   return false;
 }
 
+// The area's folder, open while a file is placed in it (the sysop's, found as he named it).
+class AreaFolder {
+ public:
+  AreaFolder(const std::string& path, std::string& error)
+      : fd_(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ == -1) error = Reason(path);
+  }
+  ~AreaFolder() {
+    if (fd_ != -1) close(fd_);
+  }
+  AreaFolder(const AreaFolder&) = delete;
+  AreaFolder& operator=(const AreaFolder&) = delete;
+
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+// The staged file, opened without following a link and checked as a regular file; -1 with
+// error set when it is not a file that can be placed.
+int OpenStaged(int staging, const std::string& name, std::string& error) {
+  const int fd = openat(staging, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd == -1) {
+    error = Reason(name);
+    return -1;
+  }
+  struct stat about = {};
+  if (fstat(fd, &about) != 0 || !S_ISREG(about.st_mode)) {
+    error = name + ": not a regular file";
+    errno = EINVAL;  // nothing a caller of this takes for a name already there
+  } else {
+    return fd;
+  }
+  close(fd);
+  return -1;
+}
+
 // Copies the staged file to a hidden name beside its place (the area's file list passes
 // over names with a leading dot), so the file appears whole under its own name or not at all.
-bool CopyBeside(const std::string& from, const std::string& to, std::string& error) {
-  const int in = open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (in == -1) {
-    error = Reason(from);
-    return false;
-  }
-  const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+bool CopyBeside(int in, int area, const std::string& hidden, std::string& error) {
+  const int out =
+      openat(area, hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (out == -1) {
-    error = Reason(to);
-    close(in);
+    error = Reason(hidden);
     return false;
   }
-  bool ok = true;
+  bool ok = lseek(in, 0, SEEK_SET) == 0;
   char block[CopyBlock];
-  for (;;) {
+  while (ok) {
     const ssize_t got = read(in, block, sizeof block);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       ok = got == 0;
       break;
     }
-    if (!WriteAll(out, std::string_view(block, static_cast<std::size_t>(got)))) {
-      ok = false;
-      break;
-    }
+    ok = WriteAll(out, std::string_view(block, static_cast<std::size_t>(got)));
   }
   if (ok && fsync(out) != 0) ok = false;
-  if (!ok) error = Reason(to);
-  close(in);
+  if (!ok) error = Reason(hidden);
   if (close(out) != 0 && ok) {
     ok = false;
-    error = Reason(to);
+    error = Reason(hidden);
   }
-  if (!ok) unlink(to.c_str());
+  if (!ok) unlinkat(area, hidden.c_str(), 0);
   return ok;
 }
 
-// Puts the staged file in place under its name; link() never replaces a file that is there.
-bool PutInPlace(const std::string& staged, const std::string& place, std::string& error) {
-  if (link(staged.c_str(), place.c_str()) == 0) return true;
-  if (errno == EEXIST) {
-    error = place + ": already there";
-    return false;
+// Puts the staged file in place under its name, taken from the staging folder held open and
+// never from a path; linkat() never replaces a file that is there.
+bool PutInPlace(int staging, const std::string& stagedName, int area, const std::string& name,
+                std::string& error) {
+  const int staged = OpenStaged(staging, stagedName, error);
+  if (staged == -1) return false;
+  bool placed = linkat(staging, stagedName.c_str(), area, name.c_str(), 0) == 0;
+  if (!placed && errno == EEXIST) {
+    error = name + ": already there";
+  } else if (!placed && errno != EXDEV && errno != EPERM && errno != EMLINK) {
+    error = Reason(name);
+  } else if (!placed) {
+    const std::string hidden = ".quibe-upload." + std::to_string(getpid()) + "." + name;
+    if (CopyBeside(staged, area, hidden, error)) {
+      placed = linkat(area, hidden.c_str(), area, name.c_str(), 0) == 0;
+      if (!placed) error = Reason(name);
+      const int kept = errno;
+      unlinkat(area, hidden.c_str(), 0);
+      errno = kept;
+    }
   }
-  if (errno != EXDEV && errno != EPERM && errno != EMLINK) {
-    error = Reason(place);
-    return false;
-  }
-  const std::size_t slash = place.rfind('/');
-  const std::string hidden = place.substr(0, slash + 1) + ".quibe-upload." +
-                             std::to_string(getpid()) + "." + place.substr(slash + 1);
-  if (!CopyBeside(staged, hidden, error)) return false;
-  const bool linked = link(hidden.c_str(), place.c_str()) == 0;
-  if (!linked) error = Reason(place);
-  unlink(hidden.c_str());
-  return linked;
+  const int kept = errno;
+  close(staged);
+  errno = kept;
+  return placed;
 }
 
 }  // namespace
@@ -159,7 +194,7 @@ bool AreaHasName(const UploadTarget& target, const std::string& name) {
          Listed(ReadListing(listing), name);
 }
 
-PlaceResult PlaceUpload(const UploadTarget& target, const std::string& stagedPath,
+PlaceResult PlaceUpload(const UploadTarget& target, int staging, const std::string& stagedName,
                         const std::string& name, std::string_view description, std::string& error,
                         const ListingWait& wait) {
   LockedListing listing(target.listing, wait, error);
@@ -174,8 +209,9 @@ PlaceResult PlaceUpload(const UploadTarget& target, const std::string& stagedPat
     error = target.listing + ": holds as many entries as are read";  // a new line would not be
     return PlaceResult::Failed;
   }
-  const std::string place = target.directory + "/" + name;
-  if (!PutInPlace(stagedPath, place, error)) {
+  const AreaFolder area(target.directory, error);
+  if (area.fd() == -1) return PlaceResult::Failed;
+  if (!PutInPlace(staging, stagedName, area.fd(), name, error)) {
     return errno == EEXIST ? PlaceResult::NameTaken : PlaceResult::Failed;
   }
   // Readers stop at a DOS end-of-file mark: the line goes before it, and what follows the
@@ -191,7 +227,7 @@ PlaceResult PlaceUpload(const UploadTarget& target, const std::string& stagedPat
   if (!shown.empty() && shown.back() != '\n') line.append(lineEnd);
   line += ListingLine(name, description, lineEnd);
   if (!listing.Insert(shownEnd, line, error)) {
-    unlink(place.c_str());
+    unlinkat(area.fd(), name.c_str(), 0);
     return PlaceResult::Failed;
   }
   return PlaceResult::Placed;

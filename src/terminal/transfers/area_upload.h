@@ -15,17 +15,18 @@ struct UploadTarget {
 
 enum class PlaceResult { Placed, NameTaken, Busy, Failed };
 
-// Moves a checked, staged file into the area under name, and appends its line to the
-// listing (ListingLine; before a DOS end-of-file mark when the listing has one), all while
-// the listing is locked (LockedListing: fcntl, the whole file, waiting for another's lock as
-// wait says), so that two nodes uploading at once both land whole and one name is never
-// placed twice. A name the area already has, on disk or in the listing, in any case, is never
-// overwritten (NameTaken). Busy when the lock was held elsewhere past the wait's limit. The
-// file is linked in where it can be, else copied beside its place and linked; when the
+// Moves a checked, staged file (stagedName in the staging folder held open as staging) into
+// the area under name, and appends its line to the listing (ListingLine; before a DOS
+// end-of-file mark when the listing has one), all while the listing is locked (LockedListing:
+// fcntl, the whole file, waiting for another's lock as wait says), so that two nodes uploading
+// at once both land whole and one name is never placed twice. A name the area already has, on
+// disk or in the listing, in any case, is never overwritten (NameTaken). Busy when the lock
+// was held elsewhere past the wait's limit. Only a regular file is placed, never through a
+// link; it is linked in where it can be, else copied beside its place and linked; when the
 // listing line cannot be written whole the listing is put back as it was and the placed file
 // goes again, so a failure leaves nothing. Failed with error set otherwise. What wait's pause
 // throws comes through, with nothing placed.
-PlaceResult PlaceUpload(const UploadTarget& target, const std::string& stagedPath,
+PlaceResult PlaceUpload(const UploadTarget& target, int staging, const std::string& stagedName,
                         const std::string& name, std::string_view description, std::string& error,
                         const ListingWait& wait = {});
 

@@ -11,31 +11,51 @@ namespace quibe::terminal {
 // two nodes never share one and the board's own files are never touched.
 std::string StagingDirectory(const std::string& systemDirectory, int node);
 
-// Makes the staging directory (mode 0700; its parent too) and empties it. False with error
-// set when it cannot be made, or when it or its parent is not a real directory (a symbolic
-// link is refused, so nothing is written through one).
-bool PrepareStaging(const std::string& directory, std::string& error);
-
-// Removes everything in the staging directory, links as links (nothing they point at); it
-// stays itself. Quiet: a directory that is not there is empty.
-void EmptyStaging(const std::string& directory);
-
-// A file rz left in the staging directory.
+// A file rz left in the staging folder.
 struct StagedFile {
   std::string name;
-  std::string path;
   std::uint64_t size = 0;
 };
 
-// The regular files in the staging directory (never following a link), in byte order of
-// their names; anything else there is passed over (and goes when it is emptied).
-std::vector<StagedFile> StagedFiles(const std::string& directory);
-
-// Bytes of all regular files in the staging directory together, and the largest one.
+// Bytes of all regular files in the staging folder together, and the largest one.
 struct StagedSize {
   std::uint64_t total = 0;
   std::uint64_t largest = 0;
 };
-StagedSize MeasureStaging(const std::string& directory);
+
+// The node's staging folder, held open for the session. Once open, it is never found by its
+// path again: rz starts in it, it is watched, emptied and read, and its files leave it, all
+// through its descriptor, so that a co-user who can write the system directory and renames,
+// replaces or links a level of the path meanwhile changes nothing that is done. What is in
+// it goes when it is closed.
+class StagingFolder {
+ public:
+  StagingFolder() = default;
+  ~StagingFolder();
+  StagingFolder(const StagingFolder&) = delete;
+  StagingFolder& operator=(const StagingFolder&) = delete;
+
+  // Opens the folder at path (the system directory's QUIBE.UPL/NODE<n>) and empties it.
+  // Both levels below the system directory must be real folders (never a link) of this
+  // process's own user, mode 0700: one of another mode is set to it, one of another user's or
+  // a link refuses the whole (false, error set); at the node's level alone, inside a folder
+  // checked as quibe's own, a link or a file in its place is taken away and the folder made.
+  // With make, missing levels are made (0700); without, a missing one is false with error
+  // empty: nothing to open.
+  bool Open(const std::string& path, bool make, std::string& error);
+  bool IsOpen() const { return fd_ != -1; }
+  int Descriptor() const { return fd_; }
+
+  // Removes everything in it, folders whole, links as links (nothing they point at).
+  void Empty() const;
+  // The regular files in it (never following a link), in byte order of their names; anything
+  // else there is passed over (and goes when it is emptied).
+  std::vector<StagedFile> Files() const;
+  StagedSize Measure() const;
+
+ private:
+  void Close();
+  int fd_ = -1;
+};
 
 }  // namespace quibe::terminal

@@ -7,7 +7,6 @@
 #include <limits>
 
 #include "terminal/transfers/private_file_name.h"
-#include "terminal/transfers/upload_staging.h"
 
 namespace quibe::terminal {
 
@@ -41,13 +40,13 @@ void SettleLine(int input, std::chrono::milliseconds quiet, std::chrono::millise
   }
 }
 
-std::uint64_t FreeBytes(const std::string& path) {
+std::uint64_t FreeBytes(int folder) {
   struct statvfs disk = {};
-  if (statvfs(path.c_str(), &disk) != 0) return std::numeric_limits<std::uint64_t>::max();
+  if (fstatvfs(folder, &disk) != 0) return std::numeric_limits<std::uint64_t>::max();
   return static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;
 }
 
-ReceiveResult ReceiveFiles(const std::string& staging, const UploadLimits& limits,
+ReceiveResult ReceiveFiles(const StagingFolder& staging, const UploadLimits& limits,
                            const LineForPrograms& line) {
   ReceiveResult result;
   ProgramRun run;
@@ -55,12 +54,12 @@ ReceiveResult ReceiveFiles(const std::string& staging, const UploadLimits& limit
   // their case as the caller's program sent them.
   run.words = {ReceiveProgram, "--quiet",   "--binary",
                "--restricted", "--protect", "--keep-uppercase"};
-  run.workingDirectory = staging;
+  run.workingDirectoryFd = staging.Descriptor();
   const auto withinLimits = [&] {
-    const StagedSize size = MeasureStaging(staging);
+    const StagedSize size = staging.Measure();
     if (limits.largestFile != 0 && size.largest > limits.largestFile) {
       result.stop = ReceiveResult::Stop::TooLarge;
-    } else if (FreeBytes(staging) < limits.leastFreeSpace) {
+    } else if (FreeBytes(staging.Descriptor()) < limits.leastFreeSpace) {
       result.stop = ReceiveResult::Stop::DiskFull;
     }
     return result.stop == ReceiveResult::Stop::None;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "terminal/line/program_line.h"
+#include "terminal/transfers/upload_staging.h"
 
 namespace quibe::terminal {
 
@@ -40,15 +41,16 @@ struct ReceiveResult {
 void SettleLine(int input, std::chrono::milliseconds quiet = std::chrono::milliseconds(1500),
                 std::chrono::milliseconds most = std::chrono::seconds(6));
 
-// Bytes free for an ordinary user on the disk that holds path; none known: the most there is.
-std::uint64_t FreeBytes(const std::string& path);
+// Bytes free for an ordinary user on the disk that holds the open folder; none known: the most
+// there is.
+std::uint64_t FreeBytes(int folder);
 
-// Receives the caller's files into the staging directory (rz in it, refusing names with
-// paths and never replacing a file). The staging directory is watched as rz writes: a file
+// Receives the caller's files into the staging folder (rz started in it by its descriptor,
+// refusing names with paths and never replacing a file). The folder is watched as rz writes: a file
 // past the largest, or a disk left with less than the least free space, stops rz (the
 // caller's sender is cancelled by it) and says so in the result; what came whole is measured
 // again at the end, for a file that came between two looks.
-ReceiveResult ReceiveFiles(const std::string& staging, const UploadLimits& limits,
+ReceiveResult ReceiveFiles(const StagingFolder& staging, const UploadLimits& limits,
                            const LineForPrograms& line);
 
 }  // namespace quibe::terminal

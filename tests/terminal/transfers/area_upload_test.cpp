@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <memory>
+
 #include "terminal/library/files_listing.h"
 #include "terminal/transfers/upload_names.h"
 #include "terminal/transfers/upload_staging.h"
@@ -77,16 +79,22 @@ class AreaUpload : public ::testing::Test {
   TempDir dir;
   std::string area = dir.path + "/area";
   std::string staging = StagingDirectory(dir.path, 2);
+  StagingFolder folder;
   UploadTarget target{area, area + "/FILES.BBS"};
 
   void SetUp() override {
     mkdir(area.c_str(), 0755);
     std::string error;
-    ASSERT_TRUE(PrepareStaging(staging, error)) << error;
+    ASSERT_TRUE(folder.Open(staging, true, error)) << error;
   }
-  std::string Stage(const std::string& name, const std::string& bytes) const {
+  // The staged file's name, for PlaceUpload with the folder's descriptor.
+  const std::string& Stage(const std::string& name, const std::string& bytes) const {
     WriteBytes(staging + "/" + name, bytes);
-    return staging + "/" + name;
+    return name;
+  }
+  PlaceResult Place(const std::string& name, const std::string& bytes,
+                    const std::string& description, std::string& error) {
+    return PlaceUpload(target, folder.Descriptor(), Stage(name, bytes), name, description, error);
   }
 };
 
@@ -110,9 +118,7 @@ TEST_F(AreaUpload, TheFileMovesInAndItsLineFollowsTheListingsOwnLineEnds) {
     unlink((area + "/NEW.ZIP").c_str());
     if (c.listing != nullptr) WriteBytes(target.listing, c.listing);
     std::string error;
-    EXPECT_EQ(PlaceUpload(target, Stage("NEW.ZIP", "zip bytes"), "NEW.ZIP", "A new file", error),
-              PlaceResult::Placed)
-        << error;
+    EXPECT_EQ(Place("NEW.ZIP", "zip bytes", "A new file", error), PlaceResult::Placed) << error;
     EXPECT_EQ(ReadBytes(area + "/NEW.ZIP"), "zip bytes");
     EXPECT_EQ(ReadBytes(target.listing), c.after);
   }
@@ -175,8 +181,7 @@ TEST_F(AreaUpload, ANameTheAreaHasInAnyCaseIsNeverOverwritten) {
   for (const char* name : {"GAME.ZIP", "game.zip", "offline.zip"}) {
     SCOPED_TRACE(name);
     std::string error;
-    EXPECT_EQ(PlaceUpload(target, Stage(name, "a caller's"), name, "mine", error),
-              PlaceResult::NameTaken);
+    EXPECT_EQ(Place(name, "a caller's", "mine", error), PlaceResult::NameTaken);
   }
   EXPECT_EQ(ReadBytes(area + "/Game.Zip"), "the sysop's own");
   EXPECT_FALSE(FileExists(area + "/offline.zip"));
@@ -187,8 +192,7 @@ TEST_F(AreaUpload, ANameTheAreaHasInAnyCaseIsNeverOverwritten) {
 TEST_F(AreaUpload, AListingThatCannotBeWrittenLeavesNothingInTheArea) {
   symlink("/nonexistent/elsewhere", target.listing.c_str());  // never written through
   std::string error;
-  EXPECT_EQ(PlaceUpload(target, Stage("NEW.ZIP", "bytes"), "NEW.ZIP", "d", error),
-            PlaceResult::Failed);
+  EXPECT_EQ(Place("NEW.ZIP", "bytes", "d", error), PlaceResult::Failed);
   EXPECT_FALSE(FileExists(area + "/NEW.ZIP"));
   EXPECT_FALSE(error.empty());
 }
@@ -199,16 +203,19 @@ TEST_F(AreaUpload, NodesPlacingAtOnceAllLandWhole) {
   constexpr int Nodes = 12;
   const std::string description(300, 'd');  // longer than one small write could be atomic
   std::vector<pid_t> nodes;
+  std::vector<std::unique_ptr<StagingFolder>> folders;
   for (int node = 0; node < Nodes; ++node) {
     const std::string name = "NODE" + std::to_string(node) + ".ZIP";
     const std::string own = StagingDirectory(dir.path, 10 + node);
     std::string error;
-    ASSERT_TRUE(PrepareStaging(own, error)) << error;
+    folders.push_back(std::make_unique<StagingFolder>());
+    ASSERT_TRUE(folders.back()->Open(own, true, error)) << error;
     WriteBytes(own + "/" + name, name);
     const pid_t pid = fork();
     if (pid == 0) {
       std::string problem;
-      const PlaceResult placed = PlaceUpload(target, own + "/" + name, name, description, problem);
+      const PlaceResult placed =
+          PlaceUpload(target, folders.back()->Descriptor(), name, name, description, problem);
       _exit(placed == PlaceResult::Placed ? 0 : 1);
     }
     nodes.push_back(pid);
@@ -228,31 +235,6 @@ TEST_F(AreaUpload, NodesPlacingAtOnceAllLandWhole) {
     EXPECT_EQ(ReadBytes(area + "/" + entry.text), entry.text);
   }
   EXPECT_EQ(names.size(), static_cast<std::size_t>(Nodes));
-}
-
-TEST_F(AreaUpload, StagingIsTheNodesOwnAndEmptiesWithoutFollowingLinks) {
-  EXPECT_EQ(staging, dir.path + "/QUIBE.UPL/NODE2");
-  WriteBytes(dir.path + "/keep.txt", "outside");
-  Stage("A.ZIP", "12345");
-  Stage("B.ZIP", "1");
-  symlink((dir.path + "/keep.txt").c_str(), (staging + "/LINK.ZIP").c_str());
-  mkdir((staging + "/sub").c_str(), 0700);
-  const std::vector<StagedFile> files = StagedFiles(staging);
-  ASSERT_EQ(files.size(), 2u);  // the link and the folder are no uploads
-  EXPECT_EQ(files[0].name, "A.ZIP");
-  EXPECT_EQ(files[0].size, 5u);
-  EXPECT_EQ(MeasureStaging(staging).total, 6u);
-  EXPECT_EQ(MeasureStaging(staging).largest, 5u);
-  EmptyStaging(staging);
-  EXPECT_TRUE(StagedFiles(staging).empty());
-  EXPECT_FALSE(FileExists(staging + "/sub"));
-  EXPECT_EQ(ReadBytes(dir.path + "/keep.txt"), "outside");
-
-  // A staging directory that is a link is refused.
-  const std::string linked = StagingDirectory(dir.path, 3);
-  symlink(area.c_str(), linked.c_str());
-  std::string error;
-  EXPECT_FALSE(PrepareStaging(linked, error));
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ class ListingLock : public ::testing::Test {
   TempDir dir;
   std::string area = dir.path + "/area";
   std::string staging = StagingDirectory(dir.path, 1);
+  StagingFolder folder;
   UploadTarget target{area, area + "/FILES.BBS"};
   const std::string listing = "OLD.ZIP      old\r\n";
 
@@ -93,7 +94,7 @@ class ListingLock : public ::testing::Test {
   void SetUp() override {
     mkdir(area.c_str(), 0755);
     std::string error;
-    ASSERT_TRUE(PrepareStaging(staging, error)) << error;
+    ASSERT_TRUE(folder.Open(staging, true, error)) << error;
     WriteBytes(target.listing, listing);
     WriteBytes(staging + "/NEW.ZIP", "zip bytes");
   }
@@ -108,7 +109,8 @@ class ListingLock : public ::testing::Test {
     return wait;
   }
   PlaceResult Place(const ListingWait& wait, std::string& error) {
-    return PlaceUpload(target, staging + "/NEW.ZIP", "NEW.ZIP", "A new file", error, wait);
+    return PlaceUpload(target, folder.Descriptor(), "NEW.ZIP", "NEW.ZIP", "A new file", error,
+                       wait);
   }
   void ExpectNothingKept() {
     EXPECT_FALSE(FileExists(area + "/NEW.ZIP"));
