@@ -21,6 +21,7 @@ namespace {
 
 constexpr std::size_t NameColumns = 12;  // DOS names line up their descriptions after 8.3
 constexpr std::size_t CopyBlock = 65536;
+constexpr mode_t UploadMode = 0644;  // less the umask: never setuid, setgid or other-write
 
 std::string Reason(const std::string& what) { return what + ": " + std::strerror(errno); }
 
@@ -75,18 +76,25 @@ class AreaFolder {
   int fd_ = -1;
 };
 
-// The staged file, opened without following a link and checked as a regular file; -1 with
-// error set when it is not a file that can be placed.
+// The staged file, opened without following a link and checked as a regular file, given the
+// board's mode and the time now before anyone else can see it: rz gives a file the mode and
+// date the caller's sender sent (setuid, world-writable, 2099), and none of that is his to
+// choose. -1 with error set when it is not a file that can be placed.
 int OpenStaged(int staging, const std::string& name, std::string& error) {
   const int fd = openat(staging, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd == -1) {
     error = Reason(name);
     return -1;
   }
+  const mode_t mask = umask(0);  // read by setting it: there is no other way, and no thread
+  umask(mask);
   struct stat about = {};
+  const struct timespec now[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
   if (fstat(fd, &about) != 0 || !S_ISREG(about.st_mode)) {
     error = name + ": not a regular file";
     errno = EINVAL;  // nothing a caller of this takes for a name already there
+  } else if (fchmod(fd, UploadMode & ~mask) != 0 || futimens(fd, now) != 0) {
+    error = Reason(name + ": mode and date");
   } else {
     return fd;
   }
@@ -97,8 +105,8 @@ int OpenStaged(int staging, const std::string& name, std::string& error) {
 // Copies the staged file to a hidden name beside its place (the area's file list passes
 // over names with a leading dot), so the file appears whole under its own name or not at all.
 bool CopyBeside(int in, int area, const std::string& hidden, std::string& error) {
-  const int out =
-      openat(area, hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  const int out = openat(area, hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                         UploadMode);
   if (out == -1) {
     error = Reason(hidden);
     return false;

@@ -22,9 +22,10 @@ enum class PlaceResult { Placed, NameTaken, Busy, Failed };
 // at once both land whole and one name is never placed twice. A name the area already has, on
 // disk or in the listing, in any case, is never overwritten (NameTaken). Busy when the lock
 // was held elsewhere past the wait's limit. Only a regular file is placed, never through a
-// link; it is linked in where it can be, else copied beside its place and linked; when the
-// listing line cannot be written whole the listing is put back as it was and the placed file
-// goes again, so a failure leaves nothing. Failed with error set otherwise. What wait's pause
+// link, and it is given mode 0644 less the umask and the time now first, whatever rz gave it;
+// it is linked in where it can be, else copied beside its place and linked; when the listing
+// line cannot be written whole the listing is put back as it was and the placed file goes
+// again, so a failure leaves nothing. Failed with error set otherwise. What wait's pause
 // throws comes through, with nothing placed.
 PlaceResult PlaceUpload(const UploadTarget& target, int staging, const std::string& stagedName,
                         const std::string& name, std::string_view description, std::string& error,

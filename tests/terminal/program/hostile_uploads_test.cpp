@@ -52,6 +52,14 @@ mode_t ModeOf(const std::string& path) {
   return lstat(path.c_str(), &about) == 0 ? about.st_mode : 0;
 }
 
+std::string UtcDate(std::time_t time) {
+  std::tm utc{};
+  gmtime_r(&time, &utc);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &utc);
+  return text;
+}
+
 class HostileUploads : public ::testing::Test {
  protected:
   TempDir dir;  // the system directory
@@ -126,6 +134,40 @@ class HostileUploads : public ::testing::Test {
     EXPECT_EQ(s.WaitForExit(10s), 0);
   }
 };
+
+TEST_F(HostileUploads, TheCallersFileGetsTheBoardsModeAndTheTimeItCame) {
+  // lrzsz's sz sends the file's own mode and date; rz would give them to the file it makes.
+  const std::string sent = callerFiles + "/SETUID.BIN";
+  WriteBytes(sent, "#!/bin/sh\necho a caller's program\n");
+  ASSERT_EQ(chmod(sent.c_str(), 06777), 0);
+  const struct timespec future[2] = {{4070908800, 0}, {4070908800, 0}};  // 2099-01-01
+  ASSERT_EQ(utimensat(AT_FDCWD, sent.c_str(), future, 0), 0);
+  const mode_t mask = umask(0);
+  umask(mask);
+
+  const std::time_t before = std::time(nullptr);
+  auto session = Start();
+  StartUpload(*session);
+  Upload(*session, "SETUID.BIN", "Sets its own user");
+  const std::time_t after = std::time(nullptr);
+
+  struct stat placed = {};
+  ASSERT_EQ(lstat((uploads + "/SETUID.BIN").c_str(), &placed), 0);
+  EXPECT_TRUE(S_ISREG(placed.st_mode));
+  EXPECT_EQ(placed.st_mode & 07777, 0644 & ~mask) << std::oct << placed.st_mode;
+  EXPECT_EQ(placed.st_mode & (S_ISUID | S_ISGID | S_IWOTH), 0u);
+  EXPECT_GE(placed.st_mtime, before);
+  EXPECT_LE(placed.st_mtime, after);
+  EXPECT_EQ(ReadBytes(uploads + "/FILES.BBS"), "SETUID.BIN   Sets its own user\r\n");
+
+  // The area's list shows it with the date it came.
+  session->Send("\r");
+  ASSERT_TRUE(session->WaitForText(24, "(Space)")) << session->Screen();
+  session->Send("\x1b[B\r");
+  ASSERT_TRUE(WaitForScreen(*session, "SETUID.BIN")) << session->Screen();
+  EXPECT_TRUE(Contains(session->Screen(), UtcDate(placed.st_mtime))) << session->Screen();
+  EXPECT_FALSE(Contains(session->Screen(), "2099")) << session->Screen();
+}
 
 class CoUserStaging : public HostileUploads {
  protected:

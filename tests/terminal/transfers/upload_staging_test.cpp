@@ -130,13 +130,30 @@ TEST_F(Staging, ALevelThatIsALinkOrAFileIsRefusedAboveTheNodeAndReplacedAtIt) {
   }
 }
 
-TEST_F(Staging, OnlyARegularFileIsPlaced) {
+TEST_F(Staging, OnlyARegularFileIsPlacedAndWithTheBoardsModeAndTheTimeNow) {
   const std::string area = dir.path + "/area";
   mkdir(area.c_str(), 0755);
   const UploadTarget target{area, area + "/FILES.BBS"};
   std::string error;
   ASSERT_TRUE(folder.Open(path, true, error)) << error;
+  const mode_t mask = umask(0);
+  umask(mask);
   WriteBytes(dir.path + "/secret", "not the caller's");
+
+  WriteBytes(path + "/SETUID.BIN", "a caller's program");
+  ASSERT_EQ(chmod((path + "/SETUID.BIN").c_str(), 06777), 0);
+  const struct timespec future[2] = {{4070908800, 0}, {4070908800, 0}};  // 2099-01-01
+  ASSERT_EQ(utimensat(AT_FDCWD, (path + "/SETUID.BIN").c_str(), future, 0), 0);
+  const std::time_t before = std::time(nullptr);
+  ASSERT_EQ(PlaceUpload(target, folder.Descriptor(), "SETUID.BIN", "SETUID.BIN", "d", error),
+            PlaceResult::Placed)
+      << error;
+  struct stat placed = {};
+  ASSERT_EQ(stat((area + "/SETUID.BIN").c_str(), &placed), 0);
+  EXPECT_EQ(placed.st_mode & 07777, 0644 & ~mask) << std::oct << placed.st_mode;
+  EXPECT_GE(placed.st_mtime, before);
+  EXPECT_LE(placed.st_mtime, std::time(nullptr));
+
   // A link, a folder or a FIFO in the staging folder is no file to place (and nothing waits
   // for a FIFO's writer).
   ASSERT_EQ(symlink((dir.path + "/secret").c_str(), (path + "/LINK.TXT").c_str()), 0);
@@ -148,7 +165,7 @@ TEST_F(Staging, OnlyARegularFileIsPlaced) {
               PlaceResult::Failed);
     EXPECT_FALSE(FileExists(area + "/" + name));
   }
-  EXPECT_FALSE(FileExists(target.listing) && !ReadBytes(target.listing).empty());
+  EXPECT_EQ(ReadBytes(target.listing), "SETUID.BIN   d\r\n");
 }
 
 // A co-user (nobody) who can write the system directory, with no sticky bit on it, keeps
