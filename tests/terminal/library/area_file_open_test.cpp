@@ -2,9 +2,17 @@
 // is refused, and the open file is what is read, whatever the name becomes afterwards.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/openat2.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -124,6 +132,42 @@ TEST(AreaFileOpen, AnAreaSetUpThroughALinkKeepsItsLinksInside) {
   EXPECT_EQ(ReadAll(linked->Descriptor()), "plain");
   EXPECT_FALSE(OpenAreaFile(configured, "BYLINKUP.LNK"));
   EXPECT_FALSE(OpenAreaFile(planted.dir.path + "/missing", "PLAIN.ZIP"));
+}
+
+// Where the kernel has no openat2 (or a filter forbids it), no link is followed at all: a
+// child of the test runs with openat2 answering ENOSYS.
+TEST(AreaFileOpen, WithoutOpenat2NoLinkIsFollowed) {
+  PlantedArea planted;
+  planted.Link("PLAIN.ZIP", "NEXT.LNK");
+  planted.Link("../secret", "UP.LNK");
+  ASSERT_EQ(mkfifo((planted.area + "/PIPE.ZIP").c_str(), 0644), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    struct sock_filter rules[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat2, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog program = {sizeof rules / sizeof rules[0], rules};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+      _exit(100);
+    }
+    struct open_how how = {};
+    if (syscall(SYS_openat2, AT_FDCWD, ".", &how, sizeof how) != -1 || errno != ENOSYS) _exit(101);
+    int wrong = 0;
+    const std::optional<OpenedAreaFile> plain = OpenAreaFile(planted.area, "PLAIN.ZIP");
+    if (!plain || ReadAll(plain->Descriptor()) != "plain") wrong |= 1;
+    if (OpenAreaFile(planted.area, "NEXT.LNK")) wrong |= 2;
+    if (OpenAreaFile(planted.area, "UP.LNK")) wrong |= 4;
+    if (OpenAreaFile(planted.area, "PIPE.ZIP")) wrong |= 8;
+    _exit(wrong);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);  // 1: the file, 2: a link inside, 4: out, 8: a FIFO
 }
 
 }  // namespace
