@@ -9,6 +9,7 @@
 
 #include "terminal/line/session_signals.h"
 #include "terminal/line/write_stall.h"
+#include "terminal/wire/color_roles.h"
 #include "terminal/wire/telnet.h"
 
 namespace quibe::terminal {
@@ -25,6 +26,15 @@ constexpr auto PollStep = std::chrono::milliseconds(55);
 // end, counts as gone.
 constexpr auto FinalStallLimit = std::chrono::milliseconds(500);
 
+// The terminal's state as the host's screens need it, after a program that may have changed
+// it: the whole screen to scroll in, ASCII in G0 and G1 with G0 shifted in, insert, origin and
+// new-line modes off, auto-wrap on, the cursor shown, a screen not reversed, cursor and keypad
+// keys in their usual modes, no mouse or paste reports (they would read as keys); the plain
+// pen follows. Each is a sequence of its own, which a terminal that lacks it skips whole.
+constexpr char TerminalStateBack[] =
+    "\x1b[r\x1b(B\x1b)B\x0f\x1b[4l\x1b[20l\x1b[?6l\x1b[?7h\x1b[?25h\x1b[?5l\x1b[?1l\x1b>"
+    "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?2004l";
+
 }  // namespace
 
 TerminalOutput::TerminalOutput(int fd, Charset charset)
@@ -40,14 +50,22 @@ void TerminalOutput::SetCharset(Charset charset) {
 }
 
 void TerminalOutput::ModelTheScreen() {
+  ansi_ = true;
   if (!model_) model_.emplace(charset_);
 }
 
 void TerminalOutput::ScreenChangedElsewhere() {
-  if (!model_) return;
-  painted_.clear();
-  model_->Forget(painted_);
-  Send(painted_);
+  colorInForce_ = 0;  // the program's colours may be in force
+  if (model_) {
+    painted_.clear();
+    model_->Forget(painted_);
+    Send(painted_);
+  }
+  // Through the model, which passes it on as it stands and takes the plain pen from it.
+  if (ansi_ && !gone_) {
+    Append(TerminalStateBack);
+    Append(roles::TerminalDefault);
+  }
 }
 
 void TerminalOutput::RepaintAfterStop() {

@@ -25,7 +25,12 @@ class TerminalOutput {
   // sends only what changes what the caller sees (screen_model.h). Only for an ANSI
   // terminal: the model speaks ANSI.
   void ModelTheScreen();
-  // Something other than this output has written to the caller's screen.
+  // The caller's terminal speaks ANSI (implied by the model).
+  void SpeakAnsi() { ansi_ = true; }
+  // Something other than this output has written to the caller's screen: a program run for
+  // him. On an ANSI terminal, what such a program may have left set that the host's screens
+  // rely on (a scroll region, a line-drawing character set, insert or origin mode, ...) is set
+  // back before anything is drawn again.
   void ScreenChangedElsewhere();
   // The caller's screen was written over by someone else while this process was stopped:
   // with the model, the whole screen is sent again at once (the plain output has nothing to
@@ -63,6 +68,7 @@ class TerminalOutput {
   int fd_;
   Charset charset_;
   bool telnet_ = false;
+  bool ansi_ = false;
   std::string translated_;  // scratch for one call's bytes before telnet doubling
   std::string pending_;
   std::optional<ScreenModel> model_;

@@ -108,6 +108,7 @@ struct CallerLine {
         output(onSocket ? options.socketHandle : STDOUT_FILENO),
         writer(output, options.charset) {
     if (!onSocket) modes.EnterRaw(STDIN_FILENO);  // if a terminal refuses, the run still goes on
+    if (options.ansi) writer.SpeakAnsi();
     if (options.ansi && !options.plainOutput) writer.ModelTheScreen();
     if (options.telnet) {
       writer.SpeakTelnet();

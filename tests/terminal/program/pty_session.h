@@ -52,6 +52,9 @@ class PtySession {
   int CursorRow() const;
   std::string Screen() const;  // every row, for failure messages
   const VtermScreen& Terminal() const { return *screen_; }
+  // Bytes put straight to the emulated terminal as if the program had written them: the test's
+  // own look at the modes the terminal is in, which changes the screen the test sees.
+  void WriteToTerminal(std::string_view bytes) { screen_->Input(bytes); }
   // Every byte the program has written so far, as it came.
   const std::string& Transcript() const { return transcript_; }
 

@@ -23,6 +23,20 @@ extern "C" void PassAnswer(const char* bytes, std::size_t length, void* user) {
   if (answer) answer(std::string_view(bytes, length));
 }
 
+extern "C" int TakeProperty(VTermProp property, VTermValue* value, void* user) {
+  auto& modes = *static_cast<VtermScreen::Modes*>(user);
+  if (property == VTERM_PROP_CURSORVISIBLE) modes.cursorVisible = value->boolean != 0;
+  if (property == VTERM_PROP_REVERSE) modes.screenReversed = value->boolean != 0;
+  if (property == VTERM_PROP_MOUSE) modes.reportsMouse = value->number != VTERM_PROP_MOUSE_NONE;
+  return 1;
+}
+
+VTermScreenCallbacks PropertiesOnly() {
+  VTermScreenCallbacks callbacks = {};
+  callbacks.settermprop = TakeProperty;
+  return callbacks;
+}
+
 }  // namespace
 
 VtermScreen::VtermScreen(bool utf8) : cp437_(!utf8) {
@@ -31,6 +45,8 @@ VtermScreen::VtermScreen(bool utf8) : cp437_(!utf8) {
   // every byte from 0x80 on as its code page 437 character, so those are given it as such.
   vterm_set_utf8(terminal_, 1);
   screen_ = vterm_obtain_screen(terminal_);
+  static const VTermScreenCallbacks properties = PropertiesOnly();
+  vterm_screen_set_callbacks(screen_, &properties, &modes_);
   vterm_screen_reset(screen_, 1);
   vterm_output_set_callback(terminal_, PassAnswer, &answer_);
 }

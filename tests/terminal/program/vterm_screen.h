@@ -40,6 +40,14 @@ class VtermScreen {
   int CursorColumn() const;
   int CursorRow() const;
   std::string Screen() const;  // every row, for failure messages
+  // Modes the terminal reports to its user: the cursor shown, the whole screen in reverse
+  // video, mouse events reported.
+  struct Modes {
+    bool cursorVisible = true;
+    bool screenReversed = false;
+    bool reportsMouse = false;
+  };
+  const Modes& ReportedModes() const { return modes_; }
 
   static constexpr int Rows = 24;
   static constexpr int Columns = 80;
@@ -49,6 +57,7 @@ class VtermScreen {
   VTermScreen* screen_ = nullptr;
   bool cp437_;
   std::function<void(std::string_view)> answer_;
+  Modes modes_;
 };
 
 }  // namespace quibe::testing
