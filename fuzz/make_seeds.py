@@ -339,6 +339,36 @@ write("listing", "files_bbs", listing_seed("*.zip", (
     "QUAKE.ZIP Quake\r\n    + test version\r\n\xc4\xc4\xc4 rule\r\nLONELY.TXT\r\n\x1a").encode("latin-1")))
 write("listing", "no_line_ends", listing_seed("d??m", b"A.ZIP " + b"x" * 3000 + b"\0\0\tB"))
 
+# --- upload_name: a name, a description, then the listing its line is added to.
+def upload_name_seed(name, description, listing):
+    return Seed().text(name).text(description).raw(listing)
+
+
+write("upload_name", "dos_listing", upload_name_seed("NEW.ZIP", "A new file", (
+    "---- Uploads ----\r\nOLD.ZIP      old\r\n             | more\r\n\x1a").encode("latin-1")))
+write("upload_name", "lf_unended", upload_name_seed(
+    "caf\x82.txt", "", "ONE.TXT one\nTWO.TXT".encode("latin-1")))
+write("upload_name", "hostile_description", upload_name_seed(
+    "A" * 64, "two\r\nFAKE.EXE  lines\x1a" + "x" * 1000, b"   no file yet\r\n=== header"))
+write("upload_name", "empty_listing", upload_name_seed("readme-2.txt", "  words  ", b""))
+
+
+# --- placing: from the back whether a file-size limit holds and how far past the listing's
+# size, then the name, a name already on disk, a description, the upload's bytes, and the
+# listing.
+def placing_seed(name, on_disk, description, content, listing, limited=0, headroom=0):
+    seed = Seed().number(limited, 1).number(headroom, 1)
+    return seed.text(name).text(on_disk).text(description).text(content).raw(listing)
+
+
+PLACING_LISTING = "OLD.ZIP      old\r\n---- header\r\nSECOND.TXT   two\r\n".encode("latin-1")
+write("placing", "placed", placing_seed("NEW.ZIP", "Game.Zip", "Uploaded", "zip", PLACING_LISTING))
+write("placing", "limited", placing_seed(
+    "NEW.ZIP", "", "Cut off", "zip", PLACING_LISTING + b"\x1aSAUCE00", limited=1, headroom=5))
+write("placing", "taken_on_disk", placing_seed("game.zip", "GAME.ZIP", "mine", "x", PLACING_LISTING))
+write("placing", "taken_in_listing", placing_seed("old.zip", "", "mine", "x", PLACING_LISTING))
+write("placing", "no_listing_end", placing_seed("new.txt", "", "", "", b"OLD.ZIP old"))
+
 # --- bbs_import: a byte choosing the reader (0 config.hjson, 1 file.ini, 2 Mystic's two
 # record files cut in half, 3 an access requirement), then the file.
 SAMPLES = os.path.join(HERE, "..", "tests", "board", "samples")

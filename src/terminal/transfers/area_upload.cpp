@@ -191,6 +191,23 @@ std::string ListingLine(std::string_view name, std::string_view description,
   return line;
 }
 
+ListingAddition NewListingLine(std::string_view listing, std::string_view name,
+                               std::string_view description) {
+  // Readers stop at a DOS end-of-file mark: the line goes before it, and what follows the
+  // mark stays after it.
+  ListingAddition addition;
+  addition.at = std::min(listing.find('\x1a'), listing.size());
+  const std::string_view shown = listing.substr(0, addition.at);
+  // The listing's own line end (CR LF, as DOS wrote them, unless it has only LF ones); a
+  // last line without one is ended first.
+  const bool crlf =
+      shown.find("\r\n") != std::string_view::npos || shown.find('\n') == std::string_view::npos;
+  const std::string_view lineEnd = crlf ? "\r\n" : "\n";
+  if (!shown.empty() && shown.back() != '\n') addition.text.append(lineEnd);
+  addition.text += ListingLine(name, description, lineEnd);
+  return addition;
+}
+
 bool AreaHasName(const UploadTarget& target, const std::string& name) {
   std::string listing;
   const int fd = open(target.listing.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -222,19 +239,8 @@ PlaceResult PlaceUpload(const UploadTarget& target, int staging, const std::stri
   if (!PutInPlace(staging, stagedName, area.fd(), name, error)) {
     return errno == EEXIST ? PlaceResult::NameTaken : PlaceResult::Failed;
   }
-  // Readers stop at a DOS end-of-file mark: the line goes before it, and what follows the
-  // mark stays after it.
-  const std::size_t shownEnd = std::min(bytes.find('\x1a'), bytes.size());
-  const std::string_view shown(bytes.data(), shownEnd);
-  // The listing's own line end (CR LF, as DOS wrote them, unless it has only LF ones); a
-  // last line without one is ended first.
-  const bool crlf =
-      shown.find("\r\n") != std::string_view::npos || shown.find('\n') == std::string_view::npos;
-  const std::string_view lineEnd = crlf ? "\r\n" : "\n";
-  std::string line;
-  if (!shown.empty() && shown.back() != '\n') line.append(lineEnd);
-  line += ListingLine(name, description, lineEnd);
-  if (!listing.Insert(shownEnd, line, error)) {
+  const ListingAddition line = NewListingLine(bytes, name, description);
+  if (!listing.Insert(line.at, line.text, error)) {
     unlinkat(area.fd(), name.c_str(), 0);
     return PlaceResult::Failed;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,19 +14,30 @@ struct UploadTarget {
   std::string listing;  // FILES.BBS in the directory, unless the board names another
 };
 
+// Where a new file's line goes in a listing's bytes, and what goes there.
+struct ListingAddition {
+  std::size_t at = 0;  // before a DOS end-of-file mark (readers stop there), else the end
+  std::string text;    // a line end first when the last line has none, then ListingLine
+};
+
+// The line for a new file in a listing, in the listing's own line ends (CR LF, as DOS wrote
+// them, unless it has only LF ones).
+ListingAddition NewListingLine(std::string_view listing, std::string_view name,
+                               std::string_view description);
+
 enum class PlaceResult { Placed, NameTaken, Busy, Failed };
 
 // Moves a checked, staged file (stagedName in the staging folder held open as staging) into
-// the area under name, and appends its line to the listing (ListingLine; before a DOS
-// end-of-file mark when the listing has one), all while the listing is locked (LockedListing:
-// fcntl, the whole file, waiting for another's lock as wait says), so that two nodes uploading
-// at once both land whole and one name is never placed twice. A name the area already has, on
-// disk or in the listing, in any case, is never overwritten (NameTaken). Busy when the lock
-// was held elsewhere past the wait's limit. Only a regular file is placed, never through a
-// link, and it is given mode 0644 less the umask and the time now first, whatever rz gave it;
-// it is linked in where it can be, else copied beside its place and linked; when the listing
-// line cannot be written whole the listing is put back as it was and the placed file goes
-// again, so a failure leaves nothing. Failed with error set otherwise. What wait's pause
+// the area under name, and adds its line to the listing (NewListingLine), all while the
+// listing is locked (LockedListing: fcntl, the whole file, waiting for another's lock as wait
+// says), so that two nodes uploading at once both land whole and one name is never placed
+// twice. A name the area already has, on disk or in the listing, in any case, is never
+// overwritten (NameTaken). Busy when the lock was held elsewhere past the wait's limit. Only a
+// regular file is placed, never through a link, and it is given mode 0644 less the umask and
+// the time now first, whatever rz gave it; it is linked in where it can be, else copied beside
+// its place and linked; when the listing line cannot be written whole the listing is put back
+// as it was and the placed file goes again, so a failure leaves nothing. Failed with error set
+// otherwise. What wait's pause
 // throws comes through, with nothing placed.
 PlaceResult PlaceUpload(const UploadTarget& target, int staging, const std::string& stagedName,
                         const std::string& name, std::string_view description, std::string& error,
