@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/caller_gone.h"
+#include "terminal/files/node_claim.h"
 #include "terminal/files/result_file.h"
 #include "terminal/line/caller_address.h"
 #include "terminal/line/caller_input.h"
@@ -167,14 +169,50 @@ Ending RunModule(ModuleEntry module, TerminalHost& host, const HostOptions& opti
   return ending;
 }
 
-// One session with the caller: the connection and its modes, the module's run, and the end.
-int RunSession(const HostOptions& options, const SessionLog& log, SessionEnd& end,
-               ModuleEntry module) {
+// The session's node, held until the process ends, taken before anything of the node's is
+// touched (its activity file, its upload staging); the end that refuses the session when
+// it cannot be had.
+std::optional<Ending> TakeNode(HostOptions& options, NodeClaim& claim) {
+  std::string error;
+  const std::string& board = options.systemDirectory;
+  const NodeClaim::Result result = options.autoNode
+                                       ? claim.TakeFirstFree(board, options.nodeCount, error)
+                                       : claim.Take(board, options.node, error);
+  const std::string node = std::to_string(options.node);
+  Ending ending;
+  switch (result) {
+    case NodeClaim::Result::Taken:
+      options.node = static_cast<std::int16_t>(claim.Node());
+      return std::nullopt;
+    case NodeClaim::Result::InUse:
+      ending = StartFailure(RunEnd::NodeInUse, NodeFilePath(board),
+                            "node " + node + " is in use by another session");
+      ending.notice =
+          "Node " + node + " is in use by another session: Quibe cannot start on it.\r\n";
+      return ending;
+    case NodeClaim::Result::AllBusy:
+      ending = StartFailure(RunEnd::NodesBusy, NodeFilePath(board),
+                            "all " + std::to_string(options.nodeCount) + " nodes are in use");
+      ending.notice = "All " + std::to_string(options.nodeCount) +
+                      " nodes are busy. Please call again later.\r\n";
+      return ending;
+    case NodeClaim::Result::NoFile:
+      break;
+  }
+  return StartFailure(RunEnd::NoNodeFile, NodeFilePath(board), error);
+}
+
+// One session with the caller: the connection and its modes, the node, the module's run,
+// and the end.
+int RunSession(HostOptions& options, SessionLog& log, SessionEnd& end, ModuleEntry module) {
   CallerLine line(options);
   // The idle time-out in real time (the session clock may run faster, for tests).
   line.writer.LimitStall(std::chrono::milliseconds(
       static_cast<long long>(options.idleSeconds * 1000.0 / ClockRate())));
   end.AttachCaller({&line.writer, &line.modes, line.input, options.ansi, options.idleSeconds});
+  NodeClaim node;
+  if (std::optional<Ending> refused = TakeNode(options, node)) return end.Finish(*refused);
+  log.SetNode(options.node);
   try {
     std::string typed;
     const Charset charset = ChooseCharset(options, line, typed);
@@ -194,8 +232,8 @@ int RunSession(const HostOptions& options, const SessionLog& log, SessionEnd& en
 
 // The result file and the demo board; a failure among them ends the run through the same
 // end as a session.
-int PrepareBoardAndRun(HostOptions& options, const SessionLog& log, DemoBoard& demo,
-                       SessionEnd& end, const char* startedAs, ModuleEntry module) {
+int PrepareBoardAndRun(HostOptions& options, SessionLog& log, DemoBoard& demo, SessionEnd& end,
+                       const char* startedAs, ModuleEntry module) {
   std::string error;
   if (!options.resultPath.empty() && !PrepareResultFile(options.resultPath, error)) {
     return end.Finish(
@@ -231,7 +269,8 @@ int PrepareAndRun(const ParsedCommandLine& parsed, SessionEnd& end, const char* 
   if (ApplyDefaultLog(options) && !SessionLog(options.logPath, options.node).CanWrite(logError)) {
     options.logPath.clear();
   }
-  SessionLog log(options.logPath, options.node);
+  // A node of auto is known once it is taken; 0 until then.
+  SessionLog log(options.logPath, options.autoNode ? 0 : options.node);
   if (!log.CanWrite(logError)) {
     Ending ending =
         StartFailure(RunEnd::BadLog, options.logPath, "--log: cannot write " + logError);

@@ -44,6 +44,9 @@ bool SignalNamesIt(RunEnd reason) {
     case RunEnd::BadDropFile:
     case RunEnd::NoCatalogue:
     case RunEnd::NoDemoBoard:
+    case RunEnd::NoNodeFile:
+    case RunEnd::NodeInUse:
+    case RunEnd::NodesBusy:
       return true;
     default:
       return false;
@@ -88,6 +91,12 @@ const char* RunEndName(RunEnd end) {
       return "result-file";
     case RunEnd::HandedOff:
       return "handoff";
+    case RunEnd::NoNodeFile:
+      return "node-file";
+    case RunEnd::NodeInUse:
+      return "node-in-use";
+    case RunEnd::NodesBusy:
+      return "nodes-busy";
   }
   return "error";
 }
@@ -109,7 +118,12 @@ int RunEndStatus(RunEnd end) {
       return 2;
     case RunEnd::NoCatalogue:
     case RunEnd::NoDemoBoard:
+    case RunEnd::NoNodeFile:
       return 3;
+    case RunEnd::NodeInUse:
+      return 5;
+    case RunEnd::NodesBusy:
+      return 6;
     case RunEnd::ResultNotWritten:
       return 4;
     case RunEnd::HandedOff:
@@ -151,6 +165,7 @@ void SessionEnd::TellTheCaller(const Ending& ending) {
   // The module has cleared the screen on its way out; the notice stays on it.
   if (ending.reason == RunEnd::Idle) output->Text(IdleNotice(caller_.idleSeconds));
   if (ending.reason == RunEnd::Time) output->Text(TimeUpNotice);
+  if (!ending.notice.empty()) output->Text(ending.notice);
   if (caller_.ansi) output->Raw(roles::TerminalDefault);
   output->Flush(true);
 }

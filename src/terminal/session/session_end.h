@@ -27,6 +27,9 @@ enum class RunEnd {
   NoCatalogue,       // "no-catalogue"  3  FGROUPS.PB or FILECFG.PRO could not be opened
   NoDemoBoard,       // "demo-board"    3  the demo board could not be written
   ResultNotWritten,  // "result-file" 4  the result file could not be written whole
+  NoNodeFile,        // "node-file"     3  the node file QUIBE.NOD could not be opened or locked
+  NodeInUse,         // "node-in-use"   5  the node given is held by another session
+  NodesBusy,         // "nodes-busy"    6  every node of 1..Nodes is held
   HandedOff,         // "handoff"      10 a handed-off menu function ended the session
 };
 
@@ -40,6 +43,7 @@ struct Ending {
   std::string file;
   std::string error;
   std::vector<std::string> messages;  // for stderr, each a line of its own
+  std::string notice;                 // for the caller's line, when the session ends unstarted
 };
 
 // The one way out of a run. The pieces of the session are attached as they come up; Finish
@@ -47,7 +51,7 @@ struct Ending {
 //   1. a signal noted by then names the end, unless the run failed in a way of its own;
 //   2. what programs left behind outside their groups ended, so nothing writes to the
 //      caller's line after the host's last bytes (EndProgramsLeftBehind);
-//   3. the caller's screen: the idle or time notice, the terminal's own colours, the output
+//   3. the caller's screen: the idle, time or node notice, the terminal's own colours, the output
 //      flushed;
 //   4. the terminal given back (its modes at the start, the foreground);
 //   5. files the host created that are still there (the activity file) removed;

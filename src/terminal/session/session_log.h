@@ -52,6 +52,8 @@ class SessionLog {
   SessionLog(std::string path, std::int16_t node) : path_(std::move(path)), node_(node) {}
 
   bool Enabled() const { return !path_.empty(); }
+  // The node the session took (--node auto); the lines from here on name it.
+  void SetNode(std::int16_t node) { node_ = node; }
   // Opens the file once to find out early whether it can be written.
   bool CanWrite(std::string& error) const;
 

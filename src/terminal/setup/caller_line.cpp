@@ -15,7 +15,8 @@ StandardInput ReadStandardInput() {
 
 bool IsLocalConsole(const HostOptions& options) {
   const StandardInput& input = options.standardInput;
-  const bool nodeGiven = options.SetBy(HostOption::Node) != OptionLayer::Default;
+  const bool nodeGiven =
+      options.SetBy(HostOption::Node) != OptionLayer::Default && !options.autoNode;
   return input.terminal && !input.socket && options.dropFilePath.empty() &&
          options.socketHandle == -1 && !options.telnet && (options.local || !nodeGiven);
 }

@@ -68,11 +68,25 @@ bool SetModulePath(std::string_view value, HostOptions& options, std::string& pr
 }
 
 bool SetNode(std::string_view value, HostOptions& options, std::string& problem) {
+  if (common::LowerAscii(value) == "auto") {
+    options.autoNode = true;
+    return true;
+  }
   long number = 0;
   if (!ParseNumber(value, 1, 32767, number)) {
-    return Quoted(value, "no node number (1 to 32767)", problem);
+    return Quoted(value, "no node number (1 to 32767) nor auto", problem);
   }
   options.node = static_cast<std::int16_t>(number);
+  options.autoNode = false;
+  return true;
+}
+
+bool SetNodes(std::string_view value, HostOptions& options, std::string& problem) {
+  long number = 0;
+  if (!ParseNumber(value, 1, 32767, number)) {
+    return Quoted(value, "no number of nodes (1 to 32767)", problem);
+  }
+  options.nodeCount = static_cast<int>(number);
   return true;
 }
 
@@ -232,8 +246,12 @@ constexpr HostOptionRow Rows[] = {
      "this program's path when a quibe.INI lies beside it, else the installed samples, "
      "bin/../share/quibe/QUIBE)",
      SetModulePath},
-    {HostOption::Node, "node", 0, "Node", "N", "node number (default: the drop file's, else 1)",
+    {HostOption::Node, "node", 0, "Node", "N|auto",
+     "node number; auto takes the first free node of 1 to --nodes; a node held by another "
+     "session refuses the session (default: the drop file's, else auto)",
      SetNode},
+    {HostOption::Nodes, "nodes", 0, "Nodes", "N",
+     "how many nodes --node auto chooses from (default 32)", SetNodes},
     {HostOption::Level, "level", 0, "", "N",
      "the caller's access level (default: the drop file's, else 0)", SetLevel},
     {HostOption::Flags, "flags", 0, "", "LETTERS",

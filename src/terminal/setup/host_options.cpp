@@ -235,8 +235,10 @@ a Charset in [Host] wins over a drop file's cp437.
 
 Exit status: 0 the module ended the run; 1 hangup, idle time-out, time up or
 signal; 2 usage error, or a bad drop file or host configuration; 3 FGROUPS.PB
-or FILECFG.PRO could not be opened; 4 the result file could not be written at
-the end; 10 a menu function was handed off.
+or FILECFG.PRO could not be opened (or the node file locked); 4 the result file
+could not be written at the end; 5 the node given is held by another session;
+the nodes are all held: 6 (the caller is told); 10 a menu function was handed
+off.
 )";
   return text;
 }

@@ -18,6 +18,7 @@ enum class HostOption : std::uint8_t {
   SystemDir,
   Module,
   Node,
+  Nodes,
   Level,
   Flags,
   NoAnsi,
@@ -64,6 +65,8 @@ struct HostOptions {
   std::string systemDirectory = ".";  // without a final separator
   std::string modulePath;             // empty: the running executable's path
   std::int16_t node = 1;
+  bool autoNode = false;  // the first free node of 1..nodeCount, taken when the session starts
+  int nodeCount = 32;
   std::uint16_t level = 0;
   std::uint32_t accessFlags = 0;
   bool ansi = true;

@@ -17,7 +17,10 @@ void ApplyHostConfig(const HostConfig& config, HostOptions& options) {
 
 void ApplyDropFile(const DropFile& drop, HostOptions& options) {
   constexpr OptionLayer Layer = OptionLayer::DropFile;
-  if (drop.node && TakeOption(options, HostOption::Node, Layer)) options.node = *drop.node;
+  if (drop.node && TakeOption(options, HostOption::Node, Layer)) {
+    options.node = *drop.node;
+    options.autoNode = false;
+  }
   if (TakeOption(options, HostOption::Level, Layer)) options.level = drop.level;
   if (TakeOption(options, HostOption::NoAnsi, Layer)) options.ansi = drop.ansi;
   if (TakeOption(options, HostOption::TimeLeft, Layer)) options.timeLeftMinutes = drop.minutesLeft;
@@ -30,6 +33,10 @@ void ApplyDropFile(const DropFile& drop, HostOptions& options) {
   // The socket carries plain bytes unless --telnet or the configuration says otherwise:
   // a BBS that hands its doors a socket has done the telnet itself.
   if (drop.GivesSocket()) options.socketHandle = static_cast<int>(drop.handle);
+}
+
+void ApplyAutoNode(HostOptions& options) {
+  if (options.SetBy(HostOption::Node) == OptionLayer::Default) options.autoNode = true;
 }
 
 void ApplyLocalMode(HostOptions& options) {

@@ -20,6 +20,9 @@ void ApplyHostConfig(const HostConfig& config, HostOptions& options);
 // (what BBS clients expect) unless the command line or the host configuration set one.
 void ApplyDropFile(const DropFile& drop, HostOptions& options);
 
+// A session that no layer gives a node takes the first free one (--node auto).
+void ApplyAutoNode(HostOptions& options);
+
 // -L: the sysop at the console, of the highest level unless the command line gives one, and
 // named "Sysop" in the log. Flags stay as given: an area may forbid a flag.
 void ApplyLocalMode(HostOptions& options);

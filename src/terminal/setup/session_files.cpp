@@ -138,6 +138,7 @@ bool ApplySessionFiles(HostOptions& options, std::string& error, std::string* fa
             HandOffWithoutResult;
     return false;
   }
+  ApplyAutoNode(options);
   ApplyLocalMode(options);
   options.timeLeftMinutes = CappedMinutesLeft(options);
   return true;

@@ -109,6 +109,8 @@ class ManyNodes : public ::testing::Test {
     ASSERT_FALSE(description.empty());
     ASSERT_TRUE(board::BuildBoardFiles(description, "board.ini", board.path, error)) << error;
     boardFiles = FileNames(board.path);
+    // The node file stays: its bytes' locks are what holds each session's node.
+    boardFiles.insert("QUIBE.NOD");
     for (int number = 1; number <= NodeCount; ++number) {
       Node node;
       node.number = number;

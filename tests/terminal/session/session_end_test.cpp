@@ -116,6 +116,9 @@ TEST(SessionEnd, EachWayOfEndingHasANameAndAStatus) {
       {RunEnd::NoCatalogue, "no-catalogue", 3},
       {RunEnd::NoDemoBoard, "demo-board", 3},
       {RunEnd::ResultNotWritten, "result-file", 4},
+      {RunEnd::NoNodeFile, "node-file", 3},
+      {RunEnd::NodeInUse, "node-in-use", 5},
+      {RunEnd::NodesBusy, "nodes-busy", 6},
       {RunEnd::HandedOff, "handoff", 10},
   };
   // --help's paragraph on exit status names each status a run can end with.

@@ -17,7 +17,8 @@ namespace {
 // Every field of the options that a value can set, as one text to compare.
 std::string Describe(const HostOptions& o) {
   std::string text =
-      o.systemDirectory + "|" + o.modulePath + "|" + std::to_string(o.node) + "|" +
+      o.systemDirectory + "|" + o.modulePath + "|" + std::to_string(o.node) +
+      std::to_string(o.autoNode) + "|" + std::to_string(o.nodeCount) + "|" +
       std::to_string(o.level) + "|" + std::to_string(o.accessFlags) + "|" + std::to_string(o.ansi) +
       std::to_string(static_cast<int>(o.charset)) + std::to_string(o.probeCharset) + "|" +
       std::to_string(o.idleSeconds) + "|" + std::to_string(o.timeLeftMinutes) + "|" +
@@ -38,7 +39,8 @@ struct Sample {
 constexpr Sample Samples[] = {
     {HostOption::SystemDir, "/bbs", "/srv/board"},
     {HostOption::Module, "/bbs/QUIBE", "/opt/q/QUIBE"},
-    {HostOption::Node, "3", "4"},
+    {HostOption::Node, "3", "auto"},
+    {HostOption::Nodes, "8", "100"},
     {HostOption::Level, "10", "20"},
     {HostOption::Flags, "AB", "Z6"},
     {HostOption::Charset, "utf8", "cp437"},
@@ -199,7 +201,7 @@ TEST(HostOptionTable, AWrongValueIsReportedUnderTheLabelOfItsLayer) {
   std::string error;
   HostOptions options;
   EXPECT_FALSE(ApplyHostOption(HostOption::Node, "x", OptionLayer::Config, "Node", options, error));
-  EXPECT_EQ(error, "Node: 'x' is no node number (1 to 32767)");
+  EXPECT_EQ(error, "Node: 'x' is no node number (1 to 32767) nor auto");
   EXPECT_EQ(options.SetBy(HostOption::Node), OptionLayer::Default);
   // A weaker layer than the one that set the option leaves it, unchecked.
   ASSERT_TRUE(
