@@ -27,7 +27,10 @@ bool NodeClaim::Open(const std::string& systemDirectory, std::string& error) {
     file = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   } while (file == -1 && errno == EINTR);
   if (file == -1) {
-    error = path + ": " + std::strerror(errno);
+    const int reason = errno;
+    readOnly_ = (reason == EACCES || reason == EROFS) && access(path.c_str(), F_OK) == -1 &&
+                access(systemDirectory.c_str(), W_OK) == -1;
+    error = path + ": " + std::strerror(reason);
     return false;
   }
   struct stat status = {};
@@ -66,7 +69,7 @@ bool HeldElsewhere(int error) { return error == EAGAIN || error == EACCES; }
 
 NodeClaim::Result NodeClaim::Take(const std::string& systemDirectory, int node,
                                   std::string& error) {
-  if (!Open(systemDirectory, error)) return Result::NoFile;
+  if (!Open(systemDirectory, error)) return readOnly_ ? Result::ReadOnlyBoard : Result::NoFile;
   const int failure = Lock(node);
   if (failure == 0) return Result::Taken;
   if (HeldElsewhere(failure)) return Result::InUse;
@@ -76,7 +79,7 @@ NodeClaim::Result NodeClaim::Take(const std::string& systemDirectory, int node,
 
 NodeClaim::Result NodeClaim::TakeFirstFree(const std::string& systemDirectory, int count,
                                            std::string& error) {
-  if (!Open(systemDirectory, error)) return Result::NoFile;
+  if (!Open(systemDirectory, error)) return readOnly_ ? Result::ReadOnlyBoard : Result::NoFile;
   for (int node = 1; node <= count; ++node) {
     const int failure = Lock(node);
     if (failure == 0) return Result::Taken;

@@ -16,6 +16,9 @@ class NodeClaim {
     InUse,    // the node asked for is held by another session
     AllBusy,  // every node of 1..count is held
     NoFile,   // the node file cannot be opened (error says why)
+    // The system directory cannot be written (a board installed read-only): this session
+    // can write nothing of any node's there, so it goes on holding none.
+    ReadOnlyBoard,
   };
 
   NodeClaim() = default;
@@ -35,6 +38,7 @@ class NodeClaim {
   int Lock(int node);  // 0, or the errno of the failure
 
   int file_ = -1;
+  bool readOnly_ = false;
   int node_ = 0;
 };
 

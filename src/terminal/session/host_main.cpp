@@ -184,6 +184,8 @@ std::optional<Ending> TakeNode(HostOptions& options, NodeClaim& claim) {
     case NodeClaim::Result::Taken:
       options.node = static_cast<std::int16_t>(claim.Node());
       return std::nullopt;
+    case NodeClaim::Result::ReadOnlyBoard:
+      return std::nullopt;  // auto's node stays the first
     case NodeClaim::Result::InUse:
       ending = StartFailure(RunEnd::NodeInUse, NodeFilePath(board),
                             "node " + node + " is in use by another session");

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/host/co_user.h"
 #include "tests/host/temp_dir.h"
 
 namespace quibe::terminal {
@@ -112,6 +113,32 @@ TEST(NodeClaim, ALinkOrFifoInThePlaceOfTheNodeFileIsRefused) {
   NodeClaim fifo;
   EXPECT_EQ(fifo.TakeFirstFree(board.path, 4, error), Result::NoFile);
   EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+}
+
+TEST(NodeClaim, ABoardThatCannotBeWrittenHoldsNoNode) {
+  // A board installed read-only, as the other user of the machine finds it.
+  TempDir board;
+  ASSERT_EQ(chmod(board.path.c_str(), 0755), 0);
+  const auto claimBoth = [&] {
+    std::string error;
+    NodeClaim first;
+    NodeClaim second;
+    return first.TakeFirstFree(board.path, 4, error) == Result::ReadOnlyBoard &&
+                   second.Take(board.path, 2, error) == Result::ReadOnlyBoard
+               ? 0
+               : 1;
+  };
+  if (testing::CanActAsCoUser()) {
+    EXPECT_EQ(testing::AsCoUser(claimBoth), 0);
+  } else {
+    ASSERT_EQ(chmod(board.path.c_str(), 0555), 0);
+    EXPECT_EQ(claimBoth(), 0);
+    chmod(board.path.c_str(), 0755);
+  }
+  // Its owner holds nodes as on any board.
+  std::string error;
+  NodeClaim owner;
+  EXPECT_EQ(owner.Take(board.path, 2, error), Result::Taken);
 }
 
 }  // namespace
