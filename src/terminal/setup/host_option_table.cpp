@@ -258,8 +258,8 @@ constexpr HostOptionRow Rows[] = {
      "the caller's access flags, A to Z and 1 to 6 (default none)", SetFlags},
     {HostOption::NoAnsi, "no-ansi", 0, "", "", "the caller's terminal has no ANSI", SetNoAnsi},
     {HostOption::Charset, "charset", 0, "Charset", "cp437|utf8|auto",
-     "the terminal's character set; auto asks the terminal (default: cp437 with a drop file, else "
-     "utf8 when the locale names UTF-8, else cp437)",
+     "the terminal's character set; auto asks the terminal (default: cp437 with a drop file, auto "
+     "on a socket without one, else utf8 when the locale names UTF-8, else cp437)",
      SetCharset},
     {HostOption::IdleTimeout, "idle-timeout", 0, "IdleTimeout", "SECONDS",
      "end the session after that long without a key; 0 never (default 300)", SetIdleTimeout},

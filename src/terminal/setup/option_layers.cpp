@@ -35,6 +35,14 @@ void ApplyDropFile(const DropFile& drop, HostOptions& options) {
   if (drop.GivesSocket()) options.socketHandle = static_cast<int>(drop.handle);
 }
 
+void ApplySocketCharset(HostOptions& options) {
+  if (options.standardInput.socket && options.dropFilePath.empty() &&
+      options.SetBy(HostOption::Charset) == OptionLayer::Default) {
+    options.probeCharset = true;
+    options.charset = Charset::Cp437;
+  }
+}
+
 void ApplyAutoNode(HostOptions& options) {
   if (options.SetBy(HostOption::Node) == OptionLayer::Default) options.autoNode = true;
 }

@@ -20,6 +20,11 @@ void ApplyHostConfig(const HostConfig& config, HostOptions& options);
 // (what BBS clients expect) unless the command line or the host configuration set one.
 void ApplyDropFile(const DropFile& drop, HostOptions& options);
 
+// A caller on a socket of a listener, with no drop file: the server's locale says nothing of
+// his terminal, so it is asked (--charset auto), CP437, what BBS terminals speak, when it
+// does not answer; unless the command line or the configuration names a character set.
+void ApplySocketCharset(HostOptions& options);
+
 // A session that no layer gives a node takes the first free one (--node auto).
 void ApplyAutoNode(HostOptions& options);
 

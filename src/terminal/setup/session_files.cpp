@@ -139,6 +139,7 @@ bool ApplySessionFiles(HostOptions& options, std::string& error, std::string* fa
     return false;
   }
   ApplyAutoNode(options);
+  ApplySocketCharset(options);
   ApplyLocalMode(options);
   options.timeLeftMinutes = CappedMinutesLeft(options);
   return true;

@@ -30,7 +30,7 @@ TEST(CallersLine, ARemoteCallerDownloadsAndUploadsOverZmodemAndSeesNoPath) {
   const Case cases[] = {
       {"a listener's telnet socket on stdin, no drop file, no node",
        [&] {
-         SocketSession::Launch launch{board.Words({"--telnet", "--charset", "cp437", "--", "-a"}),
+         SocketSession::Launch launch{board.Words({"--telnet", "--", "-a"}),
                                       board.dir.path + "/stderr", true};
          return std::make_unique<TelnetCaller>(launch);
        }},

@@ -131,7 +131,7 @@ TEST(NodesForCallers, CallersAtOnceOnThePortEachHaveANodeAndTheirFilesWhole) {
   CallerBoard board;
   ASSERT_EQ(board.failure, "");
   const int count = CallerCount();
-  ActivatedListener listener({board.Words({"--telnet", "--charset", "cp437", "--", "-a"}),
+  ActivatedListener listener({board.Words({"--telnet", "--", "-a"}),
                               {},
                               board.dir.path + "/stderr"});
   ASSERT_TRUE(listener.Running());

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "terminal/line/charset_probe.h"
 #include "tests/terminal/program/activated_listener.h"
 #include "tests/terminal/program/caller_board.h"
 
@@ -23,9 +24,8 @@ bool Contains(const std::string& text, std::string_view part) {
 TEST(SocketActivation, ACallerOnThePortDownloadsAndUploadsAndTheLogNamesWhereFrom) {
   CallerBoard board;
   ASSERT_EQ(board.failure, "");
-  ActivatedListener listener({board.Words({"--telnet", "--charset", "cp437", "--", "-a"}),
-                              {},
-                              board.dir.path + "/stderr"});
+  ActivatedListener listener(
+      {board.Words({"--telnet", "--", "-a"}), {}, board.dir.path + "/stderr"});
   ASSERT_TRUE(listener.Running());
   const int connection = listener.Connect();
   ASSERT_NE(connection, -1);
@@ -59,7 +59,7 @@ TEST(SocketActivation, ACallerOnThePortDownloadsAndUploadsAndTheLogNamesWhereFro
 TEST(SocketActivation, TheAddressSystemdPassesIsTheOneLogged) {
   CallerBoard board;
   ASSERT_EQ(board.failure, "");
-  ActivatedListener listener({board.Words({"--telnet", "--charset", "cp437", "--", "-a"}),
+  ActivatedListener listener({board.Words({"--telnet", "--", "-a"}),
                               {"REMOTE_ADDR=2001:db8::7", "REMOTE_PORT=50412"},
                               board.dir.path + "/stderr"});
   ASSERT_TRUE(listener.Running());
@@ -70,6 +70,23 @@ TEST(SocketActivation, TheAddressSystemdPassesIsTheOneLogged) {
   const std::string log = board.Log();
   EXPECT_TRUE(Contains(log, "\"event\":\"start\",\"address\":\"2001:db8::7\",\"port\":50412}"))
       << log;
+}
+
+TEST(SocketActivation, ACallersCharsetIsAskedOfHisTerminalNotTakenFromTheServersLocale) {
+  CallerBoard board;
+  ASSERT_EQ(board.failure, "");
+  // The server's locale names UTF-8; the caller's terminal is a BBS one, of code page 437.
+  ActivatedListener listener(
+      {board.Words({"--telnet", "--", "-a"}), {"LANG=C.UTF-8"}, board.dir.path + "/stderr"});
+  ASSERT_TRUE(listener.Running());
+  TelnetCaller caller(listener.Connect());
+  ASSERT_TRUE(caller.WaitForScreen("(Space)")) << caller.Screen();
+  EXPECT_TRUE(Contains(caller.Transcript(), terminal::CharsetProbeRequest()));
+  // The frame's lines are code page 437's, not UTF-8's bytes read as three characters each.
+  EXPECT_TRUE(Contains(caller.Screen(), "\u2500\u2500\u2500")) << caller.Screen();
+  EXPECT_FALSE(Contains(caller.Screen(), "\u0393\u00f6")) << caller.Screen();
+  caller.Send("\x1b");
+  EXPECT_TRUE(caller.session.WaitForClose(10s)) << caller.Screen();
 }
 
 }  // namespace

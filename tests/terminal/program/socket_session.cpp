@@ -71,10 +71,17 @@ SocketSession::SocketSession(const Launch& launch, const std::vector<std::string
   close(ends[1]);
   socket_ = ends[0];
   fcntl(socket_, F_SETFL, fcntl(socket_, F_GETFL) | O_NONBLOCK);
+  AnswerQueries();
+}
+
+// The caller's terminal answers cursor-position requests, as BBS callers' terminals do.
+void SocketSession::AnswerQueries() {
+  screen_.SetAnswer([this](std::string_view answer) { answers_.append(answer); });
 }
 
 SocketSession::SocketSession(int connected) : socket_(connected) {
   fcntl(socket_, F_SETFL, fcntl(socket_, F_GETFL) | O_NONBLOCK);
+  AnswerQueries();
 }
 
 SocketSession::~SocketSession() {
@@ -145,6 +152,7 @@ void SocketSession::Decode(std::string_view bytes) {
 void SocketSession::Absorb(std::string_view bytes) {
   transcript_.append(bytes);
   Decode(bytes);
+  answers_.clear();  // what looked like a query in the protocol is not answered
 }
 
 void SocketSession::Pump(std::chrono::milliseconds wait) {
@@ -167,6 +175,12 @@ void SocketSession::ReadWhatIsThere() {
     const std::string_view received(bytes, static_cast<std::size_t>(count));
     transcript_.append(received);
     Decode(received);
+    if (!answers_.empty()) {
+      // Sent once the emulator is done with the bytes, as a terminal answers.
+      const std::string answer = std::move(answers_);
+      answers_.clear();
+      Send(answer);
+    }
   }
 }
 

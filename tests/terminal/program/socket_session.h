@@ -68,6 +68,7 @@ class SocketSession {
   void Pump(std::chrono::milliseconds wait);
   void ReadWhatIsThere();
   void Decode(std::string_view bytes);
+  void AnswerQueries();
 
   int socket_ = -1;
   pid_t pid_ = -1;
@@ -76,6 +77,7 @@ class SocketSession {
   VtermScreen screen_;
   std::vector<std::pair<int, int>> commands_;
   std::string transcript_;
+  std::string answers_;  // the terminal's answers, not yet sent
   int stage_ = 0;  // of the telnet decoder: 0 data, 1 after IAC, 2 option, 3 in SB, 4 IAC in SB
   int verb_ = 0;
   bool reading_ = true;

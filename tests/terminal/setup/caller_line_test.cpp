@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "terminal/setup/option_layers.h"
+
 namespace quibe::terminal {
 
 namespace {
@@ -44,6 +46,45 @@ TEST(LocalConsole, OnlyATerminalWithoutDropFileNodeOrTelnetIsTheLocalConsole) {
     options.standardInput = c.input;
     c.set(options);
     EXPECT_EQ(IsLocalConsole(options), c.local) << c.what;
+  }
+}
+
+TEST(SocketCharset, ACallerOnASocketWithoutDropFileIsAskedWhateverTheLocale) {
+  struct Case {
+    const char* what;
+    StandardInput input;
+    void (*set)(HostOptions&);
+    bool probe;
+  };
+  const Case cases[] = {
+      {"a socket, nothing given", {false, true}, [](HostOptions&) {}, true},
+      {"a socket, the charset on the command line",
+       {false, true},
+       [](HostOptions& o) {
+         std::string error;
+         ApplyHostOption(HostOption::Charset, "utf8", OptionLayer::CommandLine, "", o, error);
+       },
+       false},
+      {"a socket, the charset in [Host]",
+       {false, true},
+       [](HostOptions& o) { TakeOption(o, HostOption::Charset, OptionLayer::Config); },
+       false},
+      {"a socket and a drop file",
+       {false, true},
+       [](HostOptions& o) { o.dropFilePath = "/bbs/node1/DOOR.SYS"; },
+       false},
+      {"a terminal", {true, false}, [](HostOptions&) {}, false},
+  };
+  for (const Case& c : cases) {
+    HostOptions options;
+    options.charset = Charset::Utf8;  // as a locale of UTF-8 gives it
+    options.standardInput = c.input;
+    c.set(options);
+    ApplySocketCharset(options);
+    EXPECT_EQ(options.probeCharset, c.probe) << c.what;
+    if (c.probe) {
+      EXPECT_EQ(options.charset, Charset::Cp437) << c.what;
+    }
   }
 }
 
