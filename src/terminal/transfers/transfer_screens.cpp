@@ -59,14 +59,27 @@ void ShowTransferStart(TerminalOutput& output, std::string_view title,
   output.Raw(roles::TerminalDefault);
 }
 
-void ShowTransferResult(CallerInput& input, TerminalOutput& output, std::string_view title,
-                        const std::vector<TransferLine>& files) {
+std::vector<std::string> TransferResultRows(std::string_view title,
+                                            const std::vector<TransferLine>& files) {
   std::vector<std::string> rows = {roles::Title + std::string(title), ""};
   for (const TransferLine& file : files) {
-    std::string row = (file.done ? roles::FileTagged : roles::Error) + file.name;
+    // A name is the caller's program's: its control bytes would reach his terminal as they are.
+    std::string name = file.name;
+    for (char& c : name) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    std::string row = (file.done ? roles::FileTagged : roles::Error) + name;
     if (!file.note.empty()) row += std::string(roles::Text) + "  " + file.note;
-    rows.push_back(row);
+    // A long name and its note go on over the next rows, rather than the terminal wrapping
+    // them onto a row the next file draws over.
+    for (std::string& piece : SplitScreenRows(row)) rows.push_back(std::move(piece));
   }
+  return rows;
+}
+
+void ShowTransferResult(CallerInput& input, TerminalOutput& output, std::string_view title,
+                        const std::vector<TransferLine>& files) {
+  const std::vector<std::string> rows = TransferResultRows(title, files);
   output.Raw(ClearScreen);
   ShowPages(input, output, rows);
 }

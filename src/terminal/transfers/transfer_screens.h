@@ -34,7 +34,12 @@ struct TransferLine {
   std::string note;  // why not, or what came of it
 };
 
-// The screen after a transfer: each file and how it went, then a wait for Enter.
+// The rows of the screen after a transfer: the title, then each file and how it went, its
+// name's control bytes shown as "?", a row longer than the screen going on over the next.
+std::vector<std::string> TransferResultRows(std::string_view title,
+                                            const std::vector<TransferLine>& files);
+
+// The screen after a transfer (TransferResultRows), then a wait for Enter.
 void ShowTransferResult(CallerInput& input, TerminalOutput& output, std::string_view title,
                         const std::vector<TransferLine>& files);
 

@@ -170,8 +170,10 @@ TEST_F(UploadPlacing, HeaderNamesAreRefusedAndEscapeKeepsNothingOfItsFile) {
   caller->Send("Kept\r");
   ASSERT_TRUE(WaitForScreen(*caller, "KEPT.TXT  17 bytes, thank you")) << caller->Screen();
   const std::string screen = caller->Screen();
-  EXPECT_TRUE(Contains(screen, "ESCAPED.TXT  not kept")) << screen;
-  EXPECT_TRUE(Contains(screen, "-=-=-  refused: its name cannot b")) << screen;
+  // Each file's row whole: the long name's note goes on over the next row, not under it.
+  EXPECT_EQ(caller->Row(3), std::string(Notice) + "  refused: its name cannot") << screen;
+  EXPECT_EQ(caller->Row(4), "begin with that character") << screen;
+  EXPECT_EQ(caller->Row(5), "ESCAPED.TXT  not kept") << screen;
   EXPECT_TRUE(Contains(screen, "con.txt  refused: its name is a DOS device's")) << screen;
   EXPECT_EQ(ReadBytes(uploads + "/FILES.BBS"), listing + "KEPT.TXT     Kept\r\n");
   EXPECT_EQ(ReadBytes(uploads + "/KEPT.TXT"), "bytes of KEPT.TXT");
