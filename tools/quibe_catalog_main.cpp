@@ -40,7 +40,8 @@ constexpr const char* Usage =
     "                     build DIR's files, QUIBELIB.INI and AREACODE.TXT (each area's code in\n"
     "                     the BBS) from the BBS's file areas: SOURCE is Synchronet's\n"
     "                     ctrl/file.ini, ENiGMA's config.hjson or Mystic's data directory;\n"
-    "                     what cannot be mapped is said on stderr (access: made sysop-only)\n"
+    "                     what cannot be mapped is said on stderr (access: made sysop-only);\n"
+    "                     areas keep the numbers an earlier import in DIR gave them\n"
     "  --help             show this text and exit\n"
     "  --version          show the version and exit\n"
     "\n"
@@ -89,8 +90,12 @@ int Import(const std::string& kind, const std::string& source, const std::string
     std::cerr << "quibe-catalog: " << read.error << "\n";
     return read.status == ImportOutcome::Status::CannotRead ? FileFailure : BadInput;
   }
-  for (const std::string& note : board.Notes()) std::cerr << "quibe-catalog: " << note << "\n";
   std::string error;
+  if (!KeepEarlierNumbers(directory, board, error)) {
+    std::cerr << "quibe-catalog: " << error << "\n";
+    return FileFailure;
+  }
+  for (const std::string& note : board.Notes()) std::cerr << "quibe-catalog: " << note << "\n";
   if (!WriteImportedBoard(directory, board, error)) {
     std::cerr << "quibe-catalog: " << error << "\n";
     return FileFailure;

@@ -87,4 +87,20 @@ ImportOutcome ReadBbsConfiguration(const std::string& kind, const std::string& s
   return outcome;
 }
 
+bool KeepEarlierNumbers(const std::string& directory, BoardImport& board, std::string& error) {
+  std::error_code code;
+  const std::string codesPath = Beside(directory, AreaCodeFileName);
+  if (!fs::exists(codesPath, code)) return true;
+  // The codes are read here, not left to ReadBoardFiles: a host file it cannot read does not
+  // matter to the numbers, codes it cannot read do.
+  std::string codes;
+  LoadedBoard earlier;
+  if (!ReadFileBytes(codesPath, codes, error) || !ReadBoardFiles(directory, earlier, error)) {
+    return false;
+  }
+  earlier.records.codes = ParseAreaCodes(codes);
+  board.KeepNumbers(earlier.records);
+  return true;
+}
+
 }  // namespace quibe::board

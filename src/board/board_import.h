@@ -21,4 +21,9 @@ struct ImportOutcome {
 ImportOutcome ReadBbsConfiguration(const std::string& kind, const std::string& source,
                                    BoardImport& board);
 
+// Numbers the areas as the board already in directory numbered them (BoardImport::
+// KeepNumbers), when one is there. False with "PATH: message" in error when that board has
+// area codes but cannot be read whole: numbering afresh would move the sysop's areas.
+bool KeepEarlierNumbers(const std::string& directory, BoardImport& board, std::string& error);
+
 }  // namespace quibe::board

@@ -63,6 +63,33 @@ void Join(const HjsonValue& root, FileBase& base) {
   }
 }
 
+// An area's acs.write as its uploads: yes when whoever sees the area may write it, no (and
+// said) when the ACS cannot be mapped or lets fewer callers write than see it, which the
+// host file's yes or no cannot express. Without acs.write ENiGMA lets only its sysops
+// upload, which the host file cannot say for one level either: uploads stay no, as for
+// every area of a board without an upload area.
+void MapUploads(BoardImport& board, int number, const MappedAccess& seeing, const HjsonValue& write,
+                const std::string& label) {
+  const MappedAccess writing = MapEnigmaAcs(write.text, "write");
+  if (!writing.mapped) {
+    board.Note(label + ": " + writing.why + ": uploads = no");
+    return;
+  }
+  // An area made sysop-only is seen by sysops alone, who pass any ACS that maps.
+  const bool narrower = seeing.mapped && (writing.level > seeing.level ||
+                                          (writing.requiredFlags & ~seeing.requiredFlags) != 0 ||
+                                          (writing.forbiddenFlags & ~seeing.forbiddenFlags) != 0);
+  if (narrower) {
+    board.Note(label + ": the write ACS '" + write.text +
+               "' lets fewer callers upload than see the area: uploads = no");
+    return;
+  }
+  if (!board.AllowUploads(number)) {
+    board.Note(label +
+               ": the write ACS lets callers upload, but it has no directory: uploads = no");
+  }
+}
+
 }  // namespace
 
 MappedAccess MapEnigmaAcs(std::string_view acs, std::string_view which) {
@@ -128,7 +155,9 @@ bool ImportEnigma(std::string_view configHjson, const std::string& configDirecto
     }
     const HjsonValue* name = area->Member("name");
     MappedAccess access;
+    const HjsonValue* write = nullptr;
     if (const HjsonValue* acs = area->Member("acs"); acs && acs->IsObject()) {
+      write = acs->Member("write");
       if (const HjsonValue* read = acs->Member("read")) access = MapEnigmaAcs(read->text);
       // Quibe sends the area's files itself: whoever may not download them may not see it.
       if (const HjsonValue* download = acs->Member("download")) {
@@ -158,7 +187,9 @@ bool ImportEnigma(std::string_view configHjson, const std::string& configDirecto
     } else {
       board.Note(label + ": it has no storage tags, so no directory");
     }
-    board.AddArea({group}, name != nullptr ? name->text : tag, access, files, tag, label);
+    const int number =
+        board.AddArea({group}, name != nullptr ? name->text : tag, access, files, tag, label);
+    if (number != 0 && write != nullptr) MapUploads(board, number, access, *write, label);
   }
   return true;
 }

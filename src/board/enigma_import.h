@@ -19,7 +19,8 @@ using IncludeReader = std::function<bool(const std::string& name, std::string& t
 // which defaults to the file_base folder beside the configuration's folder), and its
 // acs.read and acs.download both as its access (quibe lists the area and sends its files
 // itself): none or GM[users] is every caller, GM[sysops] level 100 (what ENiGMA½'s drop files
-// give its sysops); anything else cannot be expressed. The files of
+// give its sysops); anything else cannot be expressed. Its acs.write opens it to uploads when
+// it lets in whoever sees the area. The files of
 // "includes" are read too, their fileBase members joined in. False with "FILE:LINE: message"
 // when a file cannot be read as HJSON or holds no fileBase.areas.
 bool ImportEnigma(std::string_view configHjson, const std::string& configDirectory,

@@ -1,6 +1,8 @@
 #include "board/imported_board.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include "board/access_letters.h"
 #include "board/board_files.h"
@@ -106,6 +108,78 @@ void BoardImport::MarkArea(int number, bool cdRom, bool markF) {
   AreaFields& area = records_.areas[static_cast<std::size_t>(number) - 1];
   area.cdRom = cdRom ? 1 : 0;
   area.markF = markF ? 1 : 0;
+}
+
+bool BoardImport::AllowUploads(int number) {
+  const auto library = records_.libraries.find(number);
+  if (library == records_.libraries.end()) return false;
+  library->second.uploads = true;
+  return true;
+}
+
+void BoardImport::KeepNumbers(const BoardRecords& earlier) {
+  if (earlier.codes.empty()) return;
+  std::map<std::string, int> earlierNumber;
+  for (const auto& [number, code] : earlier.codes) earlierNumber.emplace(code, number);
+  // The earlier areas that had no code, for this board's areas without one.
+  std::vector<int> uncoded;
+  for (std::size_t i = 0; i < earlier.areas.size(); ++i) {
+    const int number = static_cast<int>(i) + 1;
+    if (!earlier.areas[i].name.empty() && !earlier.codes.contains(number)) {
+      uncoded.push_back(number);
+    }
+  }
+  std::size_t last =
+      std::max(earlier.areas.size(), static_cast<std::size_t>(earlier.codes.rbegin()->first));
+  // Where each area goes: its earlier number, else (0) after all the earlier ones.
+  std::vector<int> placed(records_.areas.size());
+  std::set<int> taken;
+  std::size_t nextUncoded = 0;
+  for (std::size_t i = 0; i < records_.areas.size(); ++i) {
+    const auto code = records_.codes.find(static_cast<int>(i) + 1);
+    if (code == records_.codes.end()) {
+      if (nextUncoded < uncoded.size()) placed[i] = uncoded[nextUncoded++];
+      continue;
+    }
+    if (const auto number = earlierNumber.find(code->second); number != earlierNumber.end()) {
+      placed[i] = number->second;
+      taken.insert(number->second);
+    }
+  }
+  for (const auto& [number, code] : earlier.codes) {
+    if (!taken.contains(number)) {
+      Note("area number " + std::to_string(number) + " (" + code +
+           ") is no longer in the BBS: its number is kept empty");
+    }
+  }
+  BoardRecords renumbered;
+  renumbered.groups = std::move(records_.groups);
+  for (std::size_t i = 0; i < records_.areas.size(); ++i) {
+    const int old = static_cast<int>(i) + 1;
+    const auto code = records_.codes.find(old);
+    const std::string name = code != records_.codes.end() ? code->second : records_.areas[i].name;
+    int number = placed[i];
+    if (number == 0) {
+      if (last >= static_cast<std::size_t>(LastRecordNumber)) {
+        Note("area " + name + ": left out, the board holds " + std::to_string(LastRecordNumber) +
+             " areas at most");
+        continue;
+      }
+      number = static_cast<int>(++last);
+      Note("area " + name + " is new since the last import: numbered " + std::to_string(number));
+    }
+    if (renumbered.areas.size() < static_cast<std::size_t>(number)) {
+      renumbered.areas.resize(static_cast<std::size_t>(number));
+    }
+    renumbered.areas[static_cast<std::size_t>(number) - 1] = std::move(records_.areas[i]);
+    if (const auto library = records_.libraries.find(old); library != records_.libraries.end()) {
+      renumbered.libraries[number] = std::move(library->second);
+    }
+    if (code != records_.codes.end()) renumbered.codes[number] = code->second;
+  }
+  // The earlier areas' numbers past the last one kept stay too: a number is never reused.
+  if (renumbered.areas.size() < last) renumbered.areas.resize(last);
+  records_ = std::move(renumbered);
 }
 
 bool WriteImportedBoard(const std::string& directory, const BoardImport& board,

@@ -44,6 +44,15 @@ class BoardImport {
               std::string_view files, std::string_view code, std::string_view label);
   // The row marks of an area already added: CD-ROM as its medium, the mark F.
   void MarkArea(int number, bool cdRom, bool markF);
+  // Lets callers upload into an area already added; false when it has no directory.
+  bool AllowUploads(int number);
+  // Gives each area the number its code had on the board imported before (earlier: that
+  // board as read back), so a sysop's settings that name an area by number keep pointing at
+  // it; an area without a code takes, in order, the earlier areas' numbers that had none. The
+  // other areas follow the highest number used before, in their order; an earlier area gone
+  // from the BBS leaves its number an empty slot, so no later area takes it. A board without
+  // earlier codes keeps the numbers as added.
+  void KeepNumbers(const BoardRecords& earlier);
   void Note(std::string text) { notes_.push_back(kind_ + ": " + std::move(text)); }
 
   const BoardRecords& Records() const { return records_; }

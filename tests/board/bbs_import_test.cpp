@@ -171,6 +171,12 @@ TEST(BbsImport, EnigmaAreasOfItsConfigurationAndItsIncludes) {
                                               {5, "/enigma-bbs/file_base/pc/bbs"},
                                               {6, "/enigma-bbs/file_base/misc"},
                                           }));
+  // Only the documentation's upload area lets its callers write.
+  std::vector<int> uploads;
+  for (const auto& [number, library] : board.Records().libraries) {
+    if (library.uploads) uploads.push_back(number);
+  }
+  EXPECT_EQ(uploads, std::vector<int>{3});
   EXPECT_EQ(board.Notes(),
             (Lines{"enigma: area retro_pc: only its first storage tag (retro_pc_dos) is its "
                    "directory; the others are not listed",
@@ -232,6 +238,42 @@ TEST(BbsImport, EnigmaDownloadAcsNarrowsWhoSeesTheArea) {
               ImportOutcome::Status::Done)
         << c.acs;
     EXPECT_EQ(Rows(board.Records().areas), (Lines{c.row})) << c.acs;
+    EXPECT_EQ(board.Notes(), std::string(c.note).empty() ? Lines{} : Lines{c.note}) << c.acs;
+  }
+}
+
+TEST(BbsImport, EnigmaWriteAcsOpensUploadsToWhoeverSeesTheArea) {
+  struct Case {
+    const char* acs;
+    bool uploads;
+    const char* note;  // "" none
+  };
+  const Case cases[] = {
+      {"write: GM[users]", true, ""},
+      {"write: GM[users,sysops]", true, ""},
+      {"read: GM[sysops]\n   write: GM[sysops]", true, ""},
+      {"read: GM[sysops]\n   write: GM[users]", true, ""},
+      // ENiGMA's own default: only sysops upload.
+      {"read: GM[users]", false, ""},
+      {"write: GM[sysops]", false,
+       "enigma: area a: the write ACS 'GM[sysops]' lets fewer callers upload than see the "
+       "area: uploads = no"},
+      {"write: GM[l33t]", false,
+       "enigma: area a: the write ACS 'GM[l33t]' has no match in levels and flags: uploads = no"},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir dir;
+    testing::WriteBytes(
+        dir.path + "/config.hjson",
+        std::string("fileBase: {\n storageTags: {\n  t: /srv/t\n }\n areas: {\n"
+                    "  a: {\n   name: A\n   storageTags: [ \"t\" ]\n   acs: {\n   ") +
+            c.acs + "\n   }\n  }\n }\n}\n");
+    BoardImport board("enigma");
+    ASSERT_EQ(ReadBbsConfiguration("enigma", dir.path + "/config.hjson", board).status,
+              ImportOutcome::Status::Done)
+        << c.acs;
+    ASSERT_EQ(board.Records().libraries.count(1), 1u) << c.acs;
+    EXPECT_EQ(board.Records().libraries.at(1).uploads, c.uploads) << c.acs;
     EXPECT_EQ(board.Notes(), std::string(c.note).empty() ? Lines{} : Lines{c.note}) << c.acs;
   }
 }
