@@ -97,10 +97,6 @@ double ClockRate() {
   return end != text && *end == '\0' && rate >= 1.0 && rate <= 100000.0 ? rate : 1.0;
 }
 
-bool IsDoorSession(const HostOptions& options) {
-  return !options.dropFilePath.empty() || options.socketHandle != -1;
-}
-
 // The caller's connection: the inherited socket of a DOOR32.SYS, or stdin and stdout, in raw
 // mode when it is a terminal, with telnet spoken on it when the options say so.
 struct CallerLine {
@@ -262,7 +258,7 @@ int PrepareAndRun(const ParsedCommandLine& parsed, SessionEnd& end, const char* 
   std::string error;
   std::string failedFile;
   const bool filesRead = ApplySessionFiles(options, error, &failedFile);
-  end.SetDoorSession(IsDoorSession(options));
+  end.SetCallersSession(IsCallersSession(options));
   if (!options.demo && options.modulePath.empty()) {
     options.modulePath = DefaultModulePath(RunningProgramPath(startedAs));
   }
@@ -279,7 +275,8 @@ int PrepareAndRun(const ParsedCommandLine& parsed, SessionEnd& end, const char* 
     if (!filesRead) ending.messages.insert(ending.messages.begin(), error);
     return end.Finish(std::move(ending));
   }
-  log.SayLossesOnStderr(!IsDoorSession(options) || !StderrIsTheCallersLine(options.socketHandle));
+  log.SayLossesOnStderr(!IsCallersSession(options) ||
+                        !StderrIsTheCallersLine(options.socketHandle));
   end.AttachLog(&log);
   if (!filesRead) {
     const bool config = !options.configPath.empty() && failedFile == options.configPath;
@@ -298,6 +295,24 @@ int PrepareAndRun(const ParsedCommandLine& parsed, SessionEnd& end, const char* 
   }
 }
 
+// A usage error: said on stderr, unless this is a caller's session whose stderr is his line;
+// a caller's session logs it too when the words before the fault named the log.
+int RefuseUsage(const ParsedCommandLine& parsed) {
+  HostOptions options = parsed.options;
+  options.standardInput = ReadStandardInput();
+  const bool callers = IsCallersSession(options);
+  if (!callers || !StderrIsTheCallersLine(-1)) {
+    Complain(parsed.error);
+    std::fputs("Try 'quibe --help' for more information.\n", stderr);
+  }
+  if (callers && !options.logPath.empty()) {
+    EndDetails details;
+    details.error = parsed.error;
+    SessionLog(options.logPath, options.autoNode ? 0 : options.node).End("usage", details);
+  }
+  return StatusUsage;
+}
+
 }  // namespace
 
 int RunTerminalHost(int argc, const char* const* argv, ModuleEntry module) {
@@ -311,15 +326,15 @@ int RunTerminalHost(int argc, const char* const* argv, ModuleEntry module) {
       std::printf("quibe %s\n", QUIBE_VERSION);
       return StatusModuleEnded;
     case ParsedCommandLine::Action::Error:
-      Complain(parsed.error);
-      std::fputs("Try 'quibe --help' for more information.\n", stderr);
-      return StatusUsage;
+      return RefuseUsage(parsed);
     case ParsedCommandLine::Action::Run:
       break;
   }
   // Signals are caught from here on, and every way out of the run goes through its end.
   SessionSignals signals;
-  SessionEnd end(signals, IsDoorSession(parsed.options));
+  HostOptions asStarted = parsed.options;
+  asStarted.standardInput = ReadStandardInput();
+  SessionEnd end(signals, IsCallersSession(asStarted));
   try {
     return PrepareAndRun(parsed, end, argv[0], module);
   } catch (...) {

@@ -204,7 +204,7 @@ void SessionEnd::WriteTheLog(const Ending& ending) {
 }
 
 void SessionEnd::Complain(const Ending& ending) const {
-  if (doorSession_ && StderrIsTheCallersLine(caller_.input)) return;
+  if (callersSession_ && StderrIsTheCallersLine(caller_.input)) return;
   for (const std::string& message : ending.messages) {
     std::fprintf(stderr, "quibe: %s\n", PrintableText(message).c_str());
   }

@@ -57,15 +57,15 @@ struct Ending {
 //   5. files the host created that are still there (the activity file) removed;
 //   6. the result file written, when the module ran (with the request of a hand-off);
 //   7. the log's end line, naming the reason, the file and the failure;
-//   8. the messages on stderr: on a local terminal, after it is given back; in a door session
-//      only when stderr is not the caller's line;
+//   8. the messages on stderr: on a local terminal, after it is given back; in a caller's
+//      session (IsCallersSession) only when stderr is not the caller's line;
 //   9. the demo board removed;
 //  10. the signal handlers left in place to the process's exit, so no key pressed as the
 //      session ends can kill it in its last steps.
 class SessionEnd {
  public:
-  SessionEnd(SessionSignals& signals, bool doorSession)
-      : signals_(signals), doorSession_(doorSession) {}
+  SessionEnd(SessionSignals& signals, bool callersSession)
+      : signals_(signals), callersSession_(callersSession) {}
   SessionEnd(const SessionEnd&) = delete;
   SessionEnd& operator=(const SessionEnd&) = delete;
 
@@ -81,7 +81,7 @@ class SessionEnd {
   void AttachLog(const SessionLog* log) { log_ = log; }
   void AttachResult(std::string path) { resultPath_ = std::move(path); }
   void AttachDemo(DemoBoard* demo) { demo_ = demo; }
-  void SetDoorSession(bool door) { doorSession_ = door; }
+  void SetCallersSession(bool callers) { callersSession_ = callers; }
 
   // Runs the end (once; a later call only gives the status again) and gives the exit status.
   int Finish(Ending ending);
@@ -94,7 +94,7 @@ class SessionEnd {
   void Complain(const Ending& ending) const;
 
   SessionSignals& signals_;
-  bool doorSession_;
+  bool callersSession_;  // IsCallersSession
   Caller caller_;
   TerminalHost* host_ = nullptr;
   const SessionLog* log_ = nullptr;

@@ -21,4 +21,11 @@ bool IsLocalConsole(const HostOptions& options) {
          options.socketHandle == -1 && !options.telnet && (options.local || !nodeGiven);
 }
 
+bool IsCallersSession(const HostOptions& options) {
+  if (options.local) return false;
+  return !options.dropFilePath.empty() || options.socketHandle != -1 ||
+         options.standardInput.socket || options.SetBy(HostOption::Node) != OptionLayer::Default ||
+         !options.logPath.empty();
+}
+
 }  // namespace quibe::terminal

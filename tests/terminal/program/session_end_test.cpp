@@ -1,4 +1,4 @@
-// How a run ends, through the real program: a start that fails in a door session is written
+// How a run ends, through the real program: a start that fails in a caller's session is written
 // to the session log with the file's full path and a reason of its own, and reaches stderr
 // only when stderr is not the caller's line; on a local terminal the message comes after
 // the terminal is given back.
@@ -41,10 +41,10 @@ class StartFailures : public ::testing::Test {
   }
 
   std::unique_ptr<PtySession> Start(std::vector<std::string> arguments, std::string stderrPath,
-                                    std::string workingDirectory = "") {
+                                    std::string workingDirectory = "", bool logged = true) {
     PtySession::Launch launch;
-    launch.arguments = {"--system-dir",      empty.path, "--module",
-                        dir.path + "/QUIBE", "--log",    LogPath()};
+    launch.arguments = {"--system-dir", empty.path, "--module", dir.path + "/QUIBE"};
+    if (logged) launch.arguments.insert(launch.arguments.end(), {"--log", LogPath()});
     launch.arguments.insert(launch.arguments.end(), arguments.begin(), arguments.end());
     launch.stderrPath = std::move(stderrPath);
     launch.workingDirectory = std::move(workingDirectory);
@@ -110,14 +110,62 @@ TEST_F(StartFailures, ASocketDoorsMissingCatalogueLeavesTheScreenClearedAndSaysW
 }
 
 TEST_F(StartFailures, OnALocalTerminalTheMessageComesAfterTheTerminalIsGivenBack) {
-  auto session = Start({}, "");
+  // The sysop's console: no drop file, no node, no log.
+  auto session = Start({}, "", "", false);
   EXPECT_EQ(session->WaitForExit(10s), 3);
   const std::string& bytes = session->Transcript();
   const std::size_t message = bytes.find("quibe: cannot open " + empty.path + "/FGROUPS.PB");
   ASSERT_NE(message, std::string::npos) << bytes;
   // The terminal's own colours come back before the message, the end of the session's output.
   EXPECT_LT(bytes.rfind("\x1b[0m", message), message);
-  EXPECT_NE(EndLine().find("\"reason\":\"no-catalogue\""), std::string::npos) << EndLine();
+}
+
+// The README's door line without a drop file, as Synchronet's and ENiGMA's stdio doors run it:
+// stderr is the caller's terminal, and nothing of the host's reaches it.
+TEST_F(StartFailures, ADoorLineWithoutDropFileKeepsItsFailuresOffTheCallersScreen) {
+  WriteBytes(dir.path + "/bad.ini", "[Host]\nIdleTimeout = soon\n");
+  const struct {
+    const char* what;
+    std::vector<std::string> words;
+    int status;
+    const char* reason;
+    std::string file;
+    const char* error;
+  } cases[] = {
+      {"no board",
+       {"--node", "2", "--level", "10", "--", "-u"},
+       3,
+       "no-catalogue",
+       empty.path + "/FGROUPS.PB",
+       "No such file or directory"},
+      {"a bad setting",
+       {"--node", "2", "--config", dir.path + "/bad.ini", "--", "-u"},
+       2,
+       "config",
+       dir.path + "/bad.ini",
+       "IdleTimeout: 'soon'"},
+      {"a log alone",
+       {"--", "-u"},
+       3,
+       "no-catalogue",
+       empty.path + "/FGROUPS.PB",
+       "No such file or directory"},
+      {"a wrong word", {"--node", "2", "--level", "x"}, 2, "usage", "", "--level: 'x'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(LogPath().c_str());
+    auto session = Start(c.words, "");
+    EXPECT_EQ(session->WaitForExit(10s), c.status);
+    EXPECT_EQ(session->Transcript().find("quibe"), std::string::npos) << session->Transcript();
+    EXPECT_EQ(session->Transcript().find("--"), std::string::npos) << session->Transcript();
+    const std::string end = EndLine();
+    EXPECT_NE(end.find(std::string("\"reason\":\"") + c.reason + "\""), std::string::npos) << end;
+    if (!c.file.empty()) {
+      EXPECT_NE(end.find("\"file\":\"" + c.file + "\""), std::string::npos) << end;
+    }
+    EXPECT_NE(end.find(c.error), std::string::npos) << end;
+  }
 }
 
 }  // namespace

@@ -49,6 +49,42 @@ TEST(LocalConsole, OnlyATerminalWithoutDropFileNodeOrTelnetIsTheLocalConsole) {
   }
 }
 
+TEST(CallersSession, ANodeADropFileASocketOrALogMakeACallersSessionUnlessMinusL) {
+  struct Case {
+    const char* what;
+    StandardInput input;
+    void (*set)(HostOptions&);
+    bool callers;
+  };
+  const Case cases[] = {
+      {"a terminal, nothing given", {true, false}, [](HostOptions&) {}, false},
+      {"a terminal, a node given",
+       {true, false},
+       [](HostOptions& o) { TakeOption(o, HostOption::Node, OptionLayer::CommandLine); },
+       true},
+      {"a terminal, a log", {true, false}, [](HostOptions& o) { o.logPath = "q.log"; }, true},
+      {"a terminal, a drop file",
+       {true, false},
+       [](HostOptions& o) { o.dropFilePath = "DOOR.SYS"; },
+       true},
+      {"a socket on stdin", {false, true}, [](HostOptions&) {}, true},
+      {"a DOOR32.SYS socket", {false, false}, [](HostOptions& o) { o.socketHandle = 5; }, true},
+      {"-L with a log",
+       {true, false},
+       [](HostOptions& o) {
+         o.local = true;
+         o.logPath = "q.log";
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    HostOptions options;
+    options.standardInput = c.input;
+    c.set(options);
+    EXPECT_EQ(IsCallersSession(options), c.callers) << c.what;
+  }
+}
+
 TEST(SocketCharset, ACallerOnASocketWithoutDropFileIsAskedWhateverTheLocale) {
   struct Case {
     const char* what;
