@@ -3,7 +3,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -19,8 +18,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t LargeOutput = 16384;
-// Small writes after POLLOUT cannot block for long on a pipe, socket or terminal.
-constexpr std::size_t WriteChunk = 512;
 constexpr auto PollStep = std::chrono::milliseconds(55);
 // A line that takes nothing for half a second at the run's end, or once a signal asks it to
 // end, counts as gone.
@@ -38,7 +35,7 @@ constexpr char TerminalStateBack[] =
 }  // namespace
 
 TerminalOutput::TerminalOutput(int fd, Charset charset)
-    : fd_(fd), charset_(charset), stallLimit_(LongestWriteStall) {}
+    : writer_(fd), charset_(charset), stallLimit_(LongestWriteStall) {}
 
 void TerminalOutput::LimitStall(std::chrono::milliseconds limit) {
   if (limit > std::chrono::milliseconds(0) && limit < stallLimit_) stallLimit_ = limit;
@@ -165,24 +162,25 @@ bool TerminalOutput::Flush(bool final) {
       gone_ = true;
       break;
     }
-    struct pollfd ready = {fd_, POLLOUT, 0};
+    const ssize_t written = writer_.Write(std::string_view(pending_).substr(sent));
+    if (written > 0) {
+      sent += static_cast<std::size_t>(written);
+      lastProgress = Clock::now();
+      continue;
+    }
+    if (written == -1 && errno != EINTR && errno != EAGAIN) {
+      gone_ = true;  // EIO after a hangup, EPIPE from a closed socket
+      break;
+    }
+    // The line takes nothing now: a sleep until it does, or a look at the time again.
+    struct pollfd ready = {writer_.Descriptor(), POLLOUT, 0};
     const int polled = poll(&ready, 1, static_cast<int>(PollStep.count()));
     if (polled == -1 && errno != EINTR) {
       gone_ = true;
       break;
     }
-    if (polled <= 0) continue;
-    if ((ready.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+    if (polled > 0 && (ready.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
       gone_ = true;
-      break;
-    }
-    const std::size_t size = std::min(WriteChunk, pending_.size() - sent);
-    const ssize_t written = write(fd_, pending_.data() + sent, size);
-    if (written > 0) {
-      sent += static_cast<std::size_t>(written);
-      lastProgress = Clock::now();
-    } else if (written == -1 && errno != EINTR && errno != EAGAIN) {
-      gone_ = true;  // EIO after a hangup, EPIPE from a closed socket
       break;
     }
   }

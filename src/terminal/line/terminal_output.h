@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "terminal/line/line_writer.h"
 #include "terminal/wire/output_translation.h"
 #include "terminal/wire/screen_model.h"
 
@@ -65,7 +66,7 @@ class TerminalOutput {
   void Send(std::string_view terminalBytes);
   void FlushWhenLarge();
 
-  int fd_;
+  LineWriter writer_;
   Charset charset_;
   bool telnet_ = false;
   bool ansi_ = false;

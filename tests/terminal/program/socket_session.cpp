@@ -1,6 +1,8 @@
 #include "tests/terminal/program/socket_session.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -23,11 +25,34 @@ constexpr int Iac = 255;
 constexpr int Sb = 250;
 constexpr int Se = 240;
 
+// Both ends of a TCP connection over the loopback: the client's first, the server's second.
+void ConnectOverTcp(int (&ends)[2]) {
+  const int listening = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  struct sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  const auto* any = reinterpret_cast<struct sockaddr*>(&address);
+  if (listening == -1 || bind(listening, any, sizeof address) != 0 || listen(listening, 1) != 0 ||
+      getsockname(listening, reinterpret_cast<struct sockaddr*>(&address), &size) != 0) {
+    throw std::runtime_error("no loopback listener");
+  }
+  ends[0] = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (ends[0] == -1 || connect(ends[0], any, sizeof address) != 0) {
+    throw std::runtime_error("no loopback connection");
+  }
+  ends[1] = accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+  close(listening);
+  if (ends[1] == -1) throw std::runtime_error("no loopback connection accepted");
+}
+
 }  // namespace
 
 SocketSession::SocketSession(const Launch& launch, const std::vector<std::string>& extra) {
   int ends[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == -1) {
+  if (launch.overTcp) {
+    ConnectOverTcp(ends);
+  } else if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == -1) {
     throw std::runtime_error("socketpair failed");
   }
   std::vector<std::string> words = {QUIBE_PROGRAM};
@@ -182,6 +207,19 @@ void SocketSession::ReadWhatIsThere() {
       Send(answer);
     }
   }
+}
+
+std::size_t SocketSession::ReadOnce(std::chrono::milliseconds deadline) {
+  struct pollfd ready = {socket_, POLLIN, 0};
+  if (socket_ == -1 || poll(&ready, 1, static_cast<int>(deadline.count())) <= 0) return 0;
+  std::string bytes(65536, '\0');
+  const ssize_t count = recv(socket_, bytes.data(), bytes.size(), 0);
+  if (count == 0) closed_ = true;
+  if (count <= 0) return 0;
+  bytes.resize(static_cast<std::size_t>(count));
+  transcript_.append(bytes);
+  Decode(bytes);
+  return bytes.size();
 }
 
 bool SocketSession::WaitUntil(const std::function<bool()>& condition,

@@ -30,6 +30,8 @@ class SocketSession {
     std::string stderrPath;              // empty: /dev/null
     // The socket as stdin and stdout instead, as inetd and a listener's Accept=yes hand it.
     bool onStandardIo = false;
+    // A TCP connection over the loopback instead of a socket pair, as a telnet server's.
+    bool overTcp = false;
   };
 
   // environment: "NAME=value" entries besides the usual ones.
@@ -44,6 +46,10 @@ class SocketSession {
   void Send(std::string_view bytes);  // raw bytes: the test writes its own telnet
   bool WaitUntil(const std::function<bool()>& condition,
                  std::chrono::milliseconds deadline = std::chrono::seconds(10));
+
+  // One read of what the program sent, as a client's read takes it: waits for bytes at most
+  // the deadline, renders them and gives how many came (0: none).
+  std::size_t ReadOnce(std::chrono::milliseconds deadline = std::chrono::seconds(10));
 
   const VtermScreen& Screen() const { return screen_; }
   // The program's telnet commands so far: (verb, option) pairs; subnegotiations as (250, option).
