@@ -103,6 +103,28 @@ TEST_F(Programs, ArgumentsEnvironmentAndConnectionArriveAsGiven) {
   EXPECT_EQ(out.Take(), "got:hello\n");
 }
 
+// A folder given open starts the program in that folder, whatever its path names by then.
+TEST_F(Programs, AnOpenFolderIsWhereTheProgramStartsWhateverItsPathNamesNow) {
+  const std::string held = dir.path + "/held";
+  mkdir(held.c_str(), 0700);
+  const int folder = open(held.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_NE(folder, -1);
+  ASSERT_EQ(rename(held.c_str(), (dir.path + "/aside").c_str()), 0);
+  mkdir(held.c_str(), 0700);  // another folder now has its name
+  Pipe out;
+  ProgramRun run;
+  run.words = {"/bin/sh", "-c", "echo here > WROTE"};
+  run.input = out.Read();
+  run.output = out.Write();
+  run.workingDirectory = held;  // the descriptor wins
+  run.workingDirectoryFd = folder;
+  const ProgramOutcome outcome = RunProgram(run);
+  close(folder);
+  EXPECT_EQ(outcome.kind, ProgramOutcome::Kind::Exited);
+  EXPECT_EQ(ReadBytes(dir.path + "/aside/WROTE"), "here\n");
+  EXPECT_FALSE(FileExists(held + "/WROTE"));
+}
+
 TEST_F(Programs, ProgramsThatCannotStartSayWhy) {
   const std::string notExecutable = dir.path + "/plain";
   WriteBytes(notExecutable, "text");
