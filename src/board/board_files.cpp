@@ -150,4 +150,26 @@ bool WriteBoardFiles(const std::string& directory, const BoardRecords& records,
   return ok;
 }
 
+bool WriteBoardFile(const std::string& directory, const std::string& name, const std::string& bytes,
+                    std::string& error) {
+  std::error_code code;
+  fs::create_directories(directory, code);
+  if (code) {
+    error = directory + ": cannot create the directory: " + code.message();
+    return false;
+  }
+  const std::string target = Join(directory, BoardFileName(directory, name));
+  std::string temporary;
+  if (!WriteTemporary(directory, bytes, temporary, error)) {
+    if (!temporary.empty()) ::unlink(temporary.c_str());
+    return false;
+  }
+  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+    error = target + ": cannot write: " + std::strerror(errno);
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace quibe::board

@@ -28,4 +28,9 @@ bool ReadBoardFiles(const std::string& directory, LoadedBoard& board, std::strin
 // either cannot be written; the temporary files are then removed.
 bool WriteBoardFiles(const std::string& directory, const BoardRecords& records, std::string& error);
 
+// Writes one more file of the board into directory (created when missing) the same way:
+// under a temporary name, then renamed over name (an existing file's case kept).
+bool WriteBoardFile(const std::string& directory, const std::string& name, const std::string& bytes,
+                    std::string& error);
+
 }  // namespace quibe::board

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "board/board_files.h"
+#include "board/enigma_file_base.h"
 #include "board/enigma_import.h"
 #include "board/mystic_import.h"
 #include "board/synchronet_import.h"
@@ -49,8 +50,34 @@ ImportOutcome Enigma(const std::string& source, BoardImport& board) {
     std::string why;
     return ReadFileBytes(path.string(), bytes, why);
   };
-  if (!ImportEnigma(text, directory, readInclude, board, error)) {
+  EnigmaBoardFacts facts;
+  if (!ImportEnigma(text, directory, readInclude, board, error, &facts)) {
     return BadInput(error.rfind("config.hjson:", 0) == 0 ? source + error.substr(12) : error);
+  }
+  if (!fs::exists(facts.fileBase, code)) {
+    board.Note("there is no file base at " + facts.fileBase +
+               ": the areas' descriptions are their folders' FILES.BBS");
+    return {};
+  }
+  // ENiGMA keeps its descriptions in its base, never in a FILES.BBS: each area gets a
+  // listing of its own from it, in the order ENiGMA lists the files.
+  for (const EnigmaAreaPlace& place : facts.areas) {
+    EnigmaBaseArea area;
+    if (!ReadEnigmaBaseArea(facts.fileBase, place.tag, place.storageTag, area, error)) {
+      return CannotRead(error);
+    }
+    std::size_t unlisted = 0;
+    board.SetListing(place.number, EnigmaListing(area, unlisted));
+    const std::string label = "area " + place.tag + ": ";
+    if (area.elsewhere != 0) {
+      board.Note(label + std::to_string(area.elsewhere) +
+                 " of its files in the file base lie outside its directory and are not listed");
+    }
+    if (unlisted != 0) {
+      board.Note(label + std::to_string(unlisted) +
+                 " of its files have names a listing cannot hold (a blank, or a first character "
+                 "read as a header): they are listed without their descriptions");
+    }
   }
   return {};
 }

@@ -33,11 +33,15 @@ struct FileBase {
   std::map<std::string, std::string> storageTags;
   std::vector<std::pair<std::string, const HjsonValue*>> areas;
   std::string boardName;
+  std::string databases;  // paths.db
 };
 
 void Join(const HjsonValue& root, FileBase& base) {
   if (const HjsonValue* general = root.Member("general"); general && general->IsObject()) {
     if (const HjsonValue* name = general->Member("boardName")) base.boardName = name->text;
+  }
+  if (const HjsonValue* paths = root.Member("paths"); paths && paths->IsObject()) {
+    if (const HjsonValue* db = paths->Member("db")) base.databases = db->text;
   }
   const HjsonValue* fileBase = root.Member("fileBase");
   if (fileBase == nullptr || !fileBase->IsObject()) return;
@@ -110,7 +114,8 @@ MappedAccess MapEnigmaAcs(std::string_view acs, std::string_view which) {
 }
 
 bool ImportEnigma(std::string_view configHjson, const std::string& configDirectory,
-                  const IncludeReader& readInclude, BoardImport& board, std::string& error) {
+                  const IncludeReader& readInclude, BoardImport& board, std::string& error,
+                  EnigmaBoardFacts* facts) {
   HjsonValue root;
   if (!ReadHjson(configHjson, root, error)) {
     error = "config.hjson:" + error;
@@ -145,6 +150,12 @@ bool ImportEnigma(std::string_view configHjson, const std::string& configDirecto
   const std::string prefix =
       Absolute(base.prefix.empty() ? "../file_base" : base.prefix, configDirectory);
 
+  // ENiGMA resolves its paths from its own folder, which the configuration's folder lies in.
+  if (facts != nullptr) {
+    facts->fileBase =
+        Absolute(base.databases.empty() ? "db" : base.databases, configDirectory + "/..") +
+        "/file.sqlite3";
+  }
   const int group = board.AddGroup(base.boardName.empty() ? "File Areas" : base.boardName,
                                    MappedAccess{}, "the one group");
   for (const auto& [tag, area] : base.areas) {
@@ -165,6 +176,7 @@ bool ImportEnigma(std::string_view configHjson, const std::string& configDirecto
       }
     }
     std::string files;
+    std::string storageTag;
     const HjsonValue* tags = area->Member("storageTags");
     if (tags != nullptr && tags->kind == HjsonValue::Kind::Array && !tags->items.empty()) {
       const std::string& first = tags->items.front().text;
@@ -179,6 +191,7 @@ bool ImportEnigma(std::string_view configHjson, const std::string& configDirecto
                      " takes in subdirectories, and the area's directory is only its top");
         }
         files = Absolute(path, prefix);
+        storageTag = first;
       }
       if (tags->items.size() > 1) {
         board.Note(label + ": only its first storage tag (" + first +
@@ -190,6 +203,9 @@ bool ImportEnigma(std::string_view configHjson, const std::string& configDirecto
     const int number =
         board.AddArea({group}, name != nullptr ? name->text : tag, access, files, tag, label);
     if (number != 0 && write != nullptr) MapUploads(board, number, access, *write, label);
+    if (number != 0 && facts != nullptr && board.Records().libraries.contains(number)) {
+      facts->areas.push_back({number, tag, storageTag});
+    }
   }
   return true;
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "board/imported_board.h"
 
@@ -23,8 +24,24 @@ using IncludeReader = std::function<bool(const std::string& name, std::string& t
 // it lets in whoever sees the area. The files of
 // "includes" are read too, their fileBase members joined in. False with "FILE:LINE: message"
 // when a file cannot be read as HJSON or holds no fileBase.areas.
+// Where an imported area's files lie for ENiGMA: its tag and its first storage tag, whose
+// folder is the area's directory.
+struct EnigmaAreaPlace {
+  int number = 0;
+  std::string tag;
+  std::string storageTag;
+};
+
+// What else the import found: ENiGMA's file base (file.sqlite3 in paths.db, by default the
+// db folder beside the configuration's folder) and the areas with a directory.
+struct EnigmaBoardFacts {
+  std::string fileBase;
+  std::vector<EnigmaAreaPlace> areas;
+};
+
 bool ImportEnigma(std::string_view configHjson, const std::string& configDirectory,
-                  const IncludeReader& readInclude, BoardImport& board, std::string& error);
+                  const IncludeReader& readInclude, BoardImport& board, std::string& error,
+                  EnigmaBoardFacts* facts = nullptr);
 
 // The level ENiGMA½ hands its sysops in a drop file (its users get 30).
 inline constexpr std::uint16_t EnigmaSysopLevel = 100;

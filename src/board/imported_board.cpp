@@ -1,6 +1,7 @@
 #include "board/imported_board.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -117,6 +118,10 @@ bool BoardImport::AllowUploads(int number) {
   return true;
 }
 
+void BoardImport::SetListing(int number, std::string bytes) {
+  if (records_.libraries.contains(number)) listings_[number] = std::move(bytes);
+}
+
 void BoardImport::KeepNumbers(const BoardRecords& earlier) {
   if (earlier.codes.empty()) return;
   std::map<std::string, int> earlierNumber;
@@ -153,6 +158,7 @@ void BoardImport::KeepNumbers(const BoardRecords& earlier) {
     }
   }
   BoardRecords renumbered;
+  std::map<int, std::string> listings;
   renumbered.groups = std::move(records_.groups);
   for (std::size_t i = 0; i < records_.areas.size(); ++i) {
     const int old = static_cast<int>(i) + 1;
@@ -176,15 +182,29 @@ void BoardImport::KeepNumbers(const BoardRecords& earlier) {
       renumbered.libraries[number] = std::move(library->second);
     }
     if (code != records_.codes.end()) renumbered.codes[number] = code->second;
+    if (const auto listing = listings_.find(old); listing != listings_.end()) {
+      listings[number] = std::move(listing->second);
+    }
   }
   // The earlier areas' numbers past the last one kept stay too: a number is never reused.
   if (renumbered.areas.size() < last) renumbered.areas.resize(last);
   records_ = std::move(renumbered);
+  listings_ = std::move(listings);
 }
+
+std::string ListingFileName(int number) { return "FILES" + std::to_string(number) + ".BBS"; }
 
 bool WriteImportedBoard(const std::string& directory, const BoardImport& board,
                         std::string& error) {
-  return WriteBoardFiles(directory, board.Records(), error);
+  BoardRecords records = board.Records();
+  std::error_code code;
+  const std::filesystem::path absolute = std::filesystem::absolute(directory, code);
+  for (const auto& [number, bytes] : board.Listings()) {
+    const std::string name = ListingFileName(number);
+    if (!WriteBoardFile(directory, name, bytes, error)) return false;
+    records.libraries[number].listing = (absolute / name).lexically_normal().string();
+  }
+  return WriteBoardFiles(directory, records, error);
 }
 
 }  // namespace quibe::board

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,10 @@ class BoardImport {
   void MarkArea(int number, bool cdRom, bool markF);
   // Lets callers upload into an area already added; false when it has no directory.
   bool AllowUploads(int number);
+  // Gives an area with a directory a description listing of its own, written beside the
+  // board's files (the BBS keeps its descriptions elsewhere than in the area's folder).
+  void SetListing(int number, std::string bytes);
+  const std::map<int, std::string>& Listings() const { return listings_; }
   // Gives each area the number its code had on the board imported before (earlier: that
   // board as read back), so a sysop's settings that name an area by number keep pointing at
   // it; an area without a code takes, in order, the earlier areas' numbers that had none. The
@@ -65,11 +70,16 @@ class BoardImport {
 
   std::string kind_;
   BoardRecords records_;
+  std::map<int, std::string> listings_;
   std::vector<std::string> notes_;
 };
 
+// The name of an area's own listing in the board's directory.
+std::string ListingFileName(int number);
+
 // Writes FGROUPS.PB, FILECFG.PRO, the host file of the areas' directories (QUIBELIB.INI) and
-// AREACODE.TXT into directory, as WriteBoardFiles does.
+// AREACODE.TXT into directory, as WriteBoardFiles does; the areas' own listings first, so
+// the host file never names one that is not there yet.
 bool WriteImportedBoard(const std::string& directory, const BoardImport& board, std::string& error);
 
 }  // namespace quibe::board

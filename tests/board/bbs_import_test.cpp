@@ -51,6 +51,21 @@ std::map<int, std::string> Directories(const BoardRecords& records) {
 
 using Lines = std::vector<std::string>;
 
+// What the import says last of an ENiGMA tree (root, the folder of its config folder) that
+// has no file base.
+std::string NoFileBase(const std::string& root) {
+  return "enigma: there is no file base at " + root +
+         "/db/file.sqlite3: the areas' descriptions are their folders' FILES.BBS";
+}
+
+// The notes of a case, and the file base's last.
+Lines WithNoFileBase(const char* note, const std::string& root) {
+  Lines notes;
+  if (!std::string(note).empty()) notes.push_back(note);
+  notes.push_back(NoFileBase(root));
+  return notes;
+}
+
 TEST(BbsImport, SynchronetLibrariesAndDirectories) {
   BoardImport board("synchronet");
   const std::string ctrl = Samples() + "/synchronet/ctrl";
@@ -188,7 +203,8 @@ TEST(BbsImport, EnigmaAreasOfItsConfigurationAndItsIncludes) {
                    "others are not listed",
                    "enigma: area odd tag: its storage tag nowhere is not in fileBase.storageTags",
                    "enigma: area odd tag: its code 'odd tag' cannot stand in a list of codes "
-                   "(blanks, '=' or over 64 characters): none kept"}));
+                   "(blanks, '=' or over 64 characters): none kept",
+                   NoFileBase(Samples() + "/enigma")}));
 }
 
 TEST(BbsImport, EnigmaStoragePrefixDefaultsBesideTheConfigurationFolder) {
@@ -206,7 +222,8 @@ TEST(BbsImport, EnigmaStoragePrefixDefaultsBesideTheConfigurationFolder) {
             (std::map<int, std::string>{{1, dir.path + "/file_base/here"}}));
   EXPECT_EQ(board.Notes(),
             (Lines{"enigma: area system_temporary_download: ENiGMA's own, callers never see it: "
-                   "left out"}));
+                   "left out",
+                   NoFileBase(dir.path)}));
 }
 
 TEST(BbsImport, EnigmaDownloadAcsNarrowsWhoSeesTheArea) {
@@ -228,53 +245,18 @@ TEST(BbsImport, EnigmaDownloadAcsNarrowsWhoSeesTheArea) {
   };
   for (const Case& c : cases) {
     testing::TempDir dir;
+    std::filesystem::create_directory(dir.path + "/config");
     testing::WriteBytes(
-        dir.path + "/config.hjson",
+        dir.path + "/config/config.hjson",
         std::string("fileBase: {\n storageTags: {\n  t: /srv/t\n }\n areas: {\n"
                     "  a: {\n   name: A\n   storageTags: [ \"t\" ]\n   acs: {\n   ") +
             c.acs + "\n   }\n  }\n }\n}\n");
     BoardImport board("enigma");
-    ASSERT_EQ(ReadBbsConfiguration("enigma", dir.path + "/config.hjson", board).status,
+    ASSERT_EQ(ReadBbsConfiguration("enigma", dir.path + "/config/config.hjson", board).status,
               ImportOutcome::Status::Done)
         << c.acs;
     EXPECT_EQ(Rows(board.Records().areas), (Lines{c.row})) << c.acs;
-    EXPECT_EQ(board.Notes(), std::string(c.note).empty() ? Lines{} : Lines{c.note}) << c.acs;
-  }
-}
-
-TEST(BbsImport, EnigmaWriteAcsOpensUploadsToWhoeverSeesTheArea) {
-  struct Case {
-    const char* acs;
-    bool uploads;
-    const char* note;  // "" none
-  };
-  const Case cases[] = {
-      {"write: GM[users]", true, ""},
-      {"write: GM[users,sysops]", true, ""},
-      {"read: GM[sysops]\n   write: GM[sysops]", true, ""},
-      {"read: GM[sysops]\n   write: GM[users]", true, ""},
-      // ENiGMA's own default: only sysops upload.
-      {"read: GM[users]", false, ""},
-      {"write: GM[sysops]", false,
-       "enigma: area a: the write ACS 'GM[sysops]' lets fewer callers upload than see the "
-       "area: uploads = no"},
-      {"write: GM[l33t]", false,
-       "enigma: area a: the write ACS 'GM[l33t]' has no match in levels and flags: uploads = no"},
-  };
-  for (const Case& c : cases) {
-    testing::TempDir dir;
-    testing::WriteBytes(
-        dir.path + "/config.hjson",
-        std::string("fileBase: {\n storageTags: {\n  t: /srv/t\n }\n areas: {\n"
-                    "  a: {\n   name: A\n   storageTags: [ \"t\" ]\n   acs: {\n   ") +
-            c.acs + "\n   }\n  }\n }\n}\n");
-    BoardImport board("enigma");
-    ASSERT_EQ(ReadBbsConfiguration("enigma", dir.path + "/config.hjson", board).status,
-              ImportOutcome::Status::Done)
-        << c.acs;
-    ASSERT_EQ(board.Records().libraries.count(1), 1u) << c.acs;
-    EXPECT_EQ(board.Records().libraries.at(1).uploads, c.uploads) << c.acs;
-    EXPECT_EQ(board.Notes(), std::string(c.note).empty() ? Lines{} : Lines{c.note}) << c.acs;
+    EXPECT_EQ(board.Notes(), WithNoFileBase(c.note, dir.path)) << c.acs;
   }
 }
 

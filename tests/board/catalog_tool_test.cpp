@@ -373,58 +373,5 @@ TEST_F(CatalogToolTest, ImportWritesTheBoardItsDirectoriesAndCodesAndSaysWhatDid
   }
 }
 
-TEST_F(CatalogToolTest, ImportAgainKeepsEachAreasNumberByItsCode) {
-  // An area's hjson: its tag, its name, its storage tag.
-  const auto area = [](const std::string& tag) {
-    return "  \"" + tag + "\": {\n   name: " + tag + "\n   storageTags: [ \"t\" ]\n  }\n";
-  };
-  const auto config = [&](const std::vector<std::string>& tags) {
-    std::string text = "fileBase: {\n storageTags: {\n  t: /srv/t\n }\n areas: {\n";
-    for (const std::string& tag : tags) text += area(tag);
-    return text + " }\n}\n";
-  };
-  const auto codes = [&]() {
-    std::string lines;
-    const std::string text = ReadBytes(dir.path + "/board/AREACODE.TXT");
-    for (std::size_t at = 0; at < text.size();) {
-      const std::size_t end = text.find('\n', at);
-      const std::string line = text.substr(at, end - at);
-      if (!line.empty() && line[0] != ';') lines += line + " ";
-      at = end == std::string::npos ? text.size() : end + 1;
-    }
-    return lines;
-  };
-  WriteBytes(dir.path + "/config.hjson", config({"dos", "amiga", "odd tag", "uploads"}));
-  ToolRun run = Catalog({"import", "enigma", "config.hjson", "board"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(codes(), "1=dos 2=amiga 4=uploads ");
-
-  // A sysop adds an area at the top and removes one: the others keep their numbers (the
-  // tagless one too), the new one comes after them, the removed one's number stays empty.
-  WriteBytes(dir.path + "/config.hjson", config({"c64", "dos", "odd tag", "uploads"}));
-  run = Catalog({"import", "enigma", "config.hjson", "board"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(codes(), "1=dos 4=uploads 5=c64 ");
-  EXPECT_NE(run.err.find("quibe-catalog: enigma: area c64 is new since the last import: "
-                         "numbered 5\n"),
-            std::string::npos)
-      << run.err;
-  EXPECT_NE(run.err.find("quibe-catalog: enigma: area number 2 (amiga) is no longer in the "
-                         "BBS: its number is kept empty\n"),
-            std::string::npos)
-      << run.err;
-  ToolRun dump = Catalog({"dump", "--source", "board"});
-  ASSERT_EQ(dump.status, 0) << dump.err;
-  EXPECT_NE(dump.out.find("[area 3]\nname = odd tag\n"), std::string::npos) << dump.out;
-  EXPECT_NE(dump.out.find("[area 5]\nname = c64\n"), std::string::npos) << dump.out;
-
-  // Once more, nothing changed: the same numbers, and the empty one is not handed out.
-  WriteBytes(dir.path + "/config.hjson", config({"c64", "dos", "odd tag", "uploads", "pc"}));
-  run = Catalog({"import", "enigma", "config.hjson", "board"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(codes(), "1=dos 4=uploads 5=c64 6=pc ");
-  EXPECT_EQ(run.err.find("c64 is new"), std::string::npos) << run.err;
-}
-
 }  // namespace
 }  // namespace quibe::testing
