@@ -9,8 +9,11 @@ namespace quibe::terminal {
 namespace {
 
 constexpr std::uint8_t Escape = 0x1B;
-// The non-waiting read waits at most this long, about one tick.
+// While the module waits after an Escape, a read waits at most this long, about one tick.
 constexpr auto OneTick = std::chrono::milliseconds(55);
+// Otherwise the module only waits for a key: the read sleeps until one comes (the session's
+// notices and its end come from within the wait).
+constexpr auto UntilAKey = std::chrono::hours(24);
 
 // The BIOS count of the ticks of the PC's clock; wraps as it did.
 std::uint32_t BiosTicks() {
@@ -82,7 +85,9 @@ std::uint8_t ModuleKeyFeed::Next() {
 }
 
 std::optional<DecodedKey> ModuleKeyFeed::ReadKey() {
-  std::optional<DecodedKey> key = input_.Next(OneTick, LoneEscape::AtOnce);
+  // The module looks at its clock between reads only in its wait after an Escape.
+  const std::chrono::milliseconds wait = escapeWait_ ? OneTick : UntilAKey;
+  std::optional<DecodedKey> key = input_.Next(wait, LoneEscape::AtOnce);
   // Once the rest of an Escape's key has begun, the read waits for all of it, as long as
   // each byte follows the one before within the wait. The module's wait cannot run out
   // meanwhile: it looks at the time only when a read comes back empty.

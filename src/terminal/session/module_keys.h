@@ -26,7 +26,9 @@ class ModuleKeyFeed {
  public:
   explicit ModuleKeyFeed(CallerInput& input) : input_(input) {}
 
-  // The next character for the module, or 0 when none came within about a tick.
+  // The next character for the module. During the module's wait after an Escape, 0 when none
+  // came within about a tick; otherwise the read waits until a key comes (or the session
+  // ends), since the module then only loops until one does.
   std::uint8_t Next();
   // The host's tick count as the module sees it: the PC's BIOS count, about 18.2 a second,
   // with the ticks of every wait that was made to run out early.

@@ -63,10 +63,10 @@ class TimedLine {
 
 // One caller's terminal host on a line, as the module sees it.
 struct HostOnLine {
-  explicit HostOnLine(int line)
+  explicit HostOnLine(int line, const CallerSettings& settings = {})
       : nowhere(::open("/dev/null", O_WRONLY)),
         output(nowhere, Charset::Utf8),
-        input(line, Charset::Utf8, CallerSettings{}, output),
+        input(line, Charset::Utf8, settings, output),
         host(options, output, input, log) {}
   ~HostOnLine() { ::close(nowhere); }
 
@@ -162,6 +162,32 @@ TEST(ModuleKeysTest, AnEscapeReachesTheModuleAsSoonAsItIsTyped) {
   EXPECT_EQ(on.host.GetCharacter(), 0);
   while (on.host.GetCharacter() != 'q') {
   }
+}
+
+// With no Escape pending the module only waits for a key, so the read waits for one however
+// many ticks that takes, and an idle session sleeps: the idle warning is shown and the idle
+// time-out ends the session from within that one read, which never comes back empty. Twenty
+// seconds of idle time on a clock a hundred times as fast.
+TEST(ModuleKeysTest, WithNoEscapePendingAReadWaitsForAKeyOrTheSessionsEnd) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  CallerSettings settings;
+  settings.limits.idle = 20s;
+  settings.clockRate = 100;
+  {
+    HostOnLine on(ends[0], settings);
+    int emptyReads = 0;
+    try {
+      for (;;) {
+        if (on.host.GetCharacter() == 0) ++emptyReads;
+      }
+    } catch (const CallerGone& gone) {
+      EXPECT_EQ(gone.reason, GoneReason::Idle);
+    }
+    EXPECT_EQ(emptyReads, 0);
+  }
+  ::close(ends[0]);
+  ::close(ends[1]);
 }
 
 struct TimedCase {
