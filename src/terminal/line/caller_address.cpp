@@ -47,7 +47,11 @@ CallerAddress PeerOf(int line) {
     address.port = ntohs(inet->sin_port);
   } else if (peer.ss_family == AF_INET6) {
     const auto* inet6 = reinterpret_cast<const sockaddr_in6*>(&peer);
-    if (inet_ntop(AF_INET6, &inet6->sin6_addr, text, sizeof text) == nullptr) return {};
+    // An IPv4 caller of a listener on [::] (systemd's and inetd's default) is named as IPv4.
+    const bool mapped = IN6_IS_ADDR_V4MAPPED(&inet6->sin6_addr);
+    const void* bytes = mapped ? static_cast<const void*>(&inet6->sin6_addr.s6_addr[12])
+                               : static_cast<const void*>(&inet6->sin6_addr);
+    if (inet_ntop(mapped ? AF_INET : AF_INET6, bytes, text, sizeof text) == nullptr) return {};
     address.port = ntohs(inet6->sin6_port);
   } else {
     return {};
