@@ -1,8 +1,6 @@
 #include "terminal/line/line_relay.h"
 
 #include <poll.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,15 +16,7 @@ namespace {
 constexpr std::size_t ReadSize = 65536;
 // A side is read again only when less than this waits for the other.
 constexpr std::size_t Backlog = 65536;
-// A blocking pipe or terminal takes this much after POLLOUT without blocking for long; a
-// socket is written without blocking, as much as it takes.
-constexpr std::size_t SmallWrite = 512;
 constexpr auto DrainStep = std::chrono::milliseconds(20);
-
-bool IsSocket(int fd) {
-  struct stat about = {};
-  return fstat(fd, &about) == 0 && S_ISSOCK(about.st_mode);
-}
 
 bool Retry(ssize_t result) { return result == -1 && (errno == EINTR || errno == EAGAIN); }
 
@@ -40,7 +30,7 @@ LineRelay::LineRelay(int callerInput, int callerOutput, int master, TelnetFilter
       telnet_(telnet),
       stallLimit_(stallLimit),
       clock_(std::move(clock)),
-      callerIsSocket_(IsSocket(callerOutput)) {
+      writer_(callerOutput) {
   scratch_.resize(ReadSize);
 }
 
@@ -56,12 +46,12 @@ void LineRelay::SendToCaller(std::string_view bytes) {
 
 void LineRelay::QueueForCaller(std::string_view bytes) {
   // The stall is timed from when something first waits for him, not from his last read.
-  if (toCaller_.empty() && !bytes.empty()) callerWaitingSince_ = clock_();
+  if (WaitingForCaller() == 0 && !bytes.empty()) callerWaitingSince_ = clock_();
   toCaller_.append(bytes);
 }
 
 bool LineRelay::Stalled() {
-  if (!gone_ && !toCaller_.empty() && clock_() - callerWaitingSince_ >= stallLimit_) {
+  if (!gone_ && WaitingForCaller() != 0 && clock_() - callerWaitingSince_ >= stallLimit_) {
     gone_ = true;
     stalled_ = true;
   }
@@ -83,10 +73,10 @@ bool LineRelay::PumpOnce(std::chrono::milliseconds wait) {
   enum { CallerIn, Master, CallerOut };
   std::array<struct pollfd, 3> fds = {};
   fds[CallerIn] = {toProgram_.size() < Backlog ? callerInput_ : -1, POLLIN, 0};
-  short masterEvents = toCaller_.size() < Backlog && !programClosed_ ? POLLIN : 0;
+  short masterEvents = WaitingForCaller() < Backlog && !programClosed_ ? POLLIN : 0;
   if (!toProgram_.empty()) masterEvents |= POLLOUT;
   fds[Master] = {masterEvents != 0 ? master_ : -1, masterEvents, 0};
-  fds[CallerOut] = {!toCaller_.empty() ? callerOutput_ : -1, POLLOUT, 0};
+  fds[CallerOut] = {WaitingForCaller() != 0 ? callerOutput_ : -1, POLLOUT, 0};
   const int ready = PollUnlessSignalled(fds.data(), fds.size(), static_cast<int>(wait.count()));
   if (ready <= 0) return false;  // the time is up, or a signal the caller of Pump looks at
   if ((fds[CallerIn].revents & (POLLIN | POLLHUP | POLLERR)) != 0) ReadCaller();
@@ -129,19 +119,22 @@ void LineRelay::WriteProgram() {
 }
 
 void LineRelay::WriteCaller() {
-  ssize_t put;
-  if (callerIsSocket_) {
-    put = send(callerOutput_, toCaller_.data(), toCaller_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-  } else {
-    put = write(callerOutput_, toCaller_.data(), std::min(SmallWrite, toCaller_.size()));
-  }
+  const ssize_t put = writer_.Write(std::string_view(toCaller_).substr(toCallerSent_));
   if (Retry(put)) return;
   if (put <= 0) {
     gone_ = true;  // EPIPE, ECONNRESET, EIO after a hangup
     return;
   }
-  toCaller_.erase(0, static_cast<std::size_t>(put));
+  toCallerSent_ += static_cast<std::size_t>(put);
   callerWaitingSince_ = clock_();
+  if (toCallerSent_ == toCaller_.size()) {
+    toCaller_.clear();
+    toCallerSent_ = 0;
+  } else if (toCallerSent_ >= Backlog) {
+    // What went is dropped from the front only now and then, not after every write.
+    toCaller_.erase(0, toCallerSent_);
+    toCallerSent_ = 0;
+  }
 }
 
 void LineRelay::Drain(std::chrono::milliseconds limit) {
@@ -149,7 +142,7 @@ void LineRelay::Drain(std::chrono::milliseconds limit) {
   while (!gone_ && !Stalled() && clock_() < end) {
     // Whatever the program left in its line, then until the caller has it all.
     ReadProgram();
-    if (toCaller_.empty()) {
+    if (WaitingForCaller() == 0) {
       // A pseudo-terminal hands bytes on a moment after they were written.
       struct pollfd master = {master_, POLLIN, 0};
       if (programClosed_ || poll(&master, 1, static_cast<int>(DrainStep.count())) <= 0 ||

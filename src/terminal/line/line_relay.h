@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "terminal/line/line_writer.h"
 #include "terminal/line/write_stall.h"
 #include "terminal/wire/telnet.h"
 
@@ -49,6 +50,7 @@ class LineRelay {
   void WriteCaller();
   void QueueForCaller(std::string_view bytes);
   bool Stalled();  // marks the caller gone once what waits for him has waited too long
+  std::size_t WaitingForCaller() const { return toCaller_.size() - toCallerSent_; }
 
   int callerInput_;
   int callerOutput_;
@@ -57,9 +59,10 @@ class LineRelay {
   std::chrono::milliseconds stallLimit_;
   Clock clock_;
   std::chrono::steady_clock::time_point callerWaitingSince_;  // the last progress to him
-  bool callerIsSocket_ = false;
+  LineWriter writer_;                                         // the caller's output
   std::string toProgram_;
   std::string toCaller_;
+  std::size_t toCallerSent_ = 0;  // the front of toCaller_ that has gone to him
   std::string scratch_;
   std::string escaped_;
   std::string replies_;

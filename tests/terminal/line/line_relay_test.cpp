@@ -1,10 +1,13 @@
 // The relay between the caller and a program's line, on a clock the test moves: a caller who
 // takes nothing of what waits for him for the stall limit counts as gone; one who takes a little
-// at a time, or who is only sent nothing, does not.
+// at a time, or who is only sent nothing, does not. A caller on a terminal is given a block
+// of the program's in one write, not a small piece at each look at the clock.
 #include "terminal/line/line_relay.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -110,6 +113,38 @@ TEST(LineRelay, TheDrainAfterTheProgramStopsAtTheStallLimit) {
   line.step = 10ms;
   line.relay.Drain(Limit * 20);
   EXPECT_TRUE(line.relay.CallerStalled());
+}
+
+// The caller on a pseudo-terminal, the relay's clock moving on a millisecond at each reading:
+// a block of the program's reaches him within a wait of a few readings.
+TEST(LineRelay, AProgramsBlockReachesACallerOnATerminalAtOnce) {
+  int terminal = -1;  // the caller's side
+  int line = -1;      // the host's: the caller's line
+  ASSERT_EQ(openpty(&terminal, &line, nullptr, nullptr, nullptr), 0);
+  fcntl(terminal, F_SETFL, O_NONBLOCK);
+  Sockets program;
+  TimePoint now{};
+  LineRelay relay(line, line, program.program[0], nullptr, Limit, [&now] {
+    const TimePoint at = now;
+    now += 1ms;
+    return at;
+  });
+  const std::string block(8192, 'x');
+  ASSERT_EQ(write(program.program[1], block.data(), block.size()),
+            static_cast<ssize_t>(block.size()));
+  ASSERT_TRUE(relay.Pump(8ms));
+  // The terminal hands on what was written a moment later.
+  std::string shown;
+  char buffer[65536];
+  struct pollfd ready = {terminal, POLLIN, 0};
+  while (shown.size() < block.size() && poll(&ready, 1, 2000) == 1) {
+    const ssize_t got = read(terminal, buffer, sizeof buffer);
+    if (got <= 0) break;
+    shown.append(buffer, static_cast<std::size_t>(got));
+  }
+  EXPECT_EQ(shown.size(), block.size());
+  close(terminal);
+  close(line);
 }
 
 }  // namespace
