@@ -109,7 +109,8 @@ void FileTransfers::DownloadBatch() {
       result.note = "no longer in the library";
     } else {
       ProgramOutcome outcome;
-      result.done = SendFile(found->Descriptor(), found->Name(), settings_.line, outcome);
+      result.done = SendFile(found->Descriptor(), found->Name(), settings_.line, outcome,
+                             settings_.escapeControls);
       Ran(DownloadFunction, SendProgram, outcome);
       result.note = result.done ? "sent" : "failed or cancelled";
       stopped = !result.done;
@@ -141,6 +142,12 @@ void FileTransfers::Upload(std::string_view data) {
     log_.Note(UploadFunction, "the local console has no ZMODEM program: no uploads");
     ShowLineMessage(input_, output_,
                     Message(roles::Error, "No ZMODEM terminal is on this line: no uploads."));
+    return;
+  }
+  if (settings_.escapeControls) {
+    log_.Note(UploadFunction, "refused: the line changes control bytes (--escape-controls)");
+    ShowLineMessage(input_, output_,
+                    Message(roles::Error, "This BBS's line changes transfers: no uploads."));
     return;
   }
   std::string error;

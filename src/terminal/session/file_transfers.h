@@ -23,6 +23,9 @@ struct TransferSettings {
   LineForPrograms line;
   // The sysop's local console (IsLocalConsole), with no ZMODEM program on the other end.
   bool local = false;
+  // The line changes control bytes on the way (--escape-controls): sz escapes them all, and
+  // nothing can come whole the other way.
+  bool escapeControls = false;
   std::string staging;  // the node's staging folder's path, opened once and held
   int uploadArea = 0;   // the configured upload area; 0: none
   UploadLimits limits;

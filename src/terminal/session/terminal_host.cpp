@@ -27,6 +27,7 @@ TransferSettings TransfersOf(const HostOptions& options, const CallerConnection&
   settings.line =
       LineForPrograms{connection.input, connection.output, connection.telnet, output.StallLimit()};
   settings.local = IsLocalConsole(options);
+  settings.escapeControls = options.escapeControls;
   settings.staging = StagingDirectory(options.systemDirectory, options.node);
   settings.uploadArea = options.uploadArea;
   settings.limits = UploadLimits{options.largestUpload, options.leastFreeSpace};

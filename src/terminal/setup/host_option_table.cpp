@@ -302,6 +302,11 @@ constexpr HostOptionRow Rows[] = {
      "the disk space an upload must leave free; an upload that would take more is stopped "
      "(default 16M)",
      SetSize<&HostOptions::leastFreeSpace>},
+    {HostOption::EscapeControls, "escape-controls", 0, "ZmodemEscape", "",
+     "the line to the caller changes control bytes on the way (a BBS that translates its doors' "
+     "output, as ENiGMA does): downloads go with every control byte escaped (sz --escape), "
+     "uploads are refused",
+     SetSwitch<&HostOptions::escapeControls>},
     {HostOption::Result, "result", 0, "", "FILE",
      "write FileGroup=, FileArea= and OptionFlags= at the end (and the request of a handed-off "
      "function)",

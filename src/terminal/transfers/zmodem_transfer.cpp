@@ -11,7 +11,7 @@
 namespace quibe::terminal {
 
 bool SendFile(int file, const std::string& name, const LineForPrograms& line,
-              ProgramOutcome& outcome) {
+              ProgramOutcome& outcome, bool escapeControls) {
   outcome = ProgramOutcome{};
   PrivateFileName named;
   std::string error;
@@ -23,7 +23,9 @@ bool SendFile(int file, const std::string& name, const LineForPrograms& line,
   // sz sends the last part of the path it is given as the file's name, with the size and
   // date it finds there.
   ProgramRun run;
-  run.words = {SendProgram, "--quiet", "--binary", "--", named.Path()};
+  run.words = {SendProgram, "--quiet", "--binary"};
+  if (escapeControls) run.words.emplace_back("--escape");
+  run.words.insert(run.words.end(), {"--", named.Path()});
   run.keptDescriptors = named.Descriptors();
   outcome = RunProtocolProgram(run, line);
   return outcome.kind == ProgramOutcome::Kind::Exited && outcome.code == 0 &&

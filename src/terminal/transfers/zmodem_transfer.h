@@ -17,9 +17,10 @@ inline constexpr const char* ReceiveProgram = "rz";
 // Sends one file that the host holds open (file, its descriptor) under its name to the
 // caller's terminal, which starts its own receiver when it sees the transfer begin. sz is
 // given the open file itself, never a path in the file's directory. True when sz reports it
-// sent the file; outcome tells how sz ended.
+// sent the file; outcome tells how sz ended. escapeControls: every control byte goes
+// escaped, for a line that changes them (a BBS that turns LF into CR LF on its way).
 bool SendFile(int file, const std::string& name, const LineForPrograms& line,
-              ProgramOutcome& outcome);
+              ProgramOutcome& outcome, bool escapeControls = false);
 
 // What may be uploaded: the largest file (0: no limit) and the free space the disk keeps.
 struct UploadLimits {

@@ -25,7 +25,8 @@ std::string Describe(const HostOptions& o) {
       std::to_string(o.maxMinutes) + std::to_string(o.local) + std::to_string(o.plainOutput) + "|" +
       o.logPath + "|" + o.resultPath + "|" + std::to_string(o.demo) + std::to_string(o.telnet) +
       "|" + o.configPath + "|" + o.dropFilePath + "|" + std::to_string(o.uploadArea) + "|" +
-      std::to_string(o.largestUpload) + "|" + std::to_string(o.leastFreeSpace) + "|";
+      std::to_string(o.largestUpload) + "|" + std::to_string(o.leastFreeSpace) + "|" +
+      std::to_string(o.escapeControls) + "|";
   for (const std::int16_t function : o.handOffFunctions) text += std::to_string(function) + ",";
   return text;
 }
