@@ -15,10 +15,19 @@ constexpr int FirstListRow = 3;
 class FileList {
  public:
   FileList(CallerInput& input, TerminalOutput& output, FileListView& view, FileBatch& batch)
-      : input_(input), output_(output), view_(view), batch_(batch) {}
+      : input_(input),
+        output_(output),
+        view_(view),
+        batch_(batch),
+        top_(view.place.top),
+        current_(view.place.current) {}
 
   FileListEnd Run() {
-    current_ = FirstFileFrom(0);
+    // A place from an earlier run, unless the list has changed under it.
+    if (top_ >= Count()) top_ = 0;
+    if (!current_ || *current_ < top_ || *current_ >= PageEnd() || !IsFile(*current_)) {
+      current_ = FirstFileFrom(top_);
+    }
     DrawAll();
     for (;;) {
       const DecodedKey key = input_.Wait();
@@ -215,8 +224,8 @@ class FileList {
   TerminalOutput& output_;
   FileListView& view_;
   FileBatch& batch_;
-  std::size_t top_ = 0;
-  std::optional<std::size_t> current_;
+  std::size_t& top_;
+  std::optional<std::size_t>& current_;
 };
 
 }  // namespace

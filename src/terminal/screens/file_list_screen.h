@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,12 +11,20 @@
 
 namespace quibe::terminal {
 
+// Where the caller is in a list: the page's first row and the highlighted file. A list run
+// again with the same view opens there.
+struct FileListPlace {
+  std::size_t top = 0;
+  std::optional<std::size_t> current;
+};
+
 // What a file list shows: an area's files, or the matches of a search over several areas.
 struct FileListView {
   std::string title;      // row 1, after Quibe's own title
   std::string label;      // in the top frame, at most 10 characters
   bool showArea = false;  // an area column first (a search's matches)
   std::vector<FileListItem> items;
+  FileListPlace place;  // kept as the caller moves
 };
 
 // How the caller left the list.
@@ -28,7 +37,8 @@ enum class FileListEnd { Escape, Download };
 // or untags the highlighted file in the batch and moves down; Enter shows the whole
 // description; R draws the screen again; D ends the list for a download, Escape ends it.
 // A file's size and date are read from the disk when its row is first drawn (the list may
-// hold thousands), so the view changes as it is shown.
+// hold thousands), so the view changes as it is shown. The list opens at view.place and
+// leaves it where the caller was.
 FileListEnd RunFileList(CallerInput& input, TerminalOutput& output, FileListView& view,
                         FileBatch& batch);
 

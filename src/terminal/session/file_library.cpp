@@ -55,7 +55,7 @@ bool FileLibrary::Carries(std::int16_t function) {
 void FileLibrary::Run(std::int16_t function, std::string_view data) {
   switch (function) {
     case ListFilesFunction:
-      if (ListAreas(function, data) == FileListEnd::Download) StartDownload(function);
+      ListAreas(function, data);
       break;
     case KeywordSearchFunction:
     case FileNameSearchFunction:
@@ -110,12 +110,18 @@ bool FileLibrary::AreaItems(std::int16_t function, const LibraryArea& area,
   return true;
 }
 
-FileListEnd FileLibrary::ListAreas(std::int16_t function, std::string_view data) {
+void FileLibrary::Browse(std::int16_t function, FileListView& view) {
+  while (RunFileList(input_, output_, view, batch_) == FileListEnd::Download) {
+    StartDownload(function);
+  }
+}
+
+void FileLibrary::ListAreas(std::int16_t function, std::string_view data) {
   const LibraryAreas areas = Areas();
   const std::vector<const LibraryArea*> chosen = SelectAreas(function, data, areas);
   if (chosen.empty()) {
     ShowNoticeScreen(input_, output_, function, {"There is no such file area on this board."});
-    return FileListEnd::Escape;
+    return;
   }
   FileListView view;
   view.label = "Area files";
@@ -149,9 +155,9 @@ FileListEnd FileLibrary::ListAreas(std::int16_t function, std::string_view data)
   if (view.items.empty()) {
     if (problems.empty()) problems.push_back("There are no files in this area yet.");
     ShowNoticeScreen(input_, output_, function, problems);
-    return FileListEnd::Escape;
+    return;
   }
-  return RunFileList(input_, output_, view, batch_);
+  Browse(function, view);
 }
 
 void FileLibrary::Search(std::int16_t function, std::string_view data) {
@@ -201,9 +207,7 @@ void FileLibrary::Search(std::int16_t function, std::string_view data) {
   view.title = std::to_string(view.items.size()) + (view.items.size() == 1 ? " file" : " files") +
                (byName ? " named like " : " with ") + Quoted(Cut(typed, 30)) + " in " +
                std::to_string(chosen.size()) + (chosen.size() == 1 ? " area" : " areas");
-  if (RunFileList(input_, output_, view, batch_) == FileListEnd::Download) {
-    StartDownload(function);
-  }
+  Browse(function, view);
 }
 
 void FileLibrary::EditTags() {

@@ -40,9 +40,9 @@ class FileLibrary {
   const FileBatch& Batch() const { return batch_; }
 
   // The file list of the areas the data text names (those the caller may see and that are
-  // set up), for tagging; how the caller left it. A text that names no such area shows a
-  // notice and ends as Escape.
-  FileListEnd ListAreas(std::int16_t function, std::string_view data);
+  // set up), for tagging, until the caller leaves it; each D in it downloads and brings him
+  // back to the file and page he left. A text that names no such area shows a notice.
+  void ListAreas(std::int16_t function, std::string_view data);
 
   // The areas as the library reads them now, for a function that needs them (a transfer
   // checks a file again before it sends it).
@@ -63,6 +63,8 @@ class FileLibrary {
   std::vector<const LibraryArea*> SelectAreas(std::int16_t function, std::string_view data,
                                               const LibraryAreas& areas);
   void Search(std::int16_t function, std::string_view data);
+  // Runs a list until Escape, downloading at each D and going back to the same place.
+  void Browse(std::int16_t function, FileListView& view);
   void EditTags();
   // The area's files for a list, with the area's number on each; false (and the log told)
   // when its directory cannot be read.

@@ -59,9 +59,10 @@ void FileTransfers::Ran(std::int16_t function, const char* program, const Progra
 }
 
 void FileTransfers::Download(std::string_view data) {
-  // A batch is offered as it is; without one the areas' files are listed for tagging.
-  if (library_.Batch().Empty() &&
-      library_.ListAreas(DownloadFunction, data) != FileListEnd::Download) {
+  // A batch is offered as it is; without one the areas' files are listed for tagging, and
+  // D there sends the batch.
+  if (library_.Batch().Empty()) {
+    library_.ListAreas(DownloadFunction, data);
     return;
   }
   DownloadBatch();

@@ -59,6 +59,14 @@ bool TagAndDownload(RemoteCaller& c) {
   return true;
 }
 
+bool LeaveDownload(RemoteCaller& c) {
+  c.Send("\r");
+  if (!Await(c, "Batch: 0 files")) return false;
+  if (!Await(c, "HEXVIEW.ZIP")) return false;
+  c.Send("\x1b");
+  return Await(c, "(Transfer)");
+}
+
 bool StartUpload(RemoteCaller& c) {
   if (!Await(c, "(Transfer)")) return false;
   c.Send("t");

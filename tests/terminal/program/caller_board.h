@@ -28,6 +28,9 @@ struct CallerBoard {
 // From the area list: HEXVIEW.ZIP tagged in area 1's list and its download begun. False, with
 // the screen in the test's failures, when a screen on the way did not come.
 bool TagAndDownload(RemoteCaller& caller);
+// From a download's result screen: Enter, back in the file list the download began in, on
+// HEXVIEW.ZIP and no longer tagged; then Escape to the area list.
+bool LeaveDownload(RemoteCaller& caller);
 // From the area list: Transfer, Upload.
 bool StartUpload(RemoteCaller& caller);
 

@@ -54,7 +54,7 @@ TEST(CallersLine, ARemoteCallerDownloadsAndUploadsOverZmodemAndSeesNoPath) {
     EXPECT_TRUE(ReadBytes(board.callerFiles + "/HEXVIEW.ZIP") ==
                 ReadBytes(board.downloads + "/HEXVIEW.ZIP"));
     ASSERT_TRUE(caller->WaitForScreen("HEXVIEW.ZIP  sent")) << caller->Screen();
-    caller->Send("\r");
+    ASSERT_TRUE(LeaveDownload(*caller));
     ASSERT_TRUE(StartUpload(*caller));
     EXPECT_EQ(caller->Transfer({"sz", "--binary", "RACE.ZIP"}, board.callerFiles, false), 0)
         << caller->Screen();
@@ -80,7 +80,9 @@ TEST(CallersLine, TheSysopsConsoleSeesThePathsAndTheLogSaysWhy) {
   ASSERT_TRUE(TagAndDownload(console));
   ASSERT_TRUE(console.WaitForScreen("No ZMODEM terminal is on this line")) << console.Screen();
   EXPECT_TRUE(Contains(console.Screen(), board.downloads + "/HEXVIEW.ZIP")) << console.Screen();
-  console.Send("\r");
+  console.Send("\r");  // back in the file list, the batch kept: nothing was sent
+  ASSERT_TRUE(console.WaitForScreen("Batch: 1 file")) << console.Screen();
+  console.Send("\x1b");
   ASSERT_TRUE(StartUpload(console));
   ASSERT_TRUE(console.WaitForScreen("no uploads.")) << console.Screen();
   console.Send("\r\x1b");

@@ -270,10 +270,12 @@ TEST_F(FileLibrary, ASysopsDataNamingAHiddenAreaNeverOpensIt) {
   s.Send(Down + Down + " ");
   ASSERT_TRUE(s.WaitForText(24, "Not on the disk now: it cannot be tagged.")) << s.Screen();
   EXPECT_NE(s.Row(2).find("(Area files)"), std::string::npos) << s.Screen();
-  // D with nothing tagged: the download says so; the function ends.
+  // D with nothing tagged: the download says so, and the list is back as it was.
   s.Send("\rd");
   ASSERT_TRUE(s.WaitForText(24, "Your batch is empty: tag files with Space first.")) << s.Screen();
   s.Send("\r");
+  ASSERT_TRUE(s.WaitUntil([&] { return FileListDrawn(s) && BarOnName(s, 5); })) << s.Screen();
+  s.Send(Escape);
   ASSERT_TRUE(s.WaitUntil([&] { return InAreaList(s); })) << s.Screen();
 
   // An area without files: the plain notice.

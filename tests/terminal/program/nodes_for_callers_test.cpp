@@ -131,9 +131,8 @@ TEST(NodesForCallers, CallersAtOnceOnThePortEachHaveANodeAndTheirFilesWhole) {
   CallerBoard board;
   ASSERT_EQ(board.failure, "");
   const int count = CallerCount();
-  ActivatedListener listener({board.Words({"--telnet", "--", "-a"}),
-                              {},
-                              board.dir.path + "/stderr"});
+  ActivatedListener listener(
+      {board.Words({"--telnet", "--", "-a"}), {}, board.dir.path + "/stderr"});
   ASSERT_TRUE(listener.Running());
   std::latch allOn(count);
   std::latch bothDescribing(2);
@@ -170,7 +169,7 @@ TEST(NodesForCallers, CallersAtOnceOnThePortEachHaveANodeAndTheirFilesWhole) {
         << caller.Screen();
     EXPECT_TRUE(ReadBytes(folder + "/HEXVIEW.ZIP") == expected) << index;
     ASSERT_TRUE(caller.WaitForScreen("HEXVIEW.ZIP  sent", 30s)) << caller.Screen();
-    caller.Send("\r");
+    ASSERT_TRUE(LeaveDownload(caller));
     if (index < 2) {
       const std::string name = "RACE" + std::to_string(index) + ".ZIP";
       WriteBytes(folder + "/" + name, ReadBytes(board.callerFiles + "/RACE.ZIP") + name);

@@ -37,7 +37,7 @@ TEST(SocketActivation, ACallerOnThePortDownloadsAndUploadsAndTheLogNamesWhereFro
   EXPECT_TRUE(ReadBytes(board.callerFiles + "/HEXVIEW.ZIP") ==
               ReadBytes(board.downloads + "/HEXVIEW.ZIP"));
   ASSERT_TRUE(caller.WaitForScreen("HEXVIEW.ZIP  sent")) << caller.Screen();
-  caller.Send("\r");
+  ASSERT_TRUE(LeaveDownload(caller));
   ASSERT_TRUE(StartUpload(caller));
   EXPECT_EQ(caller.Transfer({"sz", "--binary", "RACE.ZIP"}, board.callerFiles, false), 0)
       << caller.Screen();

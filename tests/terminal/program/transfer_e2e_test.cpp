@@ -213,6 +213,10 @@ class Transfers : public ::testing::Test {
   void Quit(Caller& c) {
     c.Send("\r");  // the result screen
     ASSERT_TRUE(c.WaitForScreen("(Space)")) << c.Screen();
+    if (Contains(c.Screen(), "Batch:")) {  // a download goes back to its file list
+      c.Send("\x1b");
+      ASSERT_TRUE(c.WaitForScreen("(Transfer)")) << c.Screen();
+    }
     c.Send("\x1b");
     EXPECT_EQ(c.WaitForExit(10s), 0);
   }
@@ -334,7 +338,9 @@ TEST_F(Transfers, ALocalTerminalGetsThePathsAndAnAreaWithoutUploadsARefusal) {
   ASSERT_TRUE(local.WaitForScreen("No ZMODEM terminal is on this line")) << local.Screen();
   EXPECT_TRUE(Contains(local.Screen(), downloads + "/RANDOM.BIN")) << local.Screen();
   EXPECT_EQ(FindZmodemStart(local.Transcript(), 0, true), std::string::npos);
-  local.Send("\r");  // the paths' screen ends, and the function with it
+  local.Send("\r");  // the paths' screen ends, back in the file list
+  ASSERT_TRUE(local.WaitForScreen("Batch: 2 files")) << local.Screen();
+  local.Send("\x1b");
   // Area 1 takes no uploads: one line says so.
   StartUpload(local);
   ASSERT_TRUE(local.WaitForScreen("Uploads are not taken here.")) << local.Screen();
