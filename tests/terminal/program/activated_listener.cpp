@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,6 +57,7 @@ ActivatedListener::ActivatedListener(const Launch& launch) {
                         ? null
                         : open(launch.stderrPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     dup2(err, 2);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test that dies takes its listener with it
     setenv("LISTEN_FDS", "1", 1);
     setenv("LISTEN_PID", std::to_string(getpid()).c_str(), 1);
     std::vector<char*> argv;

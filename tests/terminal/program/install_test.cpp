@@ -133,6 +133,12 @@ TEST(Install, TheTreeHoldsTheProgramsTheSharedFilesAndTheManualPage) {
                        "\nExecStart=" + bin + "quibe --telnet "));
   EXPECT_TRUE(Contains(ReadBytes(share + "inetd/quibe.inetd"),
                        "\nquibe stream tcp nowait quibe " + bin + "quibe quibe --telnet "));
+  // systemd's own check of the units: every key known, the program there to run.
+  EXPECT_EQ(RunProgram({"systemd-analyze", "verify", "--man=no", share + "systemd/quibe.socket",
+                        share + "systemd/quibe@.service"},
+                       output),
+            0);
+  EXPECT_EQ(ReadBytes(output), "") << "systemd finds faults in the units";
   // The sample board, built by the install.
   EXPECT_TRUE(FileExists(share + "FGROUPS.PB"));
   EXPECT_TRUE(FileExists(share + "FILECFG.PRO"));
