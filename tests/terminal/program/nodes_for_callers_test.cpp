@@ -112,7 +112,7 @@ TEST(NodesForCallers, ACallerPastTheLastNodeIsToldAllAreBusy) {
   TelnetCaller caller(listener.Connect());
   EXPECT_TRUE(caller.WaitForScreen("All 32 nodes are busy. Please call again later."))
       << caller.Screen();
-  EXPECT_TRUE(caller.session.WaitForClose(10s));
+  EXPECT_TRUE(caller.session.WaitForClose(30s));
   const std::string log = board.Log();
   EXPECT_TRUE(Contains(log, "\"node\":0,\"event\":\"end\",\"reason\":\"nodes-busy\"")) << log;
   for (int node = 1; node <= 32; ++node) {

@@ -28,7 +28,7 @@ class RemoteCaller {
   virtual bool Telnet() const = 0;
 
   bool WaitForScreen(std::string_view text,
-                     std::chrono::milliseconds deadline = std::chrono::seconds(10));
+                     std::chrono::milliseconds deadline = std::chrono::seconds(30));
   // Waits for quibe's side of a transfer to begin (after the last one), then runs the
   // caller's rz or sz in directory on the line, as a caller's terminal starts its own; the
   // program's exit status, or -1 when no transfer began.

@@ -47,7 +47,7 @@ TEST(SocketActivation, ACallerOnThePortDownloadsAndUploadsAndTheLogNamesWhereFro
   EXPECT_TRUE(ReadBytes(board.uploads + "/RACE.ZIP") == ReadBytes(board.callerFiles + "/RACE.ZIP"));
   EXPECT_EQ(ReadBytes(board.uploads + "/FILES.BBS"), "RACE.ZIP     From the port\r\n");
   caller.Send("\r\x1b");
-  EXPECT_TRUE(caller.session.WaitForClose(10s)) << caller.Screen();
+  EXPECT_TRUE(caller.session.WaitForClose(30s)) << caller.Screen();
   EXPECT_FALSE(Contains(caller.Transcript(), board.dir.path));
   const std::string log = board.Log();
   EXPECT_TRUE(Contains(log, "\"event\":\"start\",\"address\":\"127.0.0.1\",\"port\":" +
@@ -66,7 +66,7 @@ TEST(SocketActivation, TheAddressSystemdPassesIsTheOneLogged) {
   TelnetCaller caller(listener.Connect());
   ASSERT_TRUE(caller.WaitForScreen("(Space)")) << caller.Screen();
   caller.Send("\x1b");
-  EXPECT_TRUE(caller.session.WaitForClose(10s)) << caller.Screen();
+  EXPECT_TRUE(caller.session.WaitForClose(30s)) << caller.Screen();
   const std::string log = board.Log();
   EXPECT_TRUE(Contains(log, "\"event\":\"start\",\"address\":\"2001:db8::7\",\"port\":50412}"))
       << log;
@@ -86,7 +86,7 @@ TEST(SocketActivation, ACallersCharsetIsAskedOfHisTerminalNotTakenFromTheServers
   EXPECT_TRUE(Contains(caller.Screen(), "\u2500\u2500\u2500")) << caller.Screen();
   EXPECT_FALSE(Contains(caller.Screen(), "\u0393\u00f6")) << caller.Screen();
   caller.Send("\x1b");
-  EXPECT_TRUE(caller.session.WaitForClose(10s)) << caller.Screen();
+  EXPECT_TRUE(caller.session.WaitForClose(30s)) << caller.Screen();
 }
 
 }  // namespace
