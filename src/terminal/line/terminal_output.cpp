@@ -151,7 +151,7 @@ bool TerminalOutput::Flush(bool final) {
   }
   if (model_) {
     painted_.clear();
-    model_->Paint(painted_);
+    model_->Paint(painted_, final ? PenAtEnd::Wanted : PenAtEnd::AsNeeded);
     Send(painted_);
   }
   std::size_t sent = 0;

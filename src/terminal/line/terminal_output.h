@@ -57,7 +57,8 @@ class TerminalOutput {
   void Program(std::string_view bytes);
   void Negotiation(std::string_view telnet);  // telnet commands, never doubled
 
-  // Sends what is collected. The final flush of a run gives up sooner on a stalled line.
+  // Sends what is collected. The final flush of a run gives up sooner on a stalled line and
+  // leaves the pen last asked for in force.
   // False when the caller's line is gone.
   bool Flush(bool final = false);
 

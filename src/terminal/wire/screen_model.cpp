@@ -21,7 +21,7 @@ void ScreenModel::Input(std::string_view bytes, std::string& out) {
   for (const char c : bytes) Byte(static_cast<unsigned char>(c), out);
 }
 
-void ScreenModel::Paint(std::string& out) {
+void ScreenModel::Paint(std::string& out, PenAtEnd pen) {
   if (!known_ || !dirty_) return;
   if (cursorUnsure_) {
     // Ends with the save that leaves the cursor where the terminal puts it; a sequence
@@ -30,17 +30,23 @@ void ScreenModel::Paint(std::string& out) {
     Lose(out);
     return;
   }
-  PaintOwed(out);
+  PaintOwed(out, pen);
 }
 
-void ScreenModel::PaintOwed(std::string& out) {
+void ScreenModel::PaintOwed(std::string& out, PenAtEnd pen) {
   if (cleared_) AppendClearScreen(shown_, clearedOn_, out);
   cleared_ = false;
-  PaintScreen(shown_, wanted_, charset_, out);
+  PaintScreen(shown_, wanted_, charset_, out, pen);
   dirty_ = false;
 }
 
 void ScreenModel::Forget(std::string& out) {
+  // What comes next is drawn by someone else, in the pen the host asked for last.
+  if (known_) {
+    AppendPenChange(shown_.penKnown ? &shown_.state.pen : nullptr, wanted_.pen, out);
+    shown_.state.pen = wanted_.pen;
+    shown_.penKnown = true;
+  }
   // A sequence begun goes out as far as it came; its rest follows as it comes.
   if (known_ && state_ != State::Ground) out += sequence_;
   known_ = false;
@@ -81,7 +87,7 @@ void ScreenModel::Lose(std::string& out) {
     wanted_.row = decSaved_->row;
     wanted_.column = decSaved_->column;
   }
-  PaintOwed(out);
+  PaintOwed(out, PenAtEnd::Wanted);
   if (decSaved_ && !savesFirst) {
     AppendSaves(out);
     if (cursorUnsure_) {

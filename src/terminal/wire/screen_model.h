@@ -34,8 +34,10 @@ class ScreenModel {
   // Takes terminal bytes. While the screen is known, nothing is appended to out; while it
   // is not, the bytes are, as they came.
   void Input(std::string_view bytes, std::string& out);
-  // Appends what brings the caller's screen to the model's.
-  void Paint(std::string& out);
+  // Appends what brings the caller's screen to the model's. A colour change that no
+  // character uses yet waits for the character, unless the pen is asked for (the output's
+  // last word: it leaves the terminal's colours as the host left them).
+  void Paint(std::string& out, PenAtEnd pen = PenAtEnd::AsNeeded);
   // The caller's screen has changed, or will, where the model does not see it (a program
   // writes to it); appends the part of a sequence the model holds back.
   void Forget(std::string& out);
@@ -62,7 +64,7 @@ class ScreenModel {
   void Erase(int fromRow, int fromColumn, int toRow, int toColumn);  // inclusive
   bool SelectGraphicRendition();
   int Parameter(std::size_t index, int absent) const;
-  void PaintOwed(std::string& out);
+  void PaintOwed(std::string& out, PenAtEnd pen);
   void Lose(std::string& out);
   void AppendSaves(std::string& out);
 

@@ -60,7 +60,7 @@ class Painter {
   Painter(ShownScreen& shown, const ScreenState& wanted, Charset charset, std::string& out)
       : shown_(shown), screen_(shown.state), wanted_(wanted), charset_(charset), out_(out) {}
 
-  void Paint() {
+  void Paint(PenAtEnd pen) {
     for (int row = 0; row < ModelRows; ++row) PaintRow(row);
     if (wanted_.pendingWrap) {
       // Only writing the last column leaves the cursor waiting to wrap.
@@ -71,7 +71,7 @@ class Painter {
     } else {
       MoveTo(wanted_.row, wanted_.column);
     }
-    SetPen(wanted_.pen);
+    if (pen == PenAtEnd::Wanted) SetPen(wanted_.pen);
   }
 
   void SetPen(const Pen& pen) {
@@ -316,8 +316,9 @@ void AppendCursorAndPen(ShownScreen& shown, int row, int column, const Pen& pen,
   painter.SetPen(pen);
 }
 
-void PaintScreen(ShownScreen& shown, const ScreenState& wanted, Charset charset, std::string& out) {
-  Painter(shown, wanted, charset, out).Paint();
+void PaintScreen(ShownScreen& shown, const ScreenState& wanted, Charset charset, std::string& out,
+                 PenAtEnd pen) {
+  Painter(shown, wanted, charset, out).Paint(pen);
 }
 
 }  // namespace quibe::terminal

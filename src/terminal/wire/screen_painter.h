@@ -15,7 +15,9 @@ struct ShownScreen {
 };
 
 // Appends to out the bytes that make the shown screen look like wanted, cell for cell, with
-// the cursor where wanted has it and wanted's pen in force; shown becomes what they leave.
+// the cursor where wanted has it, and wanted's pen in force when the pen is asked for (bytes
+// follow that the model does not draw); shown becomes what they leave. Otherwise the pen
+// changes only for a character that needs it, and the next paint starts from the one sent.
 // Only the cells that differ are sent, each row from left to right: the cursor moves by the
 // shortest of the absolute, relative and carriage-return forms, or writes the unchanged
 // cells between two changes when that is shorter; a row's blank end that needs clearing is
@@ -23,7 +25,9 @@ struct ShownScreen {
 // the ANSI.SYS repertoire (0, 1, 4, 5, 7, 8, 30-37, 40-47), and a blank takes any pen of
 // its background. An erase is sent only on the terminal's own background, which every
 // terminal erases to the same.
-void PaintScreen(ShownScreen& shown, const ScreenState& wanted, Charset charset, std::string& out);
+enum class PenAtEnd { AsNeeded, Wanted };
+void PaintScreen(ShownScreen& shown, const ScreenState& wanted, Charset charset, std::string& out,
+                 PenAtEnd pen = PenAtEnd::AsNeeded);
 
 // Appends the shortest moves that put the cursor at row and column with pen in force.
 void AppendCursorAndPen(ShownScreen& shown, int row, int column, const Pen& pen, std::string& out);

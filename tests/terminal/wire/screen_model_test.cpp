@@ -75,8 +75,8 @@ TEST(ScreenModel, OnlyTheCellsThatChangeAndTheShortestMoves) {
       {"two cells close: the one between is written again", "\x1b[1;2HX\x1b[1;4HY\x1b[H", "aXcY\r"},
       {"the next row", "\x1b[2;1Hxyz\x1b[H", "\r\nxyz\x1b[H"},
       {"far away", "\x1b[20;40Hq\x1b[H", "\x1b[20;40Hq\x1b[H"},
-      {"a colour, and the pen in force at the end", "\x1b[1;3H\x1b[1;33mC\x1b[0;37m\x1b[H",
-       "ab\x1b[1;33mC\r\x1b[0;37m"},
+      {"a colour, and none for a pen that no character uses",
+       "\x1b[1;3H\x1b[1;33mC\x1b[0;37m\x1b[H", "ab\x1b[1;33mC\r"},
       {"the row erased", "\x1b[K", "\x1b[K"},
       {"written over with itself", "abc\x1b[H", ""},
       {"the cursor only", "\x1b[1;4H", "\x1b[3C"},
@@ -114,6 +114,7 @@ TEST(ScreenModel, WhatItDoesNotFollowGoesOutAsItCameAfterWhatIsOwed) {
       {"a line feed on the last row", "\x1b[24;1Hx\n", "\x1b[24Hx\n"},
       {"a character past the last column", "\x1b[1;80Hxy", "\x1b[79Cxy"},
       {"a colour it does not know", "a\x1b[38;5;3mb", "a\x1b[38;5;3mb"},
+      {"a colour, then a sequence it does not know", "\x1b[1;33m\x1b[3L", "\x1b[1;33m\x1b[3L"},
       {"an erase with an underlined pen", "a\x1b[4m\x1b[K", "a\x1b[4m\x1b[K"},
   };
   for (const auto& c : cases) {
@@ -131,7 +132,7 @@ TEST(ScreenModel, TheNoticesSaveAndRestoreCostOnlyWhatTheyChange) {
   // Save both ways, write on row 1, restore both ways: the model keeps to itself what the
   // terminal would do, and sends the text and the way back.
   EXPECT_EQ(m.Send("\0337\x1b[s\x1b[1;30H\x1b[0;1;33mNotice\x1b[0;37m\x1b[u\0338"),
-            "\x1b[1;30H\x1b[33mNotice\x1b[5;10H\x1b[37m");
+            "\x1b[1;30H\x1b[1;33mNotice\x1b[5;10H");
   EXPECT_TRUE(m.model.Known());
 }
 
@@ -144,15 +145,19 @@ TEST(ScreenModel, AScreenChangedElsewhereIsUnknownUntilCleared) {
   EXPECT_EQ(m.Send("abc"), "abc");
   EXPECT_EQ(m.Send(Start), Start);
   EXPECT_EQ(m.Send("abc"), "abc");
+  // A pen that no character has used yet is in force for whoever draws next.
+  m.Send("\x1b[1;33m");
+  m.model.Forget(held);
+  EXPECT_EQ(held, "\x1b[1;33m");
 }
 
 TEST(ScreenModel, ARepaintSendsTheWholeScreenOnACleanOne) {
   Model m;
   m.Send(std::string(Start) + "hello\x1b[2;3H\x1b[1;33;44mX\x1b[0;37m\x1b[1;2H");
   m.model.Repaint();
-  // Cleared on the terminal's own background, then every cell that is not blank, the
-  // cursor and the pen where they were.
-  EXPECT_EQ(m.Send(""), "\x1b[2J\x1b[Hhello\r\n  \x1b[1;33;44mX\x1b[A\b\b\x1b[0;37m");
+  // Cleared on the terminal's own background, then every cell that is not blank and the
+  // cursor where it was; the pen waits for a character that uses it.
+  EXPECT_EQ(m.Send(""), "\x1b[0m\x1b[2J\x1b[H\x1b[37mhello\r\n  \x1b[1;33;44mX\x1b[A\b\b");
   EXPECT_EQ(m.Send(""), "");  // once
   // An unknown screen has nothing to send again.
   std::string held;
