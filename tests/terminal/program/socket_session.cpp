@@ -200,12 +200,19 @@ void SocketSession::ReadWhatIsThere() {
     const std::string_view received(bytes, static_cast<std::size_t>(count));
     transcript_.append(received);
     Decode(received);
-    if (!answers_.empty()) {
-      // Sent once the emulator is done with the bytes, as a terminal answers.
-      const std::string answer = std::move(answers_);
-      answers_.clear();
-      Send(answer);
-    }
+    SendAnswers();
+  }
+}
+
+// Sent once the emulator is done with the bytes, as a terminal answers; never waiting, so a
+// program that does not read (a flood, a stalled line) cannot hold a wait past its deadline:
+// what does not go now goes with the next read.
+void SocketSession::SendAnswers() {
+  while (!answers_.empty() && socket_ != -1) {
+    const ssize_t written =
+        send(socket_, answers_.data(), answers_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (written <= 0) return;
+    answers_.erase(0, static_cast<std::size_t>(written));
   }
 }
 

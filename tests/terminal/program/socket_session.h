@@ -75,6 +75,7 @@ class SocketSession {
   void ReadWhatIsThere();
   void Decode(std::string_view bytes);
   void AnswerQueries();
+  void SendAnswers();
 
   int socket_ = -1;
   pid_t pid_ = -1;
