@@ -1,10 +1,12 @@
 #include "terminal/session/file_transfers.h"
 
+#include <chrono>
 #include <csignal>
 
 #include "host/caller_gone.h"
 #include "terminal/library/area_directory.h"
 #include "terminal/library/data_words.h"
+#include "terminal/screens/file_rows.h"
 #include "terminal/screens/line_input.h"
 #include "terminal/screens/screen_pages.h"
 #include "terminal/transfers/area_upload.h"
@@ -75,10 +77,10 @@ void FileTransfers::DownloadBatch() {
                     Message(roles::Note, "Your batch is empty: tag files with Space first."));
     return;
   }
-  if (!ConfirmDownload(input_, output_, batch.Count(), batch.TotalBytes(),
-                       TransferSeconds(batch.TotalBytes(), library_.BitsPerSecond()))) {
-    return;
-  }
+  const std::optional<std::uint64_t> seconds =
+      TransferSeconds(batch.TotalBytes(), library_.BitsPerSecond());
+  if (!FitsTimeLeft(seconds)) return;
+  if (!ConfirmDownload(input_, output_, batch.Count(), batch.TotalBytes(), seconds)) return;
   if (settings_.local) {
     log_.Note(DownloadFunction, "the local console has no ZMODEM program: the paths shown");
     std::vector<std::string> rows = {
@@ -121,6 +123,20 @@ void FileTransfers::DownloadBatch() {
   }
   SettleLine(settings_.line.input);
   ShowTransferResult(input_, output_, "Download", results);
+}
+
+bool FileTransfers::FitsTimeLeft(std::optional<std::uint64_t> batchSeconds) {
+  if (!settings_.checkDownloadTime || !batchSeconds || settings_.minutesLeft < 0) return true;
+  const auto spent = std::chrono::duration_cast<std::chrono::seconds>(input_.Now()).count();
+  const std::int64_t total = static_cast<std::int64_t>(settings_.minutesLeft) * 60;
+  const std::uint64_t left = spent < total ? static_cast<std::uint64_t>(total - spent) : 0;
+  if (*batchSeconds <= left) return true;
+  log_.Note(DownloadFunction, "refused: the batch takes about " + DurationText(*batchSeconds) +
+                                  ", the caller has " + DurationText(left) + " left");
+  ShowLineMessage(input_, output_,
+                  Message(roles::Error, "The batch takes " + DurationText(*batchSeconds) +
+                                            "; you have " + DurationText(left) + "."));
+  return false;
 }
 
 const LibraryArea* FileTransfers::UploadAreaOf(std::string_view data, const LibraryAreas& areas) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,8 @@ struct TransferSettings {
   std::string staging;  // the node's staging folder's path, opened once and held
   int uploadArea = 0;   // the configured upload area; 0: none
   UploadLimits limits;
+  int minutesLeft = -1;           // the caller's time from the session's start; -1: no limit
+  bool checkDownloadTime = true;  // a batch longer than the time left is refused
 };
 
 // Downloads (32) and uploads (33) over ZMODEM with lrzsz's sz and rz on the caller's line.
@@ -48,7 +51,8 @@ class FileTransfers {
   static bool Carries(std::int16_t function);
   void Run(std::int16_t function, std::string_view data);
 
-  // Sends the batch after one screen that says what goes (D in a list or in the batch).
+  // Sends the batch after one screen that says what goes (D in a list or in the batch); a
+  // batch that takes longer at the caller's speed than his time left is refused first.
   void DownloadBatch();
 
  private:
@@ -57,6 +61,8 @@ class FileTransfers {
   const LibraryArea* UploadAreaOf(std::string_view data, const LibraryAreas& areas);
   void ReceiveInto(const LibraryArea& area);
   ListingWait WaitForListing();
+  // Whether the batch's time fits the caller's time left; when not, he is told both.
+  bool FitsTimeLeft(std::optional<std::uint64_t> batchSeconds);
   // A program's end: logged, and the session ends when the caller has gone.
   void Ran(std::int16_t function, const char* program, const ProgramOutcome& outcome);
 

@@ -31,6 +31,8 @@ TransferSettings TransfersOf(const HostOptions& options, const CallerConnection&
   settings.staging = StagingDirectory(options.systemDirectory, options.node);
   settings.uploadArea = options.uploadArea;
   settings.limits = UploadLimits{options.largestUpload, options.leastFreeSpace};
+  settings.minutesLeft = options.timeLeftMinutes;
+  settings.checkDownloadTime = options.downloadTimeCheck;
   return settings;
 }
 

@@ -227,6 +227,13 @@ bool SetSwitch(std::string_view value, HostOptions& options, std::string& proble
   return ReadSwitch(value, options.*flag, problem);
 }
 
+// A switch that is on by default, so its value is always written out.
+template <bool HostOptions::*flag>
+bool SetYesNo(std::string_view value, HostOptions& options, std::string& problem) {
+  if (!NeedsText(value, "yes or no", problem)) return false;
+  return ReadSwitch(value, options.*flag, problem);
+}
+
 // --help and --version are actions of the command line; they set nothing.
 bool SetNothing(std::string_view, HostOptions&, std::string&) { return true; }
 
@@ -307,6 +314,10 @@ constexpr HostOptionRow Rows[] = {
      "output, as ENiGMA does): downloads go with every control byte escaped (sz --escape), "
      "uploads are refused",
      SetSwitch<&HostOptions::escapeControls>},
+    {HostOption::DownloadTimeCheck, "download-time-check", 0, "DownloadTimeCheck", "yes|no",
+     "refuse a download whose time at the caller's line speed is longer than his time left "
+     "(default yes)",
+     SetYesNo<&HostOptions::downloadTimeCheck>},
     {HostOption::Result, "result", 0, "", "FILE",
      "write FileGroup=, FileArea= and OptionFlags= at the end (and the request of a handed-off "
      "function)",

@@ -36,6 +36,7 @@ enum class HostOption : std::uint8_t {
   LargestUpload,
   LeastFreeSpace,
   EscapeControls,
+  DownloadTimeCheck,
   Result,
   HandOff,
   Demo,
@@ -80,8 +81,9 @@ struct HostOptions {
   int uploadArea = 0;               // where uploads go when the menu names no area; 0: none
   std::uint64_t largestUpload = 0;  // bytes of one uploaded file; 0: no limit
   std::uint64_t leastFreeSpace = 16ull * 1024 * 1024;  // bytes an upload leaves free on the disk
-  bool escapeControls = false;  // the line changes control bytes: sz escapes them all, no rz
-  std::string resultPath;       // empty: no result file
+  bool downloadTimeCheck = true;  // a batch longer than the time left is refused
+  bool escapeControls = false;    // the line changes control bytes: sz escapes them all, no rz
+  std::string resultPath;         // empty: no result file
   bool demo = false;
   bool telnet = false;
   bool plainOutput = false;               // no model of the caller's screen: every byte as drawn

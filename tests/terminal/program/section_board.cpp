@@ -45,6 +45,22 @@ std::unique_ptr<PtyCaller> SectionBoard::Start(std::vector<std::string> more) co
   return caller;
 }
 
+std::string DoorSys(int bitsPerSecond, int minutesLeft, const std::string& lastCall) {
+  std::vector<std::string> lines(52, "0");
+  lines[0] = "COM1:";
+  lines[1] = std::to_string(bitsPerSecond);
+  lines[3] = "2";  // node
+  lines[9] = "Jane Doe";
+  lines[14] = "10";  // level
+  lines[16] = lastCall;
+  lines[17] = std::to_string(minutesLeft * 60);
+  lines[18] = std::to_string(minutesLeft);
+  lines[19] = "GR";
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
 bool Await(PtyCaller& caller, std::string_view text) {
   if (caller.WaitForScreen(text, std::chrono::seconds(20))) return true;
   ADD_FAILURE() << "no \"" << text << "\" on the screen:\n" << caller.Screen();

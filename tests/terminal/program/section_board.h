@@ -32,6 +32,10 @@ struct SectionBoard {
   std::string failure;  // why the board could not be built; empty when it was
 };
 
+// A DOOR.SYS of all its 52 lines for the caller "Jane Doe": his line speed, his minutes left
+// and the date of his last call (MM/DD/YY).
+std::string DoorSys(int bitsPerSecond, int minutesLeft, const std::string& lastCall);
+
 // Waits for text on the caller's screen; false, with the screen in the test's failures,
 // when it does not come.
 bool Await(PtyCaller& caller, std::string_view text);

@@ -26,7 +26,7 @@ std::string Describe(const HostOptions& o) {
       o.logPath + "|" + o.resultPath + "|" + std::to_string(o.demo) + std::to_string(o.telnet) +
       "|" + o.configPath + "|" + o.dropFilePath + "|" + std::to_string(o.uploadArea) + "|" +
       std::to_string(o.largestUpload) + "|" + std::to_string(o.leastFreeSpace) + "|" +
-      std::to_string(o.escapeControls) + "|";
+      std::to_string(o.escapeControls) + std::to_string(o.downloadTimeCheck) + "|";
   for (const std::int16_t function : o.handOffFunctions) text += std::to_string(function) + ",";
   return text;
 }
@@ -54,6 +54,7 @@ constexpr Sample Samples[] = {
     {HostOption::UploadArea, "3", "0"},
     {HostOption::LargestUpload, "2M", "500000"},
     {HostOption::LeastFreeSpace, "1G", "64k"},
+    {HostOption::DownloadTimeCheck, "no", "yes"},
     {HostOption::Result, "a.res", "b.res"},
     {HostOption::HandOff, "31,32", "68"},
 };
