@@ -23,6 +23,7 @@ class FileList {
         current_(view.place.current) {}
 
   FileListEnd Run() {
+    rows_ = ArrangeRows(view_.items, view_.order);
     // A place from an earlier run, unless the list has changed under it.
     if (top_ >= Count()) top_ = 0;
     if (!current_ || *current_ < top_ || *current_ >= PageEnd() || !IsFile(*current_)) {
@@ -45,13 +46,17 @@ class FileList {
           break;
         case '\r':
           if (current_) {
-            ShowFileDetails(input_, output_, view_.items[*current_]);
+            ShowFileDetails(input_, output_, Item(*current_));
             DrawAll();
           }
           break;
         case 'r':
         case 'R':
           DrawAll();
+          break;
+        case 's':
+        case 'S':
+          Reorder();
           break;
         default:
           break;
@@ -60,9 +65,11 @@ class FileList {
   }
 
  private:
-  std::size_t Count() const { return view_.items.size(); }
+  std::size_t Count() const { return rows_.size(); }
+  FileListItem& Item(std::size_t row) { return view_.items[rows_[row]]; }
+  const FileListItem& Item(std::size_t row) const { return view_.items[rows_[row]]; }
   std::size_t PageEnd() const { return std::min(Count(), top_ + ListRows); }
-  bool IsFile(std::size_t i) const { return !view_.items[i].entry.header; }
+  bool IsFile(std::size_t i) const { return !Item(i).entry.header; }
 
   std::optional<std::size_t> FirstFileFrom(std::size_t from) const {
     for (std::size_t i = from; i < PageEnd(); ++i) {
@@ -83,14 +90,14 @@ class FileList {
 
   void DrawRow(std::size_t i) {
     ClearRow(output_, FirstListRow + static_cast<int>(i - top_));
-    FileListItem& item = view_.items[i];
+    FileListItem& item = Item(i);
     KnowFacts(item.entry);
     output_.Text(FileRowText(item, Tagged(item), current_ == i, view_.showArea));
   }
 
   std::string Detail() const {
     if (!current_) return "";
-    const AreaEntry& entry = view_.items[*current_].entry;
+    const AreaEntry& entry = Item(*current_).entry;
     if (entry.Offline()) return "Not on the board's disk now: it cannot be tagged.";
     if (entry.description.size() < 2) return "";
     std::string detail = entry.description[1];
@@ -129,7 +136,11 @@ class FileList {
   void DrawAll() {
     ClearWholeScreen(output_);
     MoveToRow(output_, 1);
-    output_.Text(FileListTitle(view_.title));
+    const std::string_view order = OrderText(view_.order);
+    // The order stays in sight however long the title: the title is cut first.
+    output_.Text(FileListTitle(order.empty() ? view_.title
+                                             : Cut(view_.title, ScreenColumns - 19 - order.size()) +
+                                                   ", " + std::string(order)));
     MoveToRow(output_, 2);
     output_.Text(FileListTopFrame(view_.label));
     DrawPage();
@@ -194,7 +205,7 @@ class FileList {
 
   void Toggle() {
     if (!current_) return;
-    FileListItem& item = view_.items[*current_];
+    FileListItem& item = Item(*current_);
     KnowFacts(item.entry);
     if (item.entry.Offline()) {
       Say(roles::Error + std::string("Not on the disk now: it cannot be tagged."));
@@ -214,6 +225,23 @@ class FileList {
     Down();
   }
 
+  // The next order, on the page that holds the file highlighted before.
+  void Reorder() {
+    const std::optional<std::size_t> item =
+        current_ ? std::optional<std::size_t>(rows_[*current_]) : std::nullopt;
+    view_.order = NextOrder(view_.order);
+    rows_ = ArrangeRows(view_.items, view_.order);
+    top_ = 0;
+    current_.reset();
+    for (std::size_t row = 0; item && row < Count(); ++row) {
+      if (rows_[row] != *item) continue;
+      top_ = row - row % ListRows;
+      current_ = row;
+    }
+    if (!current_) current_ = FirstFileFrom(top_);
+    DrawAll();
+  }
+
   // A message on row 24 until Enter, then the keys again.
   void Say(const std::string& message) {
     ShowLineMessage(input_, output_, message);
@@ -224,6 +252,7 @@ class FileList {
   TerminalOutput& output_;
   FileListView& view_;
   FileBatch& batch_;
+  std::vector<std::size_t> rows_;  // the items shown, in the order chosen
   std::size_t& top_;
   std::optional<std::size_t>& current_;
 };

@@ -7,6 +7,7 @@
 #include "terminal/library/file_batch.h"
 #include "terminal/line/caller_input.h"
 #include "terminal/line/terminal_output.h"
+#include "terminal/screens/file_order.h"
 #include "terminal/screens/file_rows.h"
 
 namespace quibe::terminal {
@@ -24,7 +25,8 @@ struct FileListView {
   std::string label;      // in the top frame, at most 10 characters
   bool showArea = false;  // an area column first (a search's matches)
   std::vector<FileListItem> items;
-  FileListPlace place;  // kept as the caller moves
+  FileOrder order = FileOrder::Listing;  // as the caller chose it
+  FileListPlace place;                   // kept as the caller moves, in the rows of the order
 };
 
 // How the caller left the list.
@@ -35,7 +37,8 @@ enum class FileListEnd { Escape, Download };
 // row 24. Up and Down move within the page (and wrap), Home and End go to its first and
 // last file, Left and Right (Page Up, Page Down) page; headers are passed over. Space tags
 // or untags the highlighted file in the batch and moves down; Enter shows the whole
-// description; R draws the screen again; D ends the list for a download, Escape ends it.
+// description; R draws the screen again; S shows the list in the next order (FileOrder),
+// the highlighted file kept; D ends the list for a download, Escape ends it.
 // A file's size and date are read from the disk when its row is first drawn (the list may
 // hold thousands), so the view changes as it is shown. The list opens at view.place and
 // leaves it where the caller was.

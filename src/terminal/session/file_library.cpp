@@ -111,9 +111,12 @@ bool FileLibrary::AreaItems(std::int16_t function, const LibraryArea& area,
 }
 
 void FileLibrary::Browse(std::int16_t function, FileListView& view) {
+  view.order = order_;
   while (RunFileList(input_, output_, view, batch_) == FileListEnd::Download) {
+    order_ = view.order;
     StartDownload(function);
   }
+  order_ = view.order;
 }
 
 void FileLibrary::ListAreas(std::int16_t function, std::string_view data) {

@@ -77,6 +77,7 @@ class FileLibrary {
   std::string systemDirectory_;
   std::uint32_t bitsPerSecond_;
   FileBatch batch_;
+  FileOrder order_ = FileOrder::Listing;  // the caller's choice in any list, for the session
   DownloadHandler download_;
 };
 
