@@ -143,7 +143,10 @@ TEST_F(HostileLine, ACallerWhoStopsReadingAProgramsOutputHoldsTheNodeNoLongerTha
   const std::string door32 = dir.path + "/DOOR32.SYS";
   WriteBytes(door32, "2\r\n5\r\n0\r\nBBS\r\n1\r\nJane\r\nJane\r\n10\r\n30\r\n1\r\n1\r\n");
   const std::string flood = dir.path + "/flood";
-  WriteBytes(flood, "#!/bin/sh\necho flooding\nexec yes 'a line that never ends'\n");
+  // It floods only once the caller has stopped reading: a caller who reads is never sure to
+  // catch up with it.
+  WriteBytes(flood,
+             "#!/bin/sh\necho 'Enter floods'\nread key\nexec yes 'a line that never ends'\n");
   chmod(flood.c_str(), 0755);
   WriteBytes(dir.path + "/mapped.ini", "[Functions]\n31 = " + flood + "\n");
   WriteBytes(dir.path + "/none.ini", "");
@@ -179,9 +182,10 @@ TEST_F(HostileLine, ACallerWhoStopsReadingAProgramsOutputHoldsTheNodeNoLongerTha
       const PeerRun run{{"rz", "--binary"}, tmp.path, false, s.Transcript().substr(start), 200000};
       EXPECT_EQ(RunZmodemPeer(s.Line(), run, [&](std::string_view bytes) { s.Absorb(bytes); }), -2);
     } else {
-      ASSERT_TRUE(shows("a line that never ends")) << s.Screen().Screen();
+      ASSERT_TRUE(shows("Enter floods")) << s.Screen().Screen();
     }
     s.StopReading();
+    if (!c.download) s.Send("\r");
     const std::vector<pid_t> programs = ChildrenOf(s.Pid());
     ASSERT_FALSE(programs.empty()) << "the program has ended already";
     EXPECT_EQ(s.WaitForExit(20s), 1) << "still there after 20 s";
