@@ -80,9 +80,15 @@ bool LineRelay::PumpOnce(std::chrono::milliseconds wait) {
   const int ready = PollUnlessSignalled(fds.data(), fds.size(), static_cast<int>(wait.count()));
   if (ready <= 0) return false;  // the time is up, or a signal the caller of Pump looks at
   if ((fds[CallerIn].revents & (POLLIN | POLLHUP | POLLERR)) != 0) ReadCaller();
-  if ((fds[Master].revents & (POLLIN | POLLHUP)) != 0) ReadProgram();
+  const bool fromProgram = (fds[Master].revents & (POLLIN | POLLHUP)) != 0;
+  if (fromProgram) ReadProgram();
   if ((fds[Master].revents & POLLOUT) != 0) WriteProgram();
-  if ((fds[CallerOut].revents & (POLLOUT | POLLHUP | POLLERR)) != 0) WriteCaller();
+  // What was just read goes on at once: the line most often takes it, and a poll() for
+  // that alone would double the relay's system calls in a transfer.
+  if (WaitingForCaller() != 0 &&
+      (fromProgram || (fds[CallerOut].revents & (POLLOUT | POLLHUP | POLLERR)) != 0)) {
+    WriteCaller();
+  }
   return true;
 }
 
