@@ -1,6 +1,8 @@
 """The measurements of the real program and of its peer; each returns plain numbers."""
 
 import math
+import os
+import select
 import time
 
 import peer_dialog
@@ -246,3 +248,42 @@ def library_figures(quibe, catalog_tool, runs):
         cat_small = time_program(["cat", *board.small_listings], runs)
     return {"first_page": median(first), "page": median(pages), "search": median(search),
             "cat_big": median(cat_big), "cat_small": median(cat_small)}
+
+
+def line_latency(quibe, board, count, gap=0.02):
+    """A page change (Right and Left in turn) from the key to the last byte of its answer,
+    on a pty and with the caller on a loopback TCP socket (stdin and stdout, --telnet), side
+    by side, a key every gap seconds after the answer before, as a caller who holds a key
+    down. An answer is complete when as many bytes have come as the same key brought on
+    the pty with a long quiet after it (a part held back for the caller's delayed ACK counts
+    as the same answer's; a long quiet alone would let the ACK come at once)."""
+    from socket_line import SocketLine
+    pages = [lambda s: s.cursor_key("C"), lambda s: s.cursor_key("D")]
+    session, _ = quibe.start(board, words=["-a"])
+    sizes = [len(session.key(pages[i % 2](session), quiet=0.25).data) for i in range(4)][2:]
+    end_session(session)
+    results = {"sizes": sizes}
+    for name in ("pty", "tcp"):
+        if name == "pty":
+            session, _ = quibe.start(board, words=["-a"])
+        else:
+            argv = quibe.argv(board, words=["-a"])
+            argv.insert(argv.index("--"), "--telnet")
+            session = SocketLine(argv, env=TERMINAL_ENV)
+            session.read_burst(session.started, quiet=0.25, timeout=10)
+        times = []
+        for i in range(count + 2):
+            sent = session.send(pages[i % 2](session))
+            got, last = 0, None
+            while got < sizes[i % 2]:
+                ready, _, _ = select.select([session.master], [], [], 3)
+                if not ready:
+                    raise RuntimeError("the answer to a key did not come whole")
+                got += len(os.read(session.master, 65536))
+                last = time.perf_counter()
+            if i >= 2:  # the first two keys bring each page once
+                times.append(last - sent)
+            time.sleep(gap)
+        end_session(session)
+        results[name] = summary(times)
+    return results

@@ -85,6 +85,8 @@ class Table:
             table.add_scale(program, micro)
             table.add_library(program["library"], micro)
             table.add_transfers(program["transfers"])
+            if "line_latency" in program:
+                table.add_line_latency(program["line_latency"])
         return table
 
     def add_module(self, micro):
@@ -233,9 +235,26 @@ class Table:
                      "(median, first header to the whole file)")
         for kind, name in (("pty", "on a pseudo-terminal"), ("socket", "on a DOOR32.SYS socket"),
                            ("telnet", "on a telnet socket")):
+            speed = p[kind]["direct"] / p[kind]["quibe"]
             self.row(f"through quibe, {name}", ms(p[kind]["quibe"]),
                      f"sz to rz direct {ms(p[kind]['direct'])}",
-                     ratio(p[kind]["quibe"], p[kind]["direct"]))
+                     ratio(p[kind]["quibe"], p[kind]["direct"]), "speed ≥ 0.95 of direct",
+                     f"{speed:.2f} " + met(speed >= 0.95))
+            if "cpu_share" in p[kind]:
+                share = p[kind]["cpu_share"]
+                self.row(f"  quibe's own CPU, share of the transfer's time", f"{share * 100:.1f} %",
+                         "—", "—", "< 25 %", met(share < 0.25))
+
+
+    def add_line_latency(self, p):
+        self.section("Page change on a TCP socket (stdio, --telnet) beside a pty, key to last byte "
+                     f"({p['pty']['count']} keys, Right and Left, 32,767 areas)")
+        pty, tcp = p["pty"], p["tcp"]
+        self.row("pty, median and p99", f"{ms(pty['median'])}, {ms(pty['p99'])}")
+        self.row("TCP socket, median and p99", f"{ms(tcp['median'])}, {ms(tcp['p99'])}",
+                 f"pty {ms(pty['median'])}, {ms(pty['p99'])}",
+                 f"{ratio(tcp['median'], pty['median'])}, {ratio(tcp['p99'], pty['p99'])}",
+                 "p99 within 2 ms of the pty's", met(tcp["p99"] <= pty["p99"] + 0.002))
 
 
 def m_tick():

@@ -12,7 +12,7 @@ import subprocess
 import tempfile
 import time
 
-FILE_BYTES = 4 * 1024 * 1024
+FILE_BYTES = 32 * 1024 * 1024
 ZRQINIT = b"**\x18B00"
 DOOR32_HANDLE = 5
 
@@ -24,7 +24,7 @@ def _board(catalog_tool):
     with open(os.path.join(files, "BIG.BIN"), "wb") as file:
         file.write(os.urandom(FILE_BYTES))
     with open(os.path.join(files, "FILES.BBS"), "w", newline="") as file:
-        file.write("BIG.BIN      Four megabytes of noise\r\n")
+        file.write("BIG.BIN      Thirty-two megabytes of noise\r\n")
     with open(os.path.join(path, "board.ini"), "w") as file:
         file.write("[group 1]\nname = Files\n[area 1]\nname = Downloads\ngroups = 1\nfiles = dl\n")
     subprocess.run([catalog_tool, "build", os.path.join(path, "board.ini"), path], check=True,
@@ -113,6 +113,15 @@ def _receive(line_fd, directory, telnet, decode=True):
     return arrived
 
 
+def _cpu_seconds(pid):
+    """quibe's own CPU time so far (not sz's), from the scheduler's nanosecond counters."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        with open(f"/proc/{pid}/task/{task}/schedstat") as file:
+            total += int(file.read().split()[0])
+    return total / 1e9
+
+
 def _tcp_pair():
     server = socket.socket()
     server.bind(("127.0.0.1", 0))
@@ -177,11 +186,14 @@ def _through_quibe(kind, quibe_path, board, scratch):
     os.write(line, b" ")
     time.sleep(0.3)  # the tag's few changed cells are no text to wait for
     os.write(line, b"d")
-    _read_until(line, b"4,194,304 bytes", b"")
+    _read_until(line, f"{FILE_BYTES:,} bytes".encode(), b"")
     os.write(line, b"\r")
     _read_until(line, ZRQINIT, b"")
     start = time.monotonic()
+    pid = process.pid if socket_line else process
+    cpu_before = _cpu_seconds(pid)
     arrived = _receive(line, scratch, kind == "telnet")
+    used = _cpu_seconds(pid) - cpu_before
     if socket_line:
         keep.close()
         process.kill()
@@ -191,28 +203,36 @@ def _through_quibe(kind, quibe_path, board, scratch):
         os.waitpid(process, 0)
         os.close(line)
     os.close(null)
-    return arrived - start
+    return arrived - start, used
 
 
 def transfer_figures(quibe, catalog_tool, runs):
-    """Median seconds of each way, and quibe's against the direct one."""
+    """Median seconds of each way, and quibe's against the direct one; quibe's CPU time as
+    a share of its transfer's time (the median of the runs' shares)."""
     board = _board(catalog_tool)
     results = {"bytes": FILE_BYTES}
     try:
         for kind in ("pty", "socket", "telnet"):
-            direct, relayed = [], []
+            direct, relayed, cpu = [], [], []
             for _ in range(runs):
-                for into, measure in ((direct, lambda s: _direct(kind, board, s)),
-                                      (relayed, lambda s: _through_quibe(kind, quibe.program, board, s))):
-                    scratch = tempfile.mkdtemp(prefix="quibe-bench-rz-")
-                    try:
-                        into.append(measure(scratch))
-                    finally:
-                        shutil.rmtree(scratch, ignore_errors=True)
+                scratch = tempfile.mkdtemp(prefix="quibe-bench-rz-")
+                try:
+                    direct.append(_direct(kind, board, scratch))
+                finally:
+                    shutil.rmtree(scratch, ignore_errors=True)
+                scratch = tempfile.mkdtemp(prefix="quibe-bench-rz-")
+                try:
+                    seconds, used = _through_quibe(kind, quibe.program, board, scratch)
+                    relayed.append(seconds)
+                    cpu.append(used / seconds)
+                finally:
+                    shutil.rmtree(scratch, ignore_errors=True)
             direct.sort()
             relayed.sort()
+            cpu.sort()
             results[kind] = {"direct": direct[len(direct) // 2],
-                             "quibe": relayed[len(relayed) // 2]}
+                             "quibe": relayed[len(relayed) // 2],
+                             "cpu_share": cpu[len(cpu) // 2]}
     finally:
         shutil.rmtree(board, ignore_errors=True)
     return results
