@@ -21,10 +21,11 @@ bool NodeClaim::Open(const std::string& systemDirectory, std::string& error) {
   if (file_ != -1) return true;
   const std::string path = NodeFilePath(systemDirectory);
   // Never through a link, and never blocking on a FIFO planted in its place; the file stays
-  // empty, only its bytes' locks count.
+  // empty, only its bytes' locks count. Group-writable (under the umask) so that the nodes of
+  // a board whose sessions run as several users of one group can lock it too.
   int file;
   do {
-    file = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    file = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0664);
   } while (file == -1 && errno == EINTR);
   if (file == -1) {
     const int reason = errno;
