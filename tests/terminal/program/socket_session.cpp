@@ -187,16 +187,19 @@ void SocketSession::Pump(std::chrono::milliseconds wait) {
   }
   struct pollfd ready = {socket_, POLLIN, 0};
   if (poll(&ready, 1, static_cast<int>(wait.count())) <= 0) return;
-  ReadWhatIsThere();
+  // A bounded read, so that a program flooding the line faster than the emulator takes it
+  // cannot keep a wait from ever checking its deadline.
+  ReadWhatIsThere(1 << 20);
 }
 
-void SocketSession::ReadWhatIsThere() {
+void SocketSession::ReadWhatIsThere(std::size_t budget) {
   if (socket_ == -1 || !reading_) return;
   char bytes[4096];
-  for (;;) {
+  for (std::size_t read = 0; read < budget;) {
     const ssize_t count = recv(socket_, bytes, sizeof bytes, 0);
     if (count == 0) closed_ = true;
     if (count <= 0) return;
+    read += static_cast<std::size_t>(count);
     const std::string_view received(bytes, static_cast<std::size_t>(count));
     transcript_.append(received);
     Decode(received);

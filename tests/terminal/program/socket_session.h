@@ -72,7 +72,8 @@ class SocketSession {
 
  private:
   void Pump(std::chrono::milliseconds wait);
-  void ReadWhatIsThere();
+  // Reads what the line holds, up to budget bytes (all of it, once the program has ended).
+  void ReadWhatIsThere(std::size_t budget = static_cast<std::size_t>(-1));
   void Decode(std::string_view bytes);
   void AnswerQueries();
   void SendAnswers();
