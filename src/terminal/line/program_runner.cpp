@@ -177,6 +177,8 @@ pid_t Start(const ProgramRun& run, int terminal, ProgramOutcome& outcome) {
   }
   // In the child, before exec, with its signals still blocked: no SIGTTOU can stop it.
   if (terminal != -1) posix_spawn_file_actions_addtcsetpgrp_np(&files, STDIN_FILENO);
+  if (run.errorOutput != -1)
+    posix_spawn_file_actions_adddup2(&files, run.errorOutput, STDERR_FILENO);
   for (const int kept : run.keptDescriptors) {
     posix_spawn_file_actions_adddup2(&files, kept, kept);
   }

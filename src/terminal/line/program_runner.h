@@ -51,6 +51,8 @@ struct ProgramRun {
   // With a relay and no terminalPath: the program's end of a socket pair, its standard input
   // and output.
   int programSide = -1;
+  // Where its standard error goes instead of the host's; -1: the host's.
+  int errorOutput = -1;
   std::string workingDirectory;  // empty: the host's
   // Descriptors the program gets too, under the same numbers (close-on-exec or not: the
   // flag is cleared for this program alone).

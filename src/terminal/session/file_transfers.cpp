@@ -23,6 +23,17 @@ constexpr const char* ListingBusyNote = "not kept: the area's listing is in use,
 
 std::string Message(const char* role, const std::string& text) { return role + text; }
 
+// A name as the caller reads it in a message: control bytes shown as "?", cut to what a row
+// holds beside the message.
+std::string MarkedName(std::string_view name) {
+  constexpr std::size_t Longest = 32;
+  std::string marked(name.substr(0, Longest));
+  for (char& c : marked) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return marked;
+}
+
 }  // namespace
 
 FileTransfers::FileTransfers(FileLibrary& library, Host& host, CallerInput& input,
@@ -225,8 +236,22 @@ void FileTransfers::ReceiveInto(const LibraryArea& area) {
     ShowLineMessage(input_, output_, Message(roles::Error, "Upload stopped: " + why + "."));
     return;
   }
+  if (failed && received.report.nameRefused) {
+    // rz takes an absolute path or one through a parent folder from no one: it ends the
+    // batch there, and that file is named.
+    const std::string& name = received.report.lastName;
+    log_.Note(UploadFunction,
+              "rz ended the batch at " + name + ": a path it takes from no one; nothing kept");
+    ShowLineMessage(input_, output_,
+                    Message(roles::Error, "Upload ended at " + MarkedName(name) +
+                                              ": its name holds a path; nothing was kept."));
+    return;
+  }
   if (failed) {
-    log_.Note(UploadFunction, "no upload came whole: nothing kept");
+    const std::string& name = received.report.lastName;
+    log_.Note(UploadFunction, "no upload came whole" +
+                                  (name.empty() ? std::string() : " (it ended at " + name + ")") +
+                                  ": nothing kept");
     ShowLineMessage(input_, output_,
                     Message(roles::Error, "No upload came whole; nothing was kept."));
     return;

@@ -16,9 +16,10 @@ namespace {
 constexpr const char* StagingFolderName = "QUIBE.UPL";
 constexpr mode_t OwnOnly = 0700;
 constexpr int OpenFolder = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-// rz makes no folders: a tree deeper than this is no upload, and is left rather than
-// followed down without end (each level holds two descriptors while it is emptied).
-constexpr int DeepestEmptied = 16;
+// rz makes the folders of a name with a path, which it takes up to 127 bytes long: a tree
+// deeper than that is no upload, and is left rather than followed down without end (each
+// level holds two descriptors while it is emptied or read).
+constexpr int DeepestEmptied = 64;
 
 std::string Reason(const std::string& what) { return what + ": " + std::strerror(errno); }
 
@@ -101,13 +102,25 @@ int OwnLevel(int parent, const std::string& name, const std::string& path, bool 
   return -1;
 }
 
+// Each regular file in the folder and the folders in it (never through a link), by its path
+// from the staging folder ("SUB/FILE.TXT" for a name rz was sent with a path).
 template <typename Visit>
-void EachRegularFile(int folder, Visit visit) {
+void EachRegularFile(int folder, const std::string& prefix, int depth, Visit& visit) {
   for (const std::string& name : Names(folder)) {
     struct stat about = {};
     if (fstatat(folder, name.c_str(), &about, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISREG(about.st_mode)) visit(name, static_cast<std::uint64_t>(about.st_size));
+    if (S_ISREG(about.st_mode)) visit(prefix + name, static_cast<std::uint64_t>(about.st_size));
+    if (!S_ISDIR(about.st_mode) || depth >= DeepestEmptied) continue;
+    const int inner = openat(folder, name.c_str(), OpenFolder);
+    if (inner == -1) continue;
+    EachRegularFile(inner, prefix + name + "/", depth + 1, visit);
+    close(inner);
   }
+}
+
+template <typename Visit>
+void EachRegularFile(int folder, Visit visit) {
+  EachRegularFile(folder, "", 0, visit);
 }
 
 }  // namespace

@@ -48,8 +48,9 @@ class StagingFolder {
 
   // Removes everything in it, folders whole, links as links (nothing they point at).
   void Empty() const;
-  // The regular files in it (never following a link), in byte order of their names; anything
-  // else there is passed over (and goes when it is emptied).
+  // The regular files in it and in its folders (never following a link), by their paths from
+  // it ("SUB/FILE.TXT"), in byte order; anything else there is passed over (and goes when it
+  // is emptied). Measure counts the same files.
   std::vector<StagedFile> Files() const;
   StagedSize Measure() const;
 

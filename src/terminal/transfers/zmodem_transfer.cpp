@@ -1,10 +1,12 @@
 #include "terminal/transfers/zmodem_transfer.h"
 
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <limits>
+#include <string>
 
 #include "terminal/transfers/private_file_name.h"
 
@@ -48,15 +50,46 @@ std::uint64_t FreeBytes(int folder) {
   return static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;
 }
 
+namespace {
+
+// The most of rz's report that is read: its last lines say how it ended.
+constexpr std::size_t LongestReport = 65536;
+
+std::string ReadReport(int fd) {
+  const off_t end = lseek(fd, 0, SEEK_END);
+  if (end <= 0) return "";
+  const off_t from = end > static_cast<off_t>(LongestReport) ? end - LongestReport : 0;
+  std::string said(static_cast<std::size_t>(end - from), '\0');
+  const ssize_t got = pread(fd, said.data(), said.size(), from);
+  said.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  return said;
+}
+
+}  // namespace
+
+ReceiverReport ReadReceiverReport(std::string_view said) {
+  constexpr std::string_view Receiving = "Receiving: ";
+  ReceiverReport report;
+  const std::size_t at = said.rfind(Receiving);
+  if (at == std::string_view::npos) return report;
+  const std::string_view rest = said.substr(at + Receiving.size());
+  // rz ends the line with LF; a name may hold a CR, which is kept (it is the name's).
+  report.lastName = std::string(rest.substr(0, rest.find('\n')));
+  report.nameRefused = rest.find("Security Violation") != std::string_view::npos;
+  return report;
+}
+
 ReceiveResult ReceiveFiles(const StagingFolder& staging, const UploadLimits& limits,
                            const LineForPrograms& line) {
   ReceiveResult result;
   ProgramRun run;
-  // --restricted refuses names with paths; --protect never replaces a file; names keep
-  // their case as the caller's program sent them.
-  run.words = {ReceiveProgram, "--quiet",   "--binary",
-               "--restricted", "--protect", "--keep-uppercase"};
+  // --protect never replaces a file; names keep their case as the caller's program sent
+  // them; --verbose names each file on standard error, which the host reads, so that the
+  // file that ended a batch is known.
+  run.words = {ReceiveProgram, "--verbose", "--binary", "--protect", "--keep-uppercase"};
   run.workingDirectoryFd = staging.Descriptor();
+  const int report = memfd_create("rz-report", MFD_CLOEXEC);
+  run.errorOutput = report;
   const auto withinLimits = [&] {
     const StagedSize size = staging.Measure();
     if (limits.largestFile != 0 && size.largest > limits.largestFile) {
@@ -70,6 +103,10 @@ ReceiveResult ReceiveFiles(const StagingFolder& staging, const UploadLimits& lim
   result.outcome = RunProtocolProgram(run, line);
   // A fast line can bring a whole file between two looks: what came is measured once more.
   if (result.stop == ReceiveResult::Stop::None) withinLimits();
+  if (report != -1) {
+    result.report = ReadReceiverReport(ReadReport(report));
+    close(report);
+  }
   return result;
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "terminal/line/program_line.h"
 #include "terminal/transfers/upload_staging.h"
@@ -28,10 +29,22 @@ struct UploadLimits {
   std::uint64_t leastFreeSpace = 0;
 };
 
+// What rz said of a receive on its standard error (run --verbose): the name of the last file
+// it began, and whether it ended the batch at that name because it takes no such name from
+// anyone (an absolute path, or one through a parent folder: its "Security Violation").
+struct ReceiverReport {
+  std::string lastName;
+  bool nameRefused = false;
+};
+
+// Reads what rz wrote on its standard error (the last of it will do).
+ReceiverReport ReadReceiverReport(std::string_view said);
+
 // How a receive ended.
 struct ReceiveResult {
   enum class Stop { None, TooLarge, DiskFull } stop = Stop::None;
   ProgramOutcome outcome;
+  ReceiverReport report;
 };
 
 // After a transfer the caller's program may still send the last of its protocol: sz on a
@@ -47,10 +60,13 @@ void SettleLine(int input, std::chrono::milliseconds quiet = std::chrono::millis
 std::uint64_t FreeBytes(int folder);
 
 // Receives the caller's files into the staging folder (rz started in it by its descriptor,
-// refusing names with paths and never replacing a file). The folder is watched as rz writes: a file
-// past the largest, or a disk left with less than the least free space, stops rz (the
-// caller's sender is cancelled by it) and says so in the result; what came whole is measured
-// again at the end, for a file that came between two looks.
+// never replacing a file, in its own restricted mode: no absolute path, no parent folder, no
+// command). rz's stricter mode is not asked for: it ends the whole batch at a name with a
+// leading dot, where the board refuses that one file; a name with folders lands in folders
+// of the staging folder, and is refused by its path there. The folder is watched as rz writes: a
+// file past the largest, or a disk left with less than the least free space, stops rz (the caller's
+// sender is cancelled by it) and says so in the result; what came whole is measured again at the
+// end, for a file that came between two looks.
 ReceiveResult ReceiveFiles(const StagingFolder& staging, const UploadLimits& limits,
                            const LineForPrograms& line);
 

@@ -122,8 +122,8 @@ class UploadPlacing : public ::testing::Test {
       launch.environment.push_back(std::string("QUIBE_CLOCK_RATE=") + clockRate);
     return std::make_unique<PtySession>(launch);
   }
-  // Transfer, Upload, then the caller's sz sends the files.
-  void Upload(PtySession& caller, std::vector<std::string> files) {
+  // Transfer, Upload, then the caller's sz sends the files and ends as expected.
+  void Upload(PtySession& caller, std::vector<std::string> files, int senderExit = 0) {
     ASSERT_TRUE(caller.WaitUntil([&] { return Contains(caller.Screen(), "(Transfer)"); }))
         << caller.Screen();
     caller.Send("t");
@@ -139,9 +139,13 @@ class UploadPlacing : public ::testing::Test {
         << caller.Screen();
     files.insert(files.begin(), {"sz", "--binary"});
     const PeerRun run{files, callerFiles, false, caller.Transcript().substr(start)};
-    EXPECT_EQ(
-        RunZmodemPeer(caller.Line(), run, [&](std::string_view bytes) { caller.Absorb(bytes); }),
-        0);
+    const int exit =
+        RunZmodemPeer(caller.Line(), run, [&](std::string_view bytes) { caller.Absorb(bytes); });
+    if (senderExit == 0) {
+      EXPECT_EQ(exit, 0);
+    } else {
+      EXPECT_GT(exit, 0);  // it ended by itself, told the batch was cancelled
+    }
   }
   bool WaitForScreen(PtySession& caller, std::string_view text) {
     return caller.WaitUntil([&] { return Contains(caller.Screen(), text); });
@@ -185,6 +189,54 @@ TEST_F(UploadPlacing, HeaderNamesAreRefusedAndEscapeKeepsNothingOfItsFile) {
   ASSERT_TRUE(WaitForScreen(*caller, "(Space)")) << caller->Screen();
   caller->Send("\x1b");
   EXPECT_EQ(caller->WaitForExit(10s), 0);
+}
+
+// A name with a leading dot or with folders (sent by a caller's own program) is one refused
+// file of the batch; the rest is kept.
+TEST_F(UploadPlacing, ABadNameIsOneRefusalAndTheBatchIsKept) {
+  mkdir((callerFiles + "/sub").c_str(), 0755);
+  for (const char* name : {"A.TXT", ".hidden", "sub/S.TXT", "B.TXT"}) {
+    WriteBytes(callerFiles + "/" + name, std::string("bytes of ") + name);
+  }
+  auto caller = Start();
+  Upload(*caller, {"--full-path", "A.TXT", ".hidden", "sub/S.TXT", "B.TXT"});
+  for (const char* name : {"A.TXT", "B.TXT"}) {
+    ASSERT_TRUE(WaitForScreen(*caller, std::string("Describe ") + name + ":"))
+        << caller->Screen() << Log();
+    caller->Send("\r");
+  }
+  ASSERT_TRUE(WaitForScreen(*caller, "B.TXT  14 bytes, thank you")) << caller->Screen();
+  const std::string screen = caller->Screen();
+  EXPECT_TRUE(Contains(screen, ".hidden  refused: its name begins with a dot")) << screen;
+  EXPECT_TRUE(Contains(screen, "sub/S.TXT  refused: its name holds a path")) << screen;
+  EXPECT_TRUE(Contains(screen, "A.TXT  14 bytes, thank you")) << screen;
+  EXPECT_EQ(ReadBytes(uploads + "/FILES.BBS"), listing + "A.TXT\r\nB.TXT\r\n");
+  EXPECT_TRUE(Contains(Log(), ".hidden refused: its name begins with a dot")) << Log();
+  EXPECT_FALSE(FileExists(uploads + "/.hidden"));
+  EXPECT_FALSE(FileExists(uploads + "/sub"));
+  EXPECT_TRUE(StagingEmpty());
+  caller->Send("\r");
+  ASSERT_TRUE(WaitForScreen(*caller, "(Space)")) << caller->Screen();
+  caller->Send("\x1b");
+  EXPECT_EQ(caller->WaitForExit(10s), 0);
+}
+
+// A path through a parent folder rz takes from no one: it ends the batch there, and the
+// caller and the log are told which file did.
+TEST_F(UploadPlacing, ANameThatEndsTheBatchIsNamed) {
+  const std::string elsewhere = dir.path + "/elsewhere";
+  mkdir(elsewhere.c_str(), 0755);
+  WriteBytes(callerFiles + "/FIRST.TXT", "first");
+  WriteBytes(elsewhere + "/UP.TXT", "climbing");
+  auto caller = Start();
+  Upload(*caller, {"--full-path", "FIRST.TXT", "../elsewhere/UP.TXT"}, 1);
+  ASSERT_TRUE(WaitForScreen(*caller, "Upload ended at ../elsewhere/UP.TXT: its name holds a path"))
+      << caller->Screen() << Log();
+  EXPECT_TRUE(Contains(Log(), "rz ended the batch at ../elsewhere/UP.TXT")) << Log();
+  EXPECT_EQ(ReadBytes(uploads + "/FILES.BBS"), listing);
+  EXPECT_FALSE(FileExists(uploads + "/FIRST.TXT"));
+  EXPECT_TRUE(FileExists(elsewhere + "/UP.TXT"));
+  EXPECT_TRUE(StagingEmpty());
 }
 
 // Someone keeps a read lock on the listing: the caller is told he waits, a hangup then ends

@@ -131,3 +131,33 @@ TEST_F(SendOpenFile, WithoutAPrivateFolderNothingIsSent) {
 
 }  // namespace
 }  // namespace quibe::terminal
+
+namespace quibe::terminal {
+namespace {
+
+// What lrzsz's rz --verbose writes on its standard error, as it wrote it.
+TEST(ReceiverReport, TheLastFileBegunAndWhetherRzRefusedItsName) {
+  const std::string erase = "\r" + std::string(69, ' ') + "\r";
+  struct Case {
+    std::string said;
+    std::string lastName;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"rz waiting to receive." + erase + "Receiving: A.TXT\n" + erase +
+           "Receiving: ../up/S.TXT\n\r\nrz:\tSecurity Violation\r\nrz: caught signal -1; exiting\n",
+       "../up/S.TXT", true},
+      {"rz waiting to receive." + erase + "Receiving: A.TXT\n" + erase + "Receiving: B.TXT\n\r\n",
+       "B.TXT", false},
+      {"rz waiting to receive.", "", false},
+      {"", "", false},
+  };
+  for (const Case& c : cases) {
+    const ReceiverReport report = ReadReceiverReport(c.said);
+    EXPECT_EQ(report.lastName, c.lastName) << c.said;
+    EXPECT_EQ(report.nameRefused, c.refused) << c.said;
+  }
+}
+
+}  // namespace
+}  // namespace quibe::terminal

@@ -75,12 +75,15 @@ TEST_F(Staging, TheNodesOwnFolderIsMadeReadAndEmptiedWithoutFollowingLinks) {
   WriteBytes(path + "/sub/deeper/C.ZIP", "in a tree");
   symlink((dir.path + "/outside").c_str(), (path + "/sub/deeper/LINKED").c_str());
   const std::vector<StagedFile> files = folder.Files();
-  ASSERT_EQ(files.size(), 2u);  // the links and the folder are no uploads
+  // The links are no uploads, and the folders are not files; a file in a folder (rz was
+  // sent a name with a path) is one, by its path, and counts towards the limits.
+  ASSERT_EQ(files.size(), 3u);
   EXPECT_EQ(files[0].name, "A.ZIP");
   EXPECT_EQ(files[0].size, 5u);
   EXPECT_EQ(files[1].name, "B.ZIP");
-  EXPECT_EQ(folder.Measure().total, 6u);
-  EXPECT_EQ(folder.Measure().largest, 5u);
+  EXPECT_EQ(files[2].name, "sub/deeper/C.ZIP");
+  EXPECT_EQ(folder.Measure().total, 15u);
+  EXPECT_EQ(folder.Measure().largest, 9u);
 
   // Found by its descriptor, not its path: renamed aside, it is still the one emptied.
   ASSERT_EQ(rename(path.c_str(), (dir.path + "/QUIBE.UPL/ASIDE").c_str()), 0);
