@@ -7,19 +7,14 @@
 #include "terminal/library/area_directory.h"
 #include "terminal/library/data_words.h"
 #include "terminal/screens/file_rows.h"
-#include "terminal/screens/line_input.h"
 #include "terminal/screens/screen_pages.h"
-#include "terminal/transfers/area_upload.h"
+#include "terminal/session/upload_placer.h"
 #include "terminal/transfers/transfer_screens.h"
-#include "terminal/transfers/upload_names.h"
 #include "terminal/wire/color_roles.h"
 
 namespace quibe::terminal {
 
 namespace {
-
-constexpr int LongestDescription = 45;  // what fits beside a name on one listing line
-constexpr const char* ListingBusyNote = "not kept: the area's listing is in use, try later";
 
 std::string Message(const char* role, const std::string& text) { return role + text; }
 
@@ -256,53 +251,8 @@ void FileTransfers::ReceiveInto(const LibraryArea& area) {
                     Message(roles::Error, "No upload came whole; nothing was kept."));
     return;
   }
-  const UploadTarget target{area.directory, area.listing};
-  std::vector<TransferLine> results;
-  std::string error;
-  bool listingBusy = false;  // once another holds the listing past the wait, the rest go too
-  for (const StagedFile& file : staged) {
-    TransferLine result{file.name, false, ""};
-    if (const std::string problem = UploadNameProblem(file.name); !problem.empty()) {
-      result.note = "refused: " + problem;
-    } else if (AreaHasName(target, file.name)) {
-      result.note = "refused: the area has a file of that name";
-    } else if (listingBusy) {
-      result.note = ListingBusyNote;
-    } else {
-      const std::optional<std::string> description = AskOnPromptRow(
-          input_, output_,
-          PromptWord("Describe") + " " + roles::Quoted + file.name + roles::Note + ": ",
-          LongestDescription);
-      if (!description) {
-        result.note = "not kept";  // Escape: the caller does not want it placed
-      } else {
-        switch (PlaceUpload(target, staging_.Descriptor(), file.name, file.name, *description,
-                            error, WaitForListing())) {
-          case PlaceResult::Placed:
-            result.done = true;
-            result.note = ByteCount(file.size) + ", thank you";
-            log_.Note(UploadFunction,
-                      "uploaded " + file.name + " to area " + std::to_string(area.number));
-            break;
-          case PlaceResult::NameTaken:
-            result.note = "refused: the area has a file of that name";
-            break;
-          case PlaceResult::Busy:
-            listingBusy = true;
-            result.note = ListingBusyNote;
-            log_.Note(UploadFunction, file.name + ": " + error);
-            break;
-          case PlaceResult::Failed:
-            result.note = "could not be placed";
-            log_.Note(UploadFunction, file.name + ": " + error);
-            break;
-        }
-      }
-    }
-    if (result.note.rfind("refused: ", 0) == 0)
-      log_.Note(UploadFunction, file.name + " " + result.note);
-    results.push_back(result);
-  }
+  UploadPlacer placer(input_, output_, log_, staging_, [this] { return WaitForListing(); });
+  const std::vector<TransferLine> results = placer.PlaceAll(area, staged);
   staging_.Empty();  // what was refused goes now
   ShowTransferResult(input_, output_, "Upload to " + area.name, results);
 }

@@ -191,8 +191,14 @@ std::string ListingLine(std::string_view name, std::string_view description,
   return line;
 }
 
+std::string ContinuationLine(std::string_view description, std::string_view lineEnd) {
+  const std::string listed = ListedDescription(description);
+  if (listed.empty()) return "";
+  return std::string(NameColumns + 1, ' ') + "| " + listed + std::string(lineEnd);
+}
+
 ListingAddition NewListingLine(std::string_view listing, std::string_view name,
-                               std::string_view description) {
+                               std::string_view description, const std::vector<std::string>& more) {
   // Readers stop at a DOS end-of-file mark: the line goes before it, and what follows the
   // mark stays after it.
   ListingAddition addition;
@@ -205,6 +211,7 @@ ListingAddition NewListingLine(std::string_view listing, std::string_view name,
   const std::string_view lineEnd = crlf ? "\r\n" : "\n";
   if (!shown.empty() && shown.back() != '\n') addition.text.append(lineEnd);
   addition.text += ListingLine(name, description, lineEnd);
+  for (const std::string& line : more) addition.text += ContinuationLine(line, lineEnd);
   return addition;
 }
 
@@ -221,6 +228,13 @@ bool AreaHasName(const UploadTarget& target, const std::string& name) {
 
 PlaceResult PlaceUpload(const UploadTarget& target, int staging, const std::string& stagedName,
                         const std::string& name, std::string_view description, std::string& error,
+                        const ListingWait& wait) {
+  return PlaceUpload(target, staging, stagedName, name, ListedUpload{std::string(description), {}},
+                     error, wait);
+}
+
+PlaceResult PlaceUpload(const UploadTarget& target, int staging, const std::string& stagedName,
+                        const std::string& name, const ListedUpload& upload, std::string& error,
                         const ListingWait& wait) {
   LockedListing listing(target.listing, wait, error);
   if (listing.state() == LockedListing::State::Busy) return PlaceResult::Busy;
@@ -239,7 +253,7 @@ PlaceResult PlaceUpload(const UploadTarget& target, int staging, const std::stri
   if (!PutInPlace(staging, stagedName, area.fd(), name, error)) {
     return errno == EEXIST ? PlaceResult::NameTaken : PlaceResult::Failed;
   }
-  const ListingAddition line = NewListingLine(bytes, name, description);
+  const ListingAddition line = NewListingLine(bytes, name, upload.description, upload.more);
   if (!listing.Insert(line.at, line.text, error)) {
     unlinkat(area.fd(), name.c_str(), 0);
     return PlaceResult::Failed;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "terminal/transfers/locked_listing.h"
 
@@ -21,9 +22,18 @@ struct ListingAddition {
 };
 
 // The line for a new file in a listing, in the listing's own line ends (CR LF, as DOS wrote
-// them, unless it has only LF ones).
+// them, unless it has only LF ones), and a continuation line for each of more
+// (ContinuationLine).
 ListingAddition NewListingLine(std::string_view listing, std::string_view name,
-                               std::string_view description);
+                               std::string_view description,
+                               const std::vector<std::string>& more = {});
+
+// What a placed file's lines in the listing say: its description's first line, and the
+// lines that continue it (an archive's FILE_ID.DIZ has several).
+struct ListedUpload {
+  std::string description;
+  std::vector<std::string> more;
+};
 
 enum class PlaceResult { Placed, NameTaken, Busy, Failed };
 
@@ -39,6 +49,10 @@ enum class PlaceResult { Placed, NameTaken, Busy, Failed };
 // as it was and the placed file goes again, so a failure leaves nothing. Failed with error set
 // otherwise. What wait's pause
 // throws comes through, with nothing placed.
+PlaceResult PlaceUpload(const UploadTarget& target, int staging, const std::string& stagedName,
+                        const std::string& name, const ListedUpload& upload, std::string& error,
+                        const ListingWait& wait = {});
+// The same with a description of one line.
 PlaceResult PlaceUpload(const UploadTarget& target, int staging, const std::string& stagedName,
                         const std::string& name, std::string_view description, std::string& error,
                         const ListingWait& wait = {});
@@ -56,5 +70,10 @@ std::string ListedDescription(std::string_view description);
 // 12 columns and a blank, then ListedDescription, or the name alone when that is empty.
 std::string ListingLine(std::string_view name, std::string_view description,
                         std::string_view lineEnd);
+
+// A line that continues the description above it: blanks to the description's column, "| "
+// (a reader drops the mark and the blanks, so the text keeps a "|" or "+" of its own), then
+// ListedDescription; empty when that is.
+std::string ContinuationLine(std::string_view description, std::string_view lineEnd);
 
 }  // namespace quibe::terminal

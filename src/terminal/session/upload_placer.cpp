@@ -1,0 +1,132 @@
+#include "terminal/session/upload_placer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "terminal/screens/line_input.h"
+#include "terminal/screens/screen_pages.h"
+#include "terminal/session/file_transfers.h"
+#include "terminal/transfers/archive_description.h"
+#include "terminal/transfers/upload_names.h"
+#include "terminal/wire/color_roles.h"
+
+namespace quibe::terminal {
+
+namespace {
+
+constexpr int LongestDescription = 45;  // what fits beside a name on one listing line
+constexpr const char* ListingBusyNote = "not kept: the area's listing is in use, try later";
+constexpr const char* NameTakenNote = "refused: the area has a file of that name";
+
+// The description the staged file carries when it is an archive with one; none otherwise.
+std::vector<std::string> CarriedDescription(int staging, const std::string& name) {
+  const int fd = openat(staging, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd == -1) return {};
+  struct stat about = {};
+  std::vector<std::string> lines;
+  if (fstat(fd, &about) == 0 && S_ISREG(about.st_mode)) lines = ArchiveDescription(fd);
+  close(fd);
+  return lines;
+}
+
+// The archive's own description shown whole, above the prompt that offers it.
+void ShowCarriedDescription(TerminalOutput& output, const std::string& name,
+                            const std::vector<std::string>& lines) {
+  ClearWholeScreen(output);
+  output.Text(roles::Title + std::string("The description ") + name + " carries" + "\r\n\r\n");
+  for (const std::string& line : lines) output.Text(roles::Text + line + "\r\n");
+}
+
+}  // namespace
+
+UploadPlacer::UploadPlacer(CallerInput& input, TerminalOutput& output, const SessionLog& log,
+                           const StagingFolder& staging, std::function<ListingWait()> listingWait)
+    : input_(input),
+      output_(output),
+      log_(log),
+      staging_(staging),
+      listingWait_(std::move(listingWait)) {}
+
+std::string UploadPlacer::Refusal(const UploadTarget& target, const StagedFile& file) const {
+  if (std::string problem = UploadNameProblem(file.name); !problem.empty()) {
+    return "refused: " + problem;
+  }
+  if (AreaHasName(target, file.name)) return NameTakenNote;
+  return "";
+}
+
+std::optional<ListedUpload> UploadPlacer::Describe(const StagedFile& file) {
+  const std::vector<std::string> carried = CarriedDescription(staging_.Descriptor(), file.name);
+  if (carried.empty()) {
+    const std::optional<std::string> typed = AskOnPromptRow(
+        input_, output_,
+        PromptWord("Describe") + " " + roles::Quoted + file.name + roles::Note + ": ",
+        LongestDescription);
+    if (!typed) return std::nullopt;
+    return ListedUpload{*typed, {}};
+  }
+  ShowCarriedDescription(output_, file.name, carried);
+  const std::optional<std::string> typed =
+      AskOnPromptRow(input_, output_,
+                     PromptWord("Describe") + " " + roles::Quoted + file.name + roles::Note +
+                         " (Enter keeps the above): ",
+                     LongestDescription);
+  if (!typed) return std::nullopt;
+  if (!typed->empty()) return ListedUpload{*typed, {}};  // his own, in place of the archive's
+  return ListedUpload{carried.front(),
+                      std::vector<std::string>(carried.begin() + 1, carried.end())};
+}
+
+void UploadPlacer::Place(const LibraryArea& area, const StagedFile& file,
+                         const ListedUpload& upload, TransferLine& result) {
+  const UploadTarget target{area.directory, area.listing};
+  std::string error;
+  switch (PlaceUpload(target, staging_.Descriptor(), file.name, file.name, upload, error,
+                      listingWait_())) {
+    case PlaceResult::Placed:
+      result.done = true;
+      result.note = ByteCount(file.size) + ", thank you";
+      log_.Note(UploadFunction,
+                "uploaded " + file.name + " to area " + std::to_string(area.number));
+      break;
+    case PlaceResult::NameTaken:
+      result.note = NameTakenNote;
+      break;
+    case PlaceResult::Busy:
+      listingBusy_ = true;
+      result.note = ListingBusyNote;
+      log_.Note(UploadFunction, file.name + ": " + error);
+      break;
+    case PlaceResult::Failed:
+      result.note = "could not be placed";
+      log_.Note(UploadFunction, file.name + ": " + error);
+      break;
+  }
+}
+
+std::vector<TransferLine> UploadPlacer::PlaceAll(const LibraryArea& area,
+                                                 const std::vector<StagedFile>& staged) {
+  const UploadTarget target{area.directory, area.listing};
+  std::vector<TransferLine> results;
+  for (const StagedFile& file : staged) {
+    TransferLine result{file.name, false, Refusal(target, file)};
+    if (result.note.empty() && listingBusy_) {
+      result.note = ListingBusyNote;
+    } else if (result.note.empty()) {
+      const std::optional<ListedUpload> upload = Describe(file);
+      if (!upload) {
+        result.note = "not kept";  // Escape: the caller does not want it placed
+      } else {
+        Place(area, file, *upload, result);
+      }
+    }
+    if (result.note.rfind("refused: ", 0) == 0) {
+      log_.Note(UploadFunction, file.name + " " + result.note);
+    }
+    results.push_back(result);
+  }
+  return results;
+}
+
+}  // namespace quibe::terminal

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "terminal/line/caller_input.h"
+#include "terminal/line/terminal_output.h"
+#include "terminal/session/library_areas.h"
+#include "terminal/session/session_log.h"
+#include "terminal/transfers/area_upload.h"
+#include "terminal/transfers/transfer_screens.h"
+#include "terminal/transfers/upload_staging.h"
+
+namespace quibe::terminal {
+
+// Takes each file of a received batch from the staging folder into its area: its name
+// checked, its description asked (an archive's FILE_ID.DIZ offered first), then placed with
+// its listing line. What is refused stays in the staging folder, for its emptying.
+class UploadPlacer {
+ public:
+  UploadPlacer(CallerInput& input, TerminalOutput& output, const SessionLog& log,
+               const StagingFolder& staging, std::function<ListingWait()> listingWait);
+
+  // One result line for each staged file, in their order.
+  std::vector<TransferLine> PlaceAll(const LibraryArea& area,
+                                     const std::vector<StagedFile>& staged);
+
+ private:
+  // Why the file cannot be placed before it is described, or empty.
+  std::string Refusal(const UploadTarget& target, const StagedFile& file) const;
+  // The caller's description; nothing when he pressed Escape.
+  std::optional<ListedUpload> Describe(const StagedFile& file);
+  void Place(const LibraryArea& area, const StagedFile& file, const ListedUpload& upload,
+             TransferLine& result);
+
+  CallerInput& input_;
+  TerminalOutput& output_;
+  const SessionLog& log_;
+  const StagingFolder& staging_;
+  std::function<ListingWait()> listingWait_;
+  bool listingBusy_ = false;  // once another holds the listing past the wait, the rest go too
+};
+
+}  // namespace quibe::terminal

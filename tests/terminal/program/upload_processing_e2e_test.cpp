@@ -1,0 +1,152 @@
+// What is done with an upload between its arrival and its place, through the real quibe and
+// the caller's real sz over a pseudo-terminal, on real archives that zip makes: an archive's
+// own description offered.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "board/board_description.h"
+#include "terminal/library/files_listing.h"
+#include "tests/host/temp_dir.h"
+#include "tests/terminal/program/pty_session.h"
+#include "tests/terminal/program/zmodem_peer.h"
+
+namespace quibe::testing {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* Board =
+    "[group 1]\nname = Transfer Files\n"
+    "[area 1]\nname = Uploads\ngroups = 1\nfiles = ul\nuploads = yes\n";
+
+bool Contains(const std::string& text, std::string_view part) {
+  return text.find(part) != std::string::npos;
+}
+
+class UploadProcessing : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::string uploads = dir.path + "/ul";
+  std::string callerFiles = dir.path + "/caller";
+
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(board::BuildBoardFiles(Board, "board.ini", dir.path, error)) << error;
+    for (const std::string& d : {uploads, callerFiles}) mkdir(d.c_str(), 0755);
+    WriteBytes(uploads + "/FILES.BBS", "");
+  }
+  std::string LogPath() const { return dir.path + "/quibe.log"; }
+  std::string Log() const { return ReadBytes(LogPath()); }
+  // Runs one of the test's archivers in the caller's folder.
+  void Archive(const std::string& command) {
+    ASSERT_EQ(std::system(("cd '" + callerFiles + "' && " + command + " >/dev/null").c_str()), 0)
+        << command;
+  }
+
+  std::unique_ptr<PtySession> Start() {
+    const std::string drop = dir.path + "/DOOR32.SYS";
+    WriteBytes(drop, "0\r\n0\r\n0\r\nTest BBS\r\n1\r\nJo Caller\r\nJo\r\n50\r\n1440\r\n1\r\n1\r\n");
+    PtySession::Launch launch;
+    launch.arguments = {"--system-dir",
+                        dir.path,
+                        "--module",
+                        dir.path + "/QUIBE",
+                        "--log",
+                        LogPath(),
+                        "--node",
+                        "1",
+                        "--upload-area",
+                        "1",
+                        "--idle-timeout",
+                        "0",
+                        "--dropfile",
+                        drop,
+                        "--charset",
+                        "utf8",
+                        "--",
+                        "-a"};
+    launch.stderrPath = dir.path + "/stderr";
+    launch.environment.push_back("TZ=UTC");
+    return std::make_unique<PtySession>(launch);
+  }
+
+  // Transfer, Upload, then the caller's sz sends the files.
+  void Upload(PtySession& caller, std::vector<std::string> files) {
+    ASSERT_TRUE(caller.WaitUntil([&] { return Contains(caller.Screen(), "(Transfer)"); }))
+        << caller.Screen();
+    caller.Send("t");
+    ASSERT_TRUE(caller.WaitUntil([&] { return Contains(caller.Screen(), "Transfer files:"); }));
+    caller.Send("u");
+    std::size_t start = std::string::npos;
+    ASSERT_TRUE(caller.WaitUntil(
+        [&] {
+          start = FindZmodemStart(caller.Transcript(), 0, false);
+          return start != std::string::npos;
+        },
+        20s))
+        << caller.Screen();
+    files.insert(files.begin(), {"sz", "--binary"});
+    const PeerRun run{files, callerFiles, false, caller.Transcript().substr(start)};
+    EXPECT_EQ(
+        RunZmodemPeer(caller.Line(), run, [&](std::string_view bytes) { caller.Absorb(bytes); }),
+        0);
+  }
+  bool WaitForScreen(PtySession& caller, std::string_view text) {
+    return caller.WaitUntil([&] { return Contains(caller.Screen(), text); });
+  }
+  void Quit(PtySession& caller) {
+    caller.Send("\r");
+    ASSERT_TRUE(WaitForScreen(caller, "(Space)")) << caller.Screen();
+    caller.Send("\x1b");
+    EXPECT_EQ(caller.WaitForExit(10s), 0);
+  }
+};
+
+// An archive's FILE_ID.DIZ (or DESC.SDI) is shown and kept with Enter, or the caller types
+// his own; a file without one is asked for one line as before.
+TEST_F(UploadProcessing, AnArchivesOwnDescriptionIsOfferedAndKeptOrReplaced) {
+  WriteBytes(callerFiles + "/PROG.EXE", std::string(3000, 'x'));
+  WriteBytes(callerFiles + "/FILE_ID.DIZ",
+             "\x1b[1;36mDemo Program\x1b[0m v1.0\r\n"
+             "+ runs on any PC, a very long line that goes past the listing's width\r\n");
+  WriteBytes(callerFiles + "/desc.sdi", "What the SDI says\r\n");
+  Archive("zip -q DIZ.ZIP PROG.EXE FILE_ID.DIZ");
+  Archive("zip -q SDI.ZIP PROG.EXE desc.sdi");
+  WriteBytes(callerFiles + "/PLAIN.TXT", "plain text");
+  auto caller = Start();
+  Upload(*caller, {"DIZ.ZIP", "PLAIN.TXT", "SDI.ZIP"});
+  ASSERT_TRUE(WaitForScreen(*caller, "The description DIZ.ZIP carries"))
+      << caller->Screen() << Log();
+  EXPECT_EQ(caller->Row(3), "Demo Program v1.0") << caller->Screen();
+  EXPECT_EQ(caller->Row(4), "+ runs on any PC, a very long line that goes") << caller->Screen();
+  ASSERT_TRUE(WaitForScreen(*caller, "Describe DIZ.ZIP (Enter keeps the above):"));
+  caller->Send("\r");
+  ASSERT_TRUE(WaitForScreen(*caller, "Describe PLAIN.TXT:")) << caller->Screen();
+  caller->Send("Plain\r");
+  ASSERT_TRUE(WaitForScreen(*caller, "What the SDI says")) << caller->Screen();
+  ASSERT_TRUE(WaitForScreen(*caller, "Describe SDI.ZIP (Enter keeps the above):"));
+  caller->Send("My own words\r");
+  ASSERT_TRUE(WaitForScreen(*caller, "SDI.ZIP  ")) << caller->Screen();
+  const std::string listing = ReadBytes(uploads + "/FILES.BBS");
+  EXPECT_EQ(listing,
+            "DIZ.ZIP      Demo Program v1.0\r\n"
+            "             | + runs on any PC, a very long line that goes\r\n"
+            "PLAIN.TXT    Plain\r\n"
+            "SDI.ZIP      My own words\r\n");
+  const std::vector<terminal::ListingEntry> entries = terminal::ReadListing(listing);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].description,
+            (std::vector<std::string>{"Demo Program v1.0",
+                                      "+ runs on any PC, a very long line that goes"}));
+  Quit(*caller);
+}
+
+}  // namespace
+
+}  // namespace quibe::testing
