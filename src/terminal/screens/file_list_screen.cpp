@@ -23,7 +23,7 @@ class FileList {
         current_(view.place.current) {}
 
   FileListEnd Run() {
-    rows_ = ArrangeRows(view_.items, view_.order);
+    rows_ = Arranged();
     // A place from an earlier run, unless the list has changed under it.
     if (top_ >= Count()) top_ = 0;
     if (!current_ || *current_ < top_ || *current_ >= PageEnd() || !IsFile(*current_)) {
@@ -56,7 +56,11 @@ class FileList {
           break;
         case 's':
         case 'S':
-          Reorder();
+          Rearrange([this] { view_.order = NextOrder(view_.order); });
+          break;
+        case 'n':
+        case 'N':
+          ToggleNewOnly();
           break;
         default:
           break;
@@ -92,7 +96,8 @@ class FileList {
     ClearRow(output_, FirstListRow + static_cast<int>(i - top_));
     FileListItem& item = Item(i);
     KnowFacts(item.entry);
-    output_.Text(FileRowText(item, Tagged(item), current_ == i, view_.showArea));
+    output_.Text(FileRowText(item, Tagged(item), current_ == i, view_.showArea,
+                             IsNew(item.entry, view_.newSince)));
   }
 
   std::string Detail() const {
@@ -136,11 +141,12 @@ class FileList {
   void DrawAll() {
     ClearWholeScreen(output_);
     MoveToRow(output_, 1);
-    const std::string_view order = OrderText(view_.order);
-    // The order stays in sight however long the title: the title is cut first.
-    output_.Text(FileListTitle(order.empty() ? view_.title
-                                             : Cut(view_.title, ScreenColumns - 19 - order.size()) +
-                                                   ", " + std::string(order)));
+    std::string shown = view_.newOnly ? ", new" : "";
+    if (const std::string_view order = OrderText(view_.order); !order.empty()) {
+      shown += ", " + std::string(order);
+    }
+    // What is shown stays in sight however long the title: the title is cut first.
+    output_.Text(FileListTitle(Cut(view_.title, ScreenColumns - 17 - shown.size()) + shown));
     MoveToRow(output_, 2);
     output_.Text(FileListTopFrame(view_.label));
     DrawPage();
@@ -225,12 +231,29 @@ class FileList {
     Down();
   }
 
-  // The next order, on the page that holds the file highlighted before.
-  void Reorder() {
+  std::vector<std::size_t> Arranged() {
+    return ArrangeRows(view_.items, view_.order,
+                       view_.newOnly ? std::optional<std::int64_t>(view_.newSince) : std::nullopt);
+  }
+
+  void ToggleNewOnly() {
+    view_.newOnly = !view_.newOnly;
+    if (view_.newOnly && Arranged().empty()) {
+      view_.newOnly = false;
+      Say(roles::Note + std::string("No file here is new since ") + DateText(view_.newSince) + ".");
+      return;
+    }
+    Rearrange([] {});
+  }
+
+  // The list shown anew after change, on the page that holds the file highlighted before
+  // when it is still shown.
+  template <typename Change>
+  void Rearrange(Change change) {
     const std::optional<std::size_t> item =
         current_ ? std::optional<std::size_t>(rows_[*current_]) : std::nullopt;
-    view_.order = NextOrder(view_.order);
-    rows_ = ArrangeRows(view_.items, view_.order);
+    change();
+    rows_ = Arranged();
     top_ = 0;
     current_.reset();
     for (std::size_t row = 0; item && row < Count(); ++row) {

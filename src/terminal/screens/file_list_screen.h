@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ struct FileListView {
   bool showArea = false;  // an area column first (a search's matches)
   std::vector<FileListItem> items;
   FileOrder order = FileOrder::Listing;  // as the caller chose it
+  std::int64_t newSince = 0;             // files dated then or later are new (seconds, UTC)
+  bool newOnly = false;                  // only the new files are shown
   FileListPlace place;                   // kept as the caller moves, in the rows of the order
 };
 
@@ -38,7 +41,8 @@ enum class FileListEnd { Escape, Download };
 // last file, Left and Right (Page Up, Page Down) page; headers are passed over. Space tags
 // or untags the highlighted file in the batch and moves down; Enter shows the whole
 // description; R draws the screen again; S shows the list in the next order (FileOrder),
-// the highlighted file kept; D ends the list for a download, Escape ends it.
+// the highlighted file kept; N shows only the new files, or all again (new files are marked
+// in any case); D ends the list for a download, Escape ends it.
 // A file's size and date are read from the disk when its row is first drawn (the list may
 // hold thousands), so the view changes as it is shown. The list opens at view.place and
 // leaves it where the caller was.

@@ -34,11 +34,20 @@ std::string_view OrderText(FileOrder order) {
   return "";
 }
 
-std::vector<std::size_t> ArrangeRows(std::vector<FileListItem>& items, FileOrder order) {
+bool IsNew(AreaEntry& entry, std::int64_t newSince) {
+  KnowFacts(entry);
+  return !entry.header && !entry.Offline() && entry.modified >= newSince;
+}
+
+std::vector<std::size_t> ArrangeRows(std::vector<FileListItem>& items, FileOrder order,
+                                     std::optional<std::int64_t> newSince) {
   std::vector<std::size_t> rows;
   rows.reserve(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (order == FileOrder::Listing || !items[i].entry.header) rows.push_back(i);
+    if (newSince ? IsNew(items[i].entry, *newSince)
+                 : order == FileOrder::Listing || !items[i].entry.header) {
+      rows.push_back(i);
+    }
   }
   if (order == FileOrder::Listing) return rows;
   if (order != FileOrder::Name) {

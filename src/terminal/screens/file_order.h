@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,12 @@ std::string_view OrderText(FileOrder order);
 // listing puts them): names A to Z without regard to case, dates newest first, sizes
 // largest first, offline files last, and ties in the listing's order. Sizes and dates are
 // read from the disk for every file that needs them.
-std::vector<std::size_t> ArrangeRows(std::vector<FileListItem>& items, FileOrder order);
+// With newSince, only the files dated then or later (and, in the listing's order, no
+// header either).
+std::vector<std::size_t> ArrangeRows(std::vector<FileListItem>& items, FileOrder order,
+                                     std::optional<std::int64_t> newSince = std::nullopt);
+
+// Whether an entry is a file on the disk dated newSince or later; its date is read first.
+bool IsNew(AreaEntry& entry, std::int64_t newSince);
 
 }  // namespace quibe::terminal

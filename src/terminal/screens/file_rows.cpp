@@ -66,7 +66,10 @@ std::string DurationText(std::uint64_t seconds) {
   return std::to_string(seconds / 3600) + " h " + std::to_string(seconds % 3600 / 60) + " min";
 }
 
-std::string FileRowText(const FileListItem& item, bool tagged, bool highlighted, bool showArea) {
+constexpr char NewMark = '*';
+
+std::string FileRowText(const FileListItem& item, bool tagged, bool highlighted, bool showArea,
+                        bool fresh) {
   const AreaEntry& entry = item.entry;
   if (entry.header) return roles::ListingHeader + Cut(entry.text, ScreenColumns);
   std::string row;
@@ -86,7 +89,7 @@ std::string FileRowText(const FileListItem& item, bool tagged, bool highlighted,
   row += entry.Offline() ? std::string("offline") : RightAligned(SizeText(entry.size), SizeColumns);
   row += ' ';
   row += entry.Offline() ? std::string(10, ' ') : Padded(DateText(entry.modified), 10);
-  row += ' ';
+  row += fresh ? roles::Notice + std::string(1, NewMark) : std::string(" ");
   used += 1 + NameColumns + 1 + SizeColumns + 1 + 10 + 1;
   if (!entry.description.empty()) {
     row += roles::FileDescription + Cut(entry.description.front(), ScreenColumns - used);

@@ -30,7 +30,9 @@ std::string Cut(std::string_view text, std::size_t columns);
 // One row of a file list, 79 columns: the tag mark, the name (under the highlight bar when
 // highlighted), size or "offline", date and the description's first line; with showArea,
 // the area's number first. A header is shown as it is.
-std::string FileRowText(const FileListItem& item, bool tagged, bool highlighted, bool showArea);
+// A new file has a mark before its date.
+std::string FileRowText(const FileListItem& item, bool tagged, bool highlighted, bool showArea,
+                        bool fresh = false);
 
 // The title line (row 1) and the top frame with its label of at most 10 characters (row 2).
 std::string FileListTitle(std::string_view title);

@@ -1,9 +1,14 @@
 #include "terminal/session/file_library.h"
 
+#include <ctime>
+
+#include "common/ascii_text.h"
 #include "terminal/library/area_files.h"
 #include "terminal/library/data_words.h"
 #include "terminal/library/file_match.h"
+#include "terminal/library/last_calls.h"
 #include "terminal/screens/batch_screen.h"
+#include "terminal/screens/file_order.h"
 #include "terminal/screens/line_input.h"
 #include "terminal/screens/menu_screens.h"
 #include "terminal/screens/screen_pages.h"
@@ -30,21 +35,48 @@ const char* ChangeName(FileBatch::Change change) {
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+// The start of a day as YYYYMMDD, in the board's local time.
+std::int64_t StartOfDay(int date) {
+  std::tm day = {};
+  day.tm_year = date / 10000 - 1900;
+  day.tm_mon = date / 100 % 100 - 1;
+  day.tm_mday = date % 100;
+  day.tm_isdst = -1;
+  return static_cast<std::int64_t>(std::mktime(&day));
+}
+
+std::int64_t NewSinceOf(const std::string& systemDirectory, const LibraryCaller& caller,
+                        std::int64_t now) {
+  if (caller.lastCallDate != 0) return StartOfDay(caller.lastCallDate);
+  if (const auto recorded = ReadLastCall(systemDirectory, caller.name)) return *recorded;
+  return now - static_cast<std::int64_t>(caller.newDays) * 24 * 60 * 60;
+}
+
 }  // namespace
 
 FileLibrary::FileLibrary(Host& host, CallerInput& input, TerminalOutput& output,
                          const SessionLog& log, std::string systemDirectory,
-                         std::uint32_t bitsPerSecond)
+                         std::uint32_t bitsPerSecond, LibraryCaller caller)
     : host_(host),
       input_(input),
       output_(output),
       log_(log),
       systemDirectory_(std::move(systemDirectory)),
-      bitsPerSecond_(bitsPerSecond) {
+      bitsPerSecond_(bitsPerSecond),
+      caller_(std::move(caller)),
+      started_(static_cast<std::int64_t>(std::time(nullptr))),
+      newSince_(NewSinceOf(systemDirectory_, caller_, started_)) {
   batch_.SetObserver([this](FileBatch::Change change, const BatchFile* file, std::size_t count) {
     log_.Batch(ChangeName(change), file != nullptr ? file->area : 0,
                file != nullptr ? std::string_view(file->name) : std::string_view(), count);
   });
+}
+
+FileLibrary::~FileLibrary() {
+  std::string error;
+  if (!RecordLastCall(systemDirectory_, caller_.name, started_, error)) {
+    log_.Note(ListFilesFunction, "the caller's last call is not kept: " + error);
+  }
 }
 
 bool FileLibrary::Carries(std::int16_t function) {
@@ -81,6 +113,7 @@ std::vector<const LibraryArea*> FileLibrary::SelectAreas(std::int16_t function,
                                                          const LibraryAreas& areas) {
   const AreaSelection selection = ReadAreaWords(data);
   for (const std::string& word : selection.otherWords) {
+    if (common::SameIgnoringCase(word, NewOnlyWord)) continue;
     log_.Note(function, "the word " + Quoted(word) + " names no area: passed over");
   }
   if (selection.every) return areas.AllVisible(host_);
@@ -110,8 +143,16 @@ bool FileLibrary::AreaItems(std::int16_t function, const LibraryArea& area,
   return true;
 }
 
+bool FileLibrary::AsksNewOnly(std::string_view data) {
+  for (const std::string& word : ReadAreaWords(data).otherWords) {
+    if (common::SameIgnoringCase(word, NewOnlyWord)) return true;
+  }
+  return false;
+}
+
 void FileLibrary::Browse(std::int16_t function, FileListView& view) {
   view.order = order_;
+  view.newSince = newSince_;
   while (RunFileList(input_, output_, view, batch_) == FileListEnd::Download) {
     order_ = view.order;
     StartDownload(function);
@@ -129,9 +170,8 @@ void FileLibrary::ListAreas(std::int16_t function, std::string_view data) {
   FileListView view;
   view.label = "Area files";
   view.showArea = chosen.size() > 1;
-  view.title = chosen.size() == 1
-                   ? "Area " + std::to_string(chosen.front()->number) + ": " + chosen.front()->name
-                   : std::to_string(chosen.size()) + " file areas";
+  view.newOnly = AsksNewOnly(data);
+  std::size_t shownAreas = 0;
   std::vector<std::string> problems;
   for (const LibraryArea* area : chosen) {
     if (!area->setUp) {
@@ -154,12 +194,31 @@ void FileLibrary::ListAreas(std::int16_t function, std::string_view data) {
       if (view.items[i].entry.Offline()) ++offline;
     }
     log_.Listing(function, area->number, files, offline);
+    // A new-files scan shows only the areas that have new files.
+    bool any = !view.newOnly;
+    for (std::size_t i = before; !any && i < view.items.size(); ++i) {
+      any = IsNew(view.items[i].entry, newSince_);
+    }
+    if (!any) {
+      view.items.resize(before);
+      continue;
+    }
+    ++shownAreas;
   }
   if (view.items.empty()) {
+    if (view.newOnly) {
+      problems.insert(problems.begin(),
+                      "No file is new since " + DateText(newSince_) +
+                          (chosen.size() == 1 ? " in this area." : " in these areas."));
+    }
     if (problems.empty()) problems.push_back("There are no files in this area yet.");
     ShowNoticeScreen(input_, output_, function, problems);
     return;
   }
+  view.title = chosen.size() == 1
+                   ? "Area " + std::to_string(chosen.front()->number) + ": " + chosen.front()->name
+                   : std::to_string(view.newOnly ? shownAreas : chosen.size()) +
+                         (view.newOnly && shownAreas == 1 ? " file area" : " file areas");
   Browse(function, view);
 }
 

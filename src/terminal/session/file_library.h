@@ -22,13 +22,32 @@ inline constexpr std::int16_t KeywordSearchFunction = 35;
 inline constexpr std::int16_t FileNameSearchFunction = 36;
 inline constexpr std::int16_t EditTagsFunction = 68;
 
+// Who the caller is, for what is new to him.
+struct LibraryCaller {
+  std::string name;      // empty: none known, and no record of his calls is kept
+  int lastCallDate = 0;  // YYYYMMDD from the drop file; 0: not given
+  int newDays = 14;      // the sysop's default when nothing gives the last call
+};
+
+// The data word that makes a list of new files only (the new-files scan over its areas).
+inline constexpr std::string_view NewOnlyWord = "/NEW";
+
 // The file library of one session: lists, searches and the caller's batch, over the areas
 // of the board that the host file sets up, each function checking the caller's access to
 // every area its data text names.
 class FileLibrary {
  public:
+  // What is new to the caller is what is dated on or after his last call: the drop file's
+  // date, else Quibe's record of his calls (last_calls.h), else caller.newDays ago. The
+  // record is set to this session's start when it ends, however it ends.
   FileLibrary(Host& host, CallerInput& input, TerminalOutput& output, const SessionLog& log,
-              std::string systemDirectory, std::uint32_t bitsPerSecond);
+              std::string systemDirectory, std::uint32_t bitsPerSecond, LibraryCaller caller = {});
+  ~FileLibrary();
+  FileLibrary(const FileLibrary&) = delete;
+  FileLibrary& operator=(const FileLibrary&) = delete;
+
+  // Files dated then or later are new to the caller (seconds since 1970).
+  std::int64_t NewSince() const { return newSince_; }
 
   // Whether function is one of the library's own.
   static bool Carries(std::int16_t function);
@@ -63,6 +82,8 @@ class FileLibrary {
   std::vector<const LibraryArea*> SelectAreas(std::int16_t function, std::string_view data,
                                               const LibraryAreas& areas);
   void Search(std::int16_t function, std::string_view data);
+  // Whether the data text asks for the new files only.
+  static bool AsksNewOnly(std::string_view data);
   // Runs a list until Escape, downloading at each D and going back to the same place.
   void Browse(std::int16_t function, FileListView& view);
   void EditTags();
@@ -77,6 +98,9 @@ class FileLibrary {
   std::string systemDirectory_;
   std::uint32_t bitsPerSecond_;
   FileBatch batch_;
+  LibraryCaller caller_;
+  std::int64_t started_;
+  std::int64_t newSince_;
   FileOrder order_ = FileOrder::Listing;  // the caller's choice in any list, for the session
   DownloadHandler download_;
 };

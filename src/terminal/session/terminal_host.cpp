@@ -50,7 +50,8 @@ TerminalHost::TerminalHost(const HostOptions& options, TerminalOutput& output, C
       node_(options.node),
       systemDirectory_(options.systemDirectory),
       keys_(input),
-      library_(*this, input, output, log, options.systemDirectory, options.callerBitsPerSecond),
+      library_(*this, input, output, log, options.systemDirectory, options.callerBitsPerSecond,
+               {options.callerName, options.callerLastCall, options.newDays}),
       transfers_(library_, *this, input, output, log, TransfersOf(options, connection, output)) {
   library_.SetDownloadHandler([this](std::int16_t) { transfers_.DownloadBatch(); });
   user_.accessFlags = options.accessFlags;

@@ -98,6 +98,30 @@ std::uint32_t LineSpeed(std::string_view text) {
   return status == std::errc() && end != text.data() && speed <= 1000000000u ? speed : 0;
 }
 
+// A date as DOOR.SYS writes it, "12/31/26" or "12-31-2026", as YYYYMMDD; 0 for anything else.
+int CallDate(std::string_view text) {
+  int parts[3] = {0, 0, 0};
+  std::size_t digits[3] = {0, 0, 0};
+  std::size_t part = 0;
+  for (const char c : text) {
+    if ((c == '/' || c == '-') && part < 2 && digits[part] > 0) {
+      ++part;
+    } else if (c >= '0' && c <= '9' && digits[part] < 4) {
+      parts[part] = parts[part] * 10 + (c - '0');
+      ++digits[part];
+    } else {
+      return 0;
+    }
+  }
+  int year = parts[2];
+  if (part != 2 || (digits[2] != 2 && digits[2] != 4)) return 0;
+  if (digits[2] == 2) year += year >= 80 ? 1900 : 2000;
+  const int month = parts[0];
+  const int day = parts[1];
+  if (month < 1 || month > 12 || day < 1 || day > 31 || year < 1980) return 0;
+  return year * 10000 + month * 100 + day;
+}
+
 bool ReadDoor32(const Reader& r, DropFileResult& result) {
   DropFile& f = result.file;
   long commType = 0, handle = 0, level = 0, minutes = 0, emulation = 0, node = 0;
@@ -140,6 +164,7 @@ bool ReadDoorSys(const Reader& r, DropFileResult& result) {
   f.ansi = graphics != "NG" && graphics != "7E";  // GR, and RIP or others beyond it
   f.callerName = CallerName(r.Line(10));
   f.bitsPerSecond = LineSpeed(r.Line(2));
+  f.lastCallDate = CallDate(r.Line(17));
   return true;
 }
 

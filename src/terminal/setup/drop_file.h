@@ -21,6 +21,7 @@ struct DropFile {
   int minutesLeft = 0;
   std::string callerName;           // the alias where there is one, else the real name
   std::uint32_t bitsPerSecond = 0;  // the caller's line speed; 0: not known (a local caller)
+  int lastCallDate = 0;  // the caller's last call before this one, as YYYYMMDD; 0: not given
 
   // DOOR32.SYS with comm type 2 and a real handle: the caller's connection is that socket.
   bool GivesSocket() const {
@@ -45,7 +46,9 @@ struct DropFileResult {
 //   DOOR32.SYS   1 comm type, 2 handle, 3 line speed, 6 real name, 7 alias, 8 level, 9 minutes
 //   left,
 //                10 emulation (0 ASCII, 1 ANSI, 2 AVATAR, 3 RIP, 4 Max Graphics), 11 node
-//   DOOR.SYS     2 line speed, 4 node, 10 name, 15 level, 19 minutes left, 20 graphics (GR, NG, 7E)
+//   DOOR.SYS     2 line speed, 4 node, 10 name, 15 level, 17 last call (MM/DD/YY or MM-DD-YY,
+//                a year of 80 to 99 in the 1900s; a date that is none is passed over), 19
+//                minutes left, 20 graphics (GR, NG, 7E)
 //   DORINFO1.DEF 5 line speed ("38400 BAUD,N,8,1"), 7 first name, 8 last name, 10 graphics
 //                (0 ASCII, 1 ANSI, 2 AVATAR), 11 level, 12 minutes left; the node is x of the
 //                name DORINFOx.DEF as the file has it: 1 to 9; 0 for 10 and a to z for 11 to

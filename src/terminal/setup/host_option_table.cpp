@@ -168,6 +168,15 @@ bool SetUploadArea(std::string_view value, HostOptions& options, std::string& pr
   return true;
 }
 
+bool SetNewDays(std::string_view value, HostOptions& options, std::string& problem) {
+  long number = 0;
+  if (!ParseNumber(value, 0, 36500, number)) {
+    return Quoted(value, "no number of days (0 to 36500)", problem);
+  }
+  options.newDays = static_cast<int>(number);
+  return true;
+}
+
 // A size in bytes, or with K, M or G after it (1024 each).
 template <std::uint64_t HostOptions::*size>
 bool SetSize(std::string_view value, HostOptions& options, std::string& problem) {
@@ -318,6 +327,10 @@ constexpr HostOptionRow Rows[] = {
      "refuse a download whose time at the caller's line speed is longer than his time left "
      "(default yes)",
      SetYesNo<&HostOptions::downloadTimeCheck>},
+    {HostOption::NewDays, "new-days", 0, "NewDays", "DAYS",
+     "the files of these last days are new to a caller whose last call neither the drop file "
+     "nor Quibe's own record (QUIBE.NEW in the system directory) gives (default 14)",
+     SetNewDays},
     {HostOption::Result, "result", 0, "", "FILE",
      "write FileGroup=, FileArea= and OptionFlags= at the end (and the request of a handed-off "
      "function)",

@@ -37,6 +37,7 @@ enum class HostOption : std::uint8_t {
   LeastFreeSpace,
   EscapeControls,
   DownloadTimeCheck,
+  NewDays,
   Result,
   HandOff,
   Demo,
@@ -82,6 +83,7 @@ struct HostOptions {
   std::uint64_t largestUpload = 0;  // bytes of one uploaded file; 0: no limit
   std::uint64_t leastFreeSpace = 16ull * 1024 * 1024;  // bytes an upload leaves free on the disk
   bool downloadTimeCheck = true;  // a batch longer than the time left is refused
+  int newDays = 14;               // without a last call known, files of these last days are new
   bool escapeControls = false;    // the line changes control bytes: sz escapes them all, no rz
   std::string resultPath;         // empty: no result file
   bool demo = false;
@@ -92,6 +94,7 @@ struct HostOptions {
   bool local = false;                     // a sysop at the console: no drop file
   std::string callerName;                 // from the drop file, for the log
   std::uint32_t callerBitsPerSecond = 0;  // the caller's line speed from the drop file; 0: unknown
+  int callerLastCall = 0;                 // YYYYMMDD from the drop file; 0: not given
   int socketHandle = -1;                  // the caller's inherited socket; -1: stdin and stdout
   StandardInput standardInput;            // set by the run, not by an option
   // Menu functions mapped to programs by the host configuration: the command's words,

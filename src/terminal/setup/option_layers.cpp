@@ -30,6 +30,7 @@ void ApplyDropFile(const DropFile& drop, HostOptions& options) {
   }
   options.callerName = drop.callerName;
   options.callerBitsPerSecond = drop.bitsPerSecond;
+  options.callerLastCall = drop.lastCallDate;
   // The socket carries plain bytes unless --telnet or the configuration says otherwise:
   // a BBS that hands its doors a socket has done the telnet itself.
   if (drop.GivesSocket()) options.socketHandle = static_cast<int>(drop.handle);

@@ -190,6 +190,30 @@ TEST(DropFile, ReadsBothFormsOfDoorSys) {
   }
 }
 
+TEST(DropFile, DoorSysGivesTheLastCallDateWhenItIsOne) {
+  const struct {
+    const char* line;
+    int date;
+  } cases[] = {{"05/01/24", 20240501},
+               {"12-31-1999", 19991231},
+               {"01/15/85", 19850115},
+               {"1/2/27", 20270102},
+               {"13/01/26", 0},
+               {"12/32/26", 0},
+               {"", 0},
+               {"yesterday", 0},
+               {"12/01/261", 0},
+               {"12/01", 0},
+               {"//", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const DropFileResult r = ReadDropFile("DOOR.SYS", Lines(With(DoorSys52, 17, c.line)));
+    ASSERT_TRUE(r.ok) << r.error;  // a date that is none costs the session nothing
+    EXPECT_EQ(r.file.lastCallDate, c.date);
+  }
+  EXPECT_EQ(ReadDropFile("DOOR32.SYS", Lines(Door32)).file.lastCallDate, 0);
+}
+
 TEST(DropFile, ReadsDorInfoWithTheNodeFromItsName) {
   const DropFileResult r = ReadDropFile("/bbs/DORINFO7.DEF", Lines(DorInfo, "\n"));
   ASSERT_TRUE(r.ok) << r.line << ": " << r.error;
