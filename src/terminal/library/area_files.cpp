@@ -85,7 +85,8 @@ std::vector<AreaEntry> JoinListing(std::vector<ListingEntry> listed,
                        disk[i].path,
                        disk[i].size,
                        disk[i].modified,
-                       disk[i].factsKnown});
+                       disk[i].factsKnown,
+                       {}});
   }
   return entries;
 }
@@ -101,6 +102,13 @@ bool LoadAreaFiles(const std::string& directory, const std::string& listingPath,
   std::vector<DiskFile> disk;
   if (!ScanAreaDirectory(directory, listingPath, disk, error)) return false;
   entries = JoinListing(ReadListing(ReadListingBytes(listingPath)), disk);
+  const std::map<std::string, Uploader> uploaders = ReadUploaderRecords(listingPath);
+  if (uploaders.empty()) return true;
+  for (AreaEntry& entry : entries) {
+    if (entry.header) continue;
+    const auto found = uploaders.find(common::LowerAscii(entry.text));
+    if (found != uploaders.end()) entry.uploader = found->second;
+  }
   return true;
 }
 

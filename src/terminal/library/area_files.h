@@ -6,6 +6,7 @@
 
 #include "terminal/library/area_directory.h"
 #include "terminal/library/files_listing.h"
+#include "terminal/library/uploader_records.h"
 
 namespace quibe::terminal {
 
@@ -18,6 +19,7 @@ struct AreaEntry {
   std::uint64_t size = 0;
   std::int64_t modified = 0;  // seconds since 1970, UTC
   bool factsKnown = false;    // size and modified are read; see KnowFacts
+  Uploader uploader{};        // who uploaded it and when, when Quibe placed it; else empty
 
   bool Offline() const { return !header && path.empty(); }
 };
@@ -37,7 +39,8 @@ std::vector<AreaEntry> JoinListing(std::vector<ListingEntry> listed,
 inline constexpr std::size_t LongestListingFile = 16u << 20;
 
 // Reads an area: the listing file (up to LongestListingFile; a missing one, or one that is
-// no regular file, lists nothing) and the directory. False with error set when the directory cannot
+// no regular file, lists nothing) and the directory, each file joined to its uploader in the
+// listing's uploader record (UploaderRecordPath). False with error set when the directory cannot
 // be read.
 bool LoadAreaFiles(const std::string& directory, const std::string& listingPath,
                    std::vector<AreaEntry>& entries, std::string& error);

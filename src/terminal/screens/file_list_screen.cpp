@@ -300,6 +300,11 @@ void ShowFileDetails(CallerInput& input, TerminalOutput& output, FileListItem& i
              roles::Note + " bytes   Date " + roles::Text + DateText(entry.modified);
   }
   rows.push_back(facts);
+  if (!entry.uploader.name.empty()) {
+    rows.push_back(roles::Note + std::string("Uploaded by ") + roles::Text +
+                   Cut(entry.uploader.name, 40) + roles::Note + " on " + roles::Text +
+                   DateText(entry.uploader.uploaded));
+  }
   rows.push_back(roles::Frame + std::string(ScreenColumns, '\xc4'));
   if (entry.description.empty()) rows.push_back(roles::Note + std::string("No description."));
   for (const std::string& line : entry.description) {

@@ -251,7 +251,8 @@ void FileTransfers::ReceiveInto(const LibraryArea& area) {
                     Message(roles::Error, "No upload came whole; nothing was kept."));
     return;
   }
-  UploadPlacer placer(input_, output_, log_, staging_, [this] { return WaitForListing(); });
+  UploadPlacer placer(input_, output_, log_, staging_, settings_.caller,
+                      [this] { return WaitForListing(); });
   const std::vector<TransferLine> results = placer.PlaceAll(area, staged);
   staging_.Empty();  // what was refused goes now
   ShowTransferResult(input_, output_, "Upload to " + area.name, results);

@@ -29,6 +29,7 @@ struct TransferSettings {
   bool escapeControls = false;
   std::string staging;  // the node's staging folder's path, opened once and held
   int uploadArea = 0;   // the configured upload area; 0: none
+  std::string caller;   // the caller's name, recorded with his uploads
   UploadLimits limits;
   int minutesLeft = -1;           // the caller's time from the session's start; -1: no limit
   bool checkDownloadTime = true;  // a batch longer than the time left is refused

@@ -169,6 +169,13 @@ void SessionLog::Batch(std::string_view change, int area, std::string_view file,
   Append(line + ",\"count\":" + std::to_string(count));
 }
 
+void SessionLog::Uploaded(std::int16_t function, int area, std::string_view file,
+                          std::string_view caller) const {
+  Append(Head("upload") + ",\"function\":" + std::to_string(function) +
+         ",\"area\":" + std::to_string(area) + ",\"file\":" + JsonString(file) +
+         ",\"caller\":" + JsonString(caller));
+}
+
 void SessionLog::Note(std::int16_t function, std::string_view note) const {
   Append(Head("note") + ",\"function\":" + std::to_string(function) +
          ",\"note\":" + JsonString(note));

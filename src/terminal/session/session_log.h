@@ -66,6 +66,9 @@ class SessionLog {
   void Search(std::int16_t function, std::string_view pattern, std::size_t areas,
               std::size_t matches) const;
   void Batch(std::string_view change, int area, std::string_view file, std::size_t count) const;
+  // A file a caller uploaded, placed in its area.
+  void Uploaded(std::int16_t function, int area, std::string_view file,
+                std::string_view caller) const;
   // What a built-in function passed over or could not do, for the sysop.
   void Note(std::int16_t function, std::string_view note) const;
   // A function that is neither built in nor mapped to a program.

@@ -30,6 +30,7 @@ TransferSettings TransfersOf(const HostOptions& options, const CallerConnection&
   settings.escapeControls = options.escapeControls;
   settings.staging = StagingDirectory(options.systemDirectory, options.node);
   settings.uploadArea = options.uploadArea;
+  settings.caller = options.callerName;
   settings.limits = UploadLimits{options.largestUpload, options.leastFreeSpace};
   settings.minutesLeft = options.timeLeftMinutes;
   settings.checkDownloadTime = options.downloadTimeCheck;

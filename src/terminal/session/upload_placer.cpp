@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
+
 #include "terminal/screens/line_input.h"
 #include "terminal/screens/screen_pages.h"
 #include "terminal/session/file_transfers.h"
@@ -41,11 +43,13 @@ void ShowCarriedDescription(TerminalOutput& output, const std::string& name,
 }  // namespace
 
 UploadPlacer::UploadPlacer(CallerInput& input, TerminalOutput& output, const SessionLog& log,
-                           const StagingFolder& staging, std::function<ListingWait()> listingWait)
+                           const StagingFolder& staging, std::string caller,
+                           std::function<ListingWait()> listingWait)
     : input_(input),
       output_(output),
       log_(log),
       staging_(staging),
+      caller_(std::move(caller)),
       listingWait_(std::move(listingWait)) {}
 
 std::string UploadPlacer::Refusal(const UploadTarget& target, const StagedFile& file) const {
@@ -64,7 +68,7 @@ std::optional<ListedUpload> UploadPlacer::Describe(const StagedFile& file) {
         PromptWord("Describe") + " " + roles::Quoted + file.name + roles::Note + ": ",
         LongestDescription);
     if (!typed) return std::nullopt;
-    return ListedUpload{*typed, {}};
+    return ListedUpload{*typed, {}, {}, 0};
   }
   ShowCarriedDescription(output_, file.name, carried);
   const std::optional<std::string> typed =
@@ -73,22 +77,26 @@ std::optional<ListedUpload> UploadPlacer::Describe(const StagedFile& file) {
                          " (Enter keeps the above): ",
                      LongestDescription);
   if (!typed) return std::nullopt;
-  if (!typed->empty()) return ListedUpload{*typed, {}};  // his own, in place of the archive's
-  return ListedUpload{carried.front(),
-                      std::vector<std::string>(carried.begin() + 1, carried.end())};
+  if (!typed->empty())
+    return ListedUpload{*typed, {}, {}, 0};  // his own, in place of the archive's
+  return ListedUpload{
+      carried.front(), std::vector<std::string>(carried.begin() + 1, carried.end()), {}, 0};
 }
 
-void UploadPlacer::Place(const LibraryArea& area, const StagedFile& file,
-                         const ListedUpload& upload, TransferLine& result) {
+void UploadPlacer::Place(const LibraryArea& area, const StagedFile& file, ListedUpload upload,
+                         TransferLine& result) {
   const UploadTarget target{area.directory, area.listing};
   std::string error;
+  upload.uploader = caller_.empty() ? "(unnamed caller)" : caller_;
+  upload.uploaded = static_cast<std::int64_t>(std::time(nullptr));
   switch (PlaceUpload(target, staging_.Descriptor(), file.name, file.name, upload, error,
                       listingWait_())) {
     case PlaceResult::Placed:
       result.done = true;
       result.note = ByteCount(file.size) + ", thank you";
-      log_.Note(UploadFunction,
-                "uploaded " + file.name + " to area " + std::to_string(area.number));
+      log_.Uploaded(UploadFunction, area.number, file.name, caller_);
+      if (!error.empty())
+        log_.Note(UploadFunction, file.name + ": uploader not recorded: " + error);
       break;
     case PlaceResult::NameTaken:
       result.note = NameTakenNote;

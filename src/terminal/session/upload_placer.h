@@ -17,11 +17,13 @@ namespace quibe::terminal {
 
 // Takes each file of a received batch from the staging folder into its area: its name
 // checked, its description asked (an archive's FILE_ID.DIZ offered first), then placed with
-// its listing line. What is refused stays in the staging folder, for its emptying.
+// its listing line and its uploader's record. What is refused stays in the staging folder, for its
+// emptying.
 class UploadPlacer {
  public:
   UploadPlacer(CallerInput& input, TerminalOutput& output, const SessionLog& log,
-               const StagingFolder& staging, std::function<ListingWait()> listingWait);
+               const StagingFolder& staging, std::string caller,
+               std::function<ListingWait()> listingWait);
 
   // One result line for each staged file, in their order.
   std::vector<TransferLine> PlaceAll(const LibraryArea& area,
@@ -32,13 +34,14 @@ class UploadPlacer {
   std::string Refusal(const UploadTarget& target, const StagedFile& file) const;
   // The caller's description; nothing when he pressed Escape.
   std::optional<ListedUpload> Describe(const StagedFile& file);
-  void Place(const LibraryArea& area, const StagedFile& file, const ListedUpload& upload,
+  void Place(const LibraryArea& area, const StagedFile& file, ListedUpload upload,
              TransferLine& result);
 
   CallerInput& input_;
   TerminalOutput& output_;
   const SessionLog& log_;
   const StagingFolder& staging_;
+  std::string caller_;  // recorded as each file's uploader, with the time it is placed
   std::function<ListingWait()> listingWait_;
   bool listingBusy_ = false;  // once another holds the listing past the wait, the rest go too
 };

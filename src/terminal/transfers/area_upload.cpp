@@ -13,6 +13,7 @@
 #include "common/ascii_text.h"
 #include "common/case_blind_names.h"
 #include "terminal/library/files_listing.h"
+#include "terminal/library/uploader_records.h"
 #include "terminal/transfers/upload_names.h"
 
 namespace quibe::terminal {
@@ -229,13 +230,14 @@ bool AreaHasName(const UploadTarget& target, const std::string& name) {
 PlaceResult PlaceUpload(const UploadTarget& target, int staging, const std::string& stagedName,
                         const std::string& name, std::string_view description, std::string& error,
                         const ListingWait& wait) {
-  return PlaceUpload(target, staging, stagedName, name, ListedUpload{std::string(description), {}},
-                     error, wait);
+  return PlaceUpload(target, staging, stagedName, name,
+                     ListedUpload{std::string(description), {}, {}, 0}, error, wait);
 }
 
 PlaceResult PlaceUpload(const UploadTarget& target, int staging, const std::string& stagedName,
                         const std::string& name, const ListedUpload& upload, std::string& error,
                         const ListingWait& wait) {
+  error.clear();
   LockedListing listing(target.listing, wait, error);
   if (listing.state() == LockedListing::State::Busy) return PlaceResult::Busy;
   if (listing.state() != LockedListing::State::Locked) return PlaceResult::Failed;
@@ -257,6 +259,11 @@ PlaceResult PlaceUpload(const UploadTarget& target, int staging, const std::stri
   if (!listing.Insert(line.at, line.text, error)) {
     unlinkat(area.fd(), name.c_str(), 0);
     return PlaceResult::Failed;
+  }
+  // The file is placed and listed: a record that cannot be written costs only its line
+  // (error says why, for the log).
+  if (!upload.uploader.empty()) {
+    AppendUploaderRecord(target.listing, name, upload.uploader, upload.uploaded, error);
   }
   return PlaceResult::Placed;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,9 +31,13 @@ ListingAddition NewListingLine(std::string_view listing, std::string_view name,
 
 // What a placed file's lines in the listing say: its description's first line, and the
 // lines that continue it (an archive's FILE_ID.DIZ has several).
+// With an uploader, who sent it and when go in the listing's uploader record
+// (AppendUploaderRecord), under the same lock.
 struct ListedUpload {
   std::string description;
   std::vector<std::string> more;
+  std::string uploader{};
+  std::int64_t uploaded{};  // seconds since 1970, UTC
 };
 
 enum class PlaceResult { Placed, NameTaken, Busy, Failed };
@@ -47,7 +52,8 @@ enum class PlaceResult { Placed, NameTaken, Busy, Failed };
 // the time now first, whatever rz gave it; it is linked in where it can be, else copied beside
 // its place and linked; when the listing line cannot be written whole the listing is put back
 // as it was and the placed file goes again, so a failure leaves nothing. Failed with error set
-// otherwise. What wait's pause
+// otherwise; Placed with error set when the uploader record could not be written. What
+// wait's pause
 // throws comes through, with nothing placed.
 PlaceResult PlaceUpload(const UploadTarget& target, int staging, const std::string& stagedName,
                         const std::string& name, const ListedUpload& upload, std::string& error,

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,7 @@ class UploadProcessing : public ::testing::Test {
 
   std::unique_ptr<PtySession> Start() {
     const std::string drop = dir.path + "/DOOR32.SYS";
-    WriteBytes(drop, "0\r\n0\r\n0\r\nTest BBS\r\n1\r\nJo Caller\r\nJo\r\n50\r\n1440\r\n1\r\n1\r\n");
+    WriteBytes(drop, "0\r\n0\r\n0\r\nTest BBS\r\n1\r\nJoanna Caller\r\nJo Caller\r\n50\r\n1440\r\n1\r\n1\r\n");
     PtySession::Launch launch;
     launch.arguments = {"--system-dir",
                         dir.path,
@@ -145,6 +146,50 @@ TEST_F(UploadProcessing, AnArchivesOwnDescriptionIsOfferedAndKeptOrReplaced) {
             (std::vector<std::string>{"Demo Program v1.0",
                                       "+ runs on any PC, a very long line that goes"}));
   Quit(*caller);
+}
+
+std::string UtcDateNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &utc);
+  return text;
+}
+
+// The uploader and the date go in the host's record beside the listing, not in its lines;
+// the file's details show them, and the log line names the caller.
+TEST_F(UploadProcessing, WhoAndWhenAreRecordedBesideTheListingAndShown) {
+  WriteBytes(callerFiles + "/NEW.TXT", "new text");
+  auto caller = Start();
+  const std::string before = UtcDateNow();
+  Upload(*caller, {"NEW.TXT"});
+  ASSERT_TRUE(WaitForScreen(*caller, "Describe NEW.TXT:")) << caller->Screen() << Log();
+  caller->Send("Fresh\r");
+  ASSERT_TRUE(WaitForScreen(*caller, "NEW.TXT  8 bytes, thank you")) << caller->Screen();
+  const std::string after = UtcDateNow();
+  EXPECT_EQ(ReadBytes(uploads + "/FILES.BBS"), "NEW.TXT      Fresh\r\n");
+  const std::string record = ReadBytes(uploads + "/.FILES.BBS.uploaders");
+  EXPECT_TRUE(record.rfind("NEW.TXT\t" + before, 0) == 0 ||
+              record.rfind("NEW.TXT\t" + after, 0) == 0)
+      << record;
+  EXPECT_TRUE(record.ends_with("Z\tJo Caller\n")) << record;
+  EXPECT_TRUE(Contains(Log(),
+                       "\"event\":\"upload\",\"function\":33,\"area\":1,\"file\":"
+                       "\"NEW.TXT\",\"caller\":\"Jo Caller\""))
+      << Log();
+
+  caller->Send("\r");  // the results, then the areas
+  ASSERT_TRUE(WaitForScreen(*caller, "(Space)")) << caller->Screen();
+  caller->Send("\r");  // area 1's files
+  ASSERT_TRUE(WaitForScreen(*caller, "Batch:")) << caller->Screen();
+  caller->Send("\r");  // the first file's details
+  ASSERT_TRUE(WaitForScreen(*caller, "Uploaded by")) << caller->Screen();
+  EXPECT_EQ(caller->Row(1), "NEW.TXT") << caller->Screen();
+  const std::string uploaded = caller->Row(3);
+  EXPECT_TRUE(uploaded == "Uploaded by Jo Caller on " + before ||
+              uploaded == "Uploaded by Jo Caller on " + after)
+      << caller->Screen();
 }
 
 }  // namespace
