@@ -180,7 +180,8 @@ class Table:
                  f"dialog {d['cpu_share'] * 100:.4f} %" if d else "—", "—", "< 0.1 %",
                  met(q["cpu_share"] < 1e-3))
         self.row("wake-ups per second", f"{q['wakeups_per_second']:.1f}",
-                 f"dialog {d['wakeups_per_second']:.1f}" if d else "—")
+                 f"dialog {d['wakeups_per_second']:.1f}" if d else "—", "—", "≤ 1",
+                 met(q["wakeups_per_second"] <= 1))
         loop = idle.get("poll loop")
         if loop:
             self.row("  a bare loop waking once a tick", f"{loop['cpu_share'] * 100:.4f} %",
@@ -242,8 +243,11 @@ class Table:
                      f"{speed:.2f} " + met(speed >= 0.95))
             if "cpu_share" in p[kind]:
                 share = p[kind]["cpu_share"]
-                self.row(f"  quibe's own CPU, share of the transfer's time", f"{share * 100:.1f} %",
-                         "—", "—", "< 25 %", met(share < 0.25))
+                # On a loopback socket the sender's CPU also carries the receiving side's
+                # network stack; the target is the terminal's.
+                target, ok = ("< 25 %", met(share < 0.25)) if kind == "pty" else ("—", "—")
+                self.row("  quibe's own CPU, share of the transfer's time", f"{share * 100:.1f} %",
+                         "—", "—", target, ok)
 
 
     def add_line_latency(self, p):

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "common/ascii_text.h"
 
@@ -40,15 +42,36 @@ std::string ReadListingBytes(const std::string& path) {
 
 }  // namespace
 
-std::vector<AreaEntry> JoinListing(std::vector<ListingEntry> listed,
-                                   const std::vector<DiskFile>& disk) {
-  std::unordered_map<std::string, std::size_t> exact;
-  std::unordered_map<std::string, std::size_t> folded;
+namespace {
+
+// Names compared and hashed as the board's files take them: A to Z alike in either case.
+struct CaseBlindHash {
+  std::size_t operator()(std::string_view name) const {
+    std::size_t hash = 14695981039346656037ull;  // FNV-1a
+    for (const char c : name) {
+      hash ^= static_cast<unsigned char>(common::LowerAscii(c));
+      hash *= 1099511628211ull;
+    }
+    return hash;
+  }
+};
+struct CaseBlindEqual {
+  bool operator()(std::string_view a, std::string_view b) const {
+    return common::SameIgnoringCase(a, b);
+  }
+};
+
+}  // namespace
+
+std::vector<AreaEntry> JoinListing(std::vector<ListingEntry> listed, std::vector<DiskFile> disk) {
+  // The maps look into the disk's names, which stay where they are until the end.
+  std::unordered_map<std::string_view, std::size_t> exact;
+  std::unordered_map<std::string_view, std::size_t, CaseBlindHash, CaseBlindEqual> folded;
   exact.reserve(disk.size());
   folded.reserve(disk.size());
   for (std::size_t i = 0; i < disk.size(); ++i) {
     exact.emplace(disk[i].name, i);
-    folded.emplace(common::LowerAscii(disk[i].name), i);  // the first in name order wins
+    folded.emplace(disk[i].name, i);  // the first in name order wins
   }
   std::vector<bool> shown(disk.size(), false);
   std::vector<AreaEntry> entries;
@@ -62,13 +85,12 @@ std::vector<AreaEntry> JoinListing(std::vector<ListingEntry> listed,
       std::size_t index = disk.size();
       if (const auto same = exact.find(entry.text); same != exact.end()) {
         index = same->second;
-      } else if (const auto alike = folded.find(common::LowerAscii(entry.text));
-                 alike != folded.end()) {
+      } else if (const auto alike = folded.find(entry.text); alike != folded.end()) {
         index = alike->second;
       }
       if (index < disk.size()) {
         const DiskFile& file = disk[index];
-        entry.path = file.path;
+        entry.path = file.path;  // a second line may list the same file
         entry.size = file.size;
         entry.modified = file.modified;
         entry.factsKnown = file.factsKnown;
@@ -79,13 +101,14 @@ std::vector<AreaEntry> JoinListing(std::vector<ListingEntry> listed,
   }
   for (std::size_t i = 0; i < disk.size(); ++i) {
     if (shown[i]) continue;
+    DiskFile& file = disk[i];
     entries.push_back({false,
-                       disk[i].name,
+                       std::move(file.name),
                        {},
-                       disk[i].path,
-                       disk[i].size,
-                       disk[i].modified,
-                       disk[i].factsKnown,
+                       std::move(file.path),
+                       file.size,
+                       file.modified,
+                       file.factsKnown,
                        {}});
   }
   return entries;
@@ -101,7 +124,7 @@ bool LoadAreaFiles(const std::string& directory, const std::string& listingPath,
                    std::vector<AreaEntry>& entries, std::string& error) {
   std::vector<DiskFile> disk;
   if (!ScanAreaDirectory(directory, listingPath, disk, error)) return false;
-  entries = JoinListing(ReadListing(ReadListingBytes(listingPath)), disk);
+  entries = JoinListing(ReadListing(ReadListingBytes(listingPath)), std::move(disk));
   const std::map<std::string, Uploader> uploaders = ReadUploaderRecords(listingPath);
   if (uploaders.empty()) return true;
   for (AreaEntry& entry : entries) {

@@ -32,8 +32,7 @@ void KnowFacts(AreaEntry& entry);
 // disk without regard to the case of A to Z (the exact name first), a listed file missing
 // on disk is offline, and the files on disk that the listing lacks follow at the end, in
 // name order, without a description.
-std::vector<AreaEntry> JoinListing(std::vector<ListingEntry> listed,
-                                   const std::vector<DiskFile>& disk);
+std::vector<AreaEntry> JoinListing(std::vector<ListingEntry> listed, std::vector<DiskFile> disk);
 
 // The most of a listing file that is read; the rest is not looked at.
 inline constexpr std::size_t LongestListingFile = 16u << 20;
