@@ -1,12 +1,15 @@
 // quibe-catalog: shows a board's FGROUPS.PB and FILECFG.PRO as tables or as a description,
-// builds both files from a description, and imports a board from a BBS's own file areas.
+// builds both files from a description, imports a board from a BBS's own file areas, and
+// checks a board before callers meet its faults.
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "board/board_check.h"
 #include "board/board_files.h"
 #include "board/board_import.h"
 #include "board/catalog_dump.h"
@@ -23,29 +26,37 @@ using namespace quibe::board;
 
 // Exit statuses.
 constexpr int Done = 0;
-constexpr int FileFailure = 1;  // a file could not be read or written
+constexpr int FileFailure = 1;  // a file could not be read or written; check: an error found
 constexpr int BadInput = 2;     // wrong arguments or a bad description
 
 constexpr const char* Usage =
     "usage: quibe-catalog dump [--source] DIR\n"
     "       quibe-catalog build SOURCE DIR\n"
     "       quibe-catalog import synchronet|enigma|mystic SOURCE DIR\n"
+    "       quibe-catalog check [--user NAME] DIR [SETTINGS]\n"
     "       quibe-catalog --help | --version\n"
     "\n"
     "  dump DIR           show the groups of DIR/FGROUPS.PB and the areas of DIR/FILECFG.PRO\n"
     "  dump --source DIR  write them as a description that build turns into the same bytes\n"
     "  build SOURCE DIR   write DIR/FGROUPS.PB and DIR/FILECFG.PRO from the description SOURCE,\n"
-    "                     and DIR/QUIBELIB.INI when an area names its files directory\n"
+    "                     and DIR/QUIBELIB.INI when an area names its files directory;\n"
+    "                     then check DIR as check does (its status stays the build's)\n"
     "  import KIND SOURCE DIR\n"
     "                     build DIR's files, QUIBELIB.INI and AREACODE.TXT (each area's code in\n"
     "                     the BBS) from the BBS's file areas: SOURCE is Synchronet's\n"
     "                     ctrl/file.ini, ENiGMA's config.hjson or Mystic's data directory;\n"
     "                     what cannot be mapped is said on stderr (access: made sysop-only);\n"
     "                     areas keep the numbers an earlier import in DIR gave them\n"
+    "  check [--user NAME] DIR [SETTINGS]\n"
+    "                     check the board in DIR as the doors read it: its areas' folders\n"
+    "                     (rights as user NAME has them, else as the user running check),\n"
+    "                     listings, and the module settings SETTINGS (else DIR/QUIBE.INI);\n"
+    "                     each finding one line, FILE:LINE: error|warning: what, what to do\n"
     "  --help             show this text and exit\n"
     "  --version          show the version and exit\n"
     "\n"
-    "Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments or input.\n";
+    "Exit status: 0 done, 1 a file could not be read or written (check: an error was found,\n"
+    "warnings alone give 0), 2 bad arguments or input.\n";
 
 int UsageError(const char* message) {
   std::cerr << "quibe-catalog: " << message << "\n" << Usage;
@@ -64,6 +75,16 @@ int Dump(const std::string& directory, bool asDescription) {
   return std::cout ? Done : FileFailure;
 }
 
+// Says every finding on stderr; true when one is an error.
+bool ShowFindings(const std::vector<Finding>& findings) {
+  bool error = false;
+  for (const Finding& finding : findings) {
+    std::cerr << FindingLine(finding) << "\n";
+    error = error || finding.error;
+  }
+  return error;
+}
+
 int Build(const std::string& source, const std::string& directory) {
   std::string text;
   std::string error;
@@ -80,7 +101,19 @@ int Build(const std::string& source, const std::string& directory) {
     std::cerr << "quibe-catalog: " << error << "\n";
     return FileFailure;
   }
+  if (const std::optional<DoorUser> user = FindDoorUser("")) {
+    ShowFindings(CheckBoard(directory, *user));
+  }
   return Done;
+}
+
+int Check(const std::string& user, const std::string& directory, const std::string& settings) {
+  const std::optional<DoorUser> doors = FindDoorUser(user);
+  if (!doors) {
+    std::cerr << "quibe-catalog: there is no user " << user << "\n";
+    return BadInput;
+  }
+  return ShowFindings(CheckBoard(directory, *doors, settings)) ? FileFailure : Done;
 }
 
 int Import(const std::string& kind, const std::string& source, const std::string& directory) {
@@ -132,6 +165,19 @@ int main(int argc, char** argv) {
       return Import(std::string(args[1]), std::string(args[2]), std::string(args[3]));
     }
     return UsageError("import takes a kind, a source and a directory");
+  }
+  if (args[0] == "check") {
+    std::string user;
+    std::size_t first = 1;
+    if (args.size() > 2 && args[1] == "--user") {
+      user = args[2];
+      first = 3;
+    }
+    if (args.size() == first + 1 || args.size() == first + 2) {
+      return Check(user, std::string(args[first]),
+                   args.size() == first + 2 ? std::string(args[first + 1]) : "");
+    }
+    return UsageError("check takes a directory and, if need be, the module settings");
   }
   return UsageError("unknown command");
 }

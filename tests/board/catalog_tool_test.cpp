@@ -335,7 +335,7 @@ TEST_F(CatalogToolTest, TheManualPageNamesEveryCommandOfTheUsage) {
     const std::string word = usage.substr(start, usage.find_first_of(" \n", start) - start);
     if (!word.empty() && word[0] != '-') commands.push_back(word);
   }
-  EXPECT_EQ(commands, (std::vector<std::string>{"dump", "build", "import"}));
+  EXPECT_EQ(commands, (std::vector<std::string>{"dump", "build", "import", "check"}));
   for (const std::string& command : commands) {
     EXPECT_NE(manual.find(".B quibe\\-catalog " + command + "\n"), std::string::npos) << command;
   }

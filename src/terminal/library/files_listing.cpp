@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/listing_names.h"
+
 namespace quibe::terminal {
 
 namespace {
@@ -33,13 +35,7 @@ std::string_view SkipBlanks(std::string_view text) {
 
 }  // namespace
 
-bool BeginsFileName(unsigned char first) {
-  if ((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z')) return true;
-  if (first >= '0' && first <= '9') return true;
-  if (first >= 0x80 && first <= 0xA5) return true;  // Ç to Ñ: the letters of code page 437
-  constexpr std::string_view marks = "_$!#&@~^(){}'%`";
-  return marks.find(static_cast<char>(first)) != std::string_view::npos;
-}
+bool BeginsFileName(unsigned char first) { return common::BeginsFileName(first); }
 
 std::vector<ListingEntry> ReadListing(std::string_view bytes) {
   if (const std::size_t end = bytes.find('\x1a'); end != std::string_view::npos) {
