@@ -18,13 +18,20 @@ struct ArchiveFree {
 };
 using ArchiveReading = std::unique_ptr<archive, ArchiveFree>;
 
-// The formats a board's uploads come in. Each one named, not all that libarchive has: the
-// others would bring libraries the program is not linked with (and a caller's file is read
-// by as little code as will do).
 ArchiveReading OpenReading(int fd) {
   ArchiveReading reading(archive_read_new());
   if (!reading) return reading;
   archive* a = reading.get();
+  SupportBoardArchiveFormats(a);
+  if (lseek(fd, 0, SEEK_SET) != 0 || archive_read_open_fd(a, fd, ReadBlock) != ARCHIVE_OK) {
+    reading.reset();
+  }
+  return reading;
+}
+
+}  // namespace
+
+void SupportBoardArchiveFormats(archive* a) {
   archive_read_support_format_zip(a);
   archive_read_support_format_7zip(a);
   archive_read_support_format_rar(a);
@@ -35,13 +42,7 @@ ArchiveReading OpenReading(int fd) {
   archive_read_support_filter_gzip(a);
   archive_read_support_filter_bzip2(a);
   archive_read_support_filter_xz(a);
-  if (lseek(fd, 0, SEEK_SET) != 0 || archive_read_open_fd(a, fd, ReadBlock) != ARCHIVE_OK) {
-    reading.reset();
-  }
-  return reading;
 }
-
-}  // namespace
 
 std::optional<ArchiveMember> ReadArchiveMember(int fd,
                                                const std::function<bool(std::string_view)>& wanted,

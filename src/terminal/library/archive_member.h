@@ -6,7 +6,15 @@
 #include <string>
 #include <string_view>
 
+struct archive;
+
 namespace quibe::terminal {
+
+// Makes a libarchive reading take the formats a board's files come in: zip, 7-Zip, RAR, LHA,
+// CAB and tar, the tar gzip, bzip2 or xz compressed. Each one named, not all that libarchive
+// has: the others would bring libraries the program is not linked with (and a caller's file
+// is read by as little code as will do).
+void SupportBoardArchiveFormats(archive* reading);
 
 // The most members of one archive that are looked at: a caller's archive of a million empty
 // entries is not walked to its end.

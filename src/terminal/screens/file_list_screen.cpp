@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "terminal/screens/file_view.h"
 #include "terminal/screens/screen_pages.h"
 #include "terminal/wire/color_roles.h"
 
@@ -61,6 +62,13 @@ class FileList {
         case 'n':
         case 'N':
           ToggleNewOnly();
+          break;
+        case 'v':
+        case 'V':
+          if (current_) {
+            ShowFileView(input_, output_, Item(*current_));
+            DrawAll();
+          }
           break;
         default:
           break;

@@ -42,7 +42,8 @@ enum class FileListEnd { Escape, Download };
 // or untags the highlighted file in the batch and moves down; Enter shows the whole
 // description; R draws the screen again; S shows the list in the next order (FileOrder),
 // the highlighted file kept; N shows only the new files, or all again (new files are marked
-// in any case); D ends the list for a download, Escape ends it.
+// in any case); V shows what is inside the file (file_view.h); D ends the list for a
+// download, Escape ends it.
 // A file's size and date are read from the disk when its row is first drawn (the list may
 // hold thousands), so the view changes as it is shown. The list opens at view.place and
 // leaves it where the caller was.

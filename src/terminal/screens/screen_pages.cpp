@@ -199,8 +199,11 @@ void ShowPages(CallerInput& input, TerminalOutput& output, PageSource& source) {
     }
     if (page + 1 == pages) {
       ShowPrompt(output, ContinuePrompt);
-      WaitForEnter(input);
-      return;
+      for (;;) {  // Escape ends the last page too, as it stops the pages before
+        const DecodedKey key = input.Wait();
+        if (key.kind == DecodedKey::Kind::Escape) return;
+        if (key.kind == DecodedKey::Kind::Character && key.character == '\r') return;
+      }
     }
     ShowPrompt(output, MorePrompt(page, pages));
     for (;;) {

@@ -49,7 +49,7 @@ void ShowPages(CallerInput& input, TerminalOutput& output, PageSource& pages);
 
 // Shows rows a screenful at a time. Between pages a More prompt: Enter, Space or Page Down
 // for the next page, Page Up for the one before, Q or Escape to stop. After the last page
-// a wait for Enter.
+// a wait for Enter (or Escape).
 void ShowPages(CallerInput& input, TerminalOutput& output, const std::vector<std::string>& rows);
 
 // Writes a one-line message on row 24, then waits for Enter.
