@@ -269,6 +269,7 @@ int PrepareAndRun(const ParsedCommandLine& parsed, SessionEnd& end, const char* 
   }
   // A node of auto is known once it is taken; 0 until then.
   SessionLog log(options.logPath, options.autoNode ? 0 : options.node);
+  log.UseLocalTime(options.logLocalTime);
   if (!log.CanWrite(logError)) {
     Ending ending =
         StartFailure(RunEnd::BadLog, options.logPath, "--log: cannot write " + logError);
@@ -308,7 +309,9 @@ int RefuseUsage(const ParsedCommandLine& parsed) {
   if (callers && !options.logPath.empty()) {
     EndDetails details;
     details.error = parsed.error;
-    SessionLog(options.logPath, options.autoNode ? 0 : options.node).End("usage", details);
+    SessionLog log(options.logPath, options.autoNode ? 0 : options.node);
+    log.UseLocalTime(options.logLocalTime);
+    log.End("usage", details);
   }
   return StatusUsage;
 }

@@ -17,13 +17,22 @@ namespace quibe::terminal {
 
 namespace {
 
-std::string UtcNow() {
+// The time as RFC 3339 writes it: UTC with a Z, or the local time with its offset.
+std::string TimeNow(bool local) {
   const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  return text;
+  std::tm when{};
+  char text[40];
+  if (!local) {
+    gmtime_r(&now, &when);
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &when);
+    return text;
+  }
+  localtime_r(&now, &when);
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &when);
+  std::string stamp = text;
+  // strftime writes +0100; RFC 3339 wants +01:00.
+  if (stamp.size() >= 5) stamp.insert(stamp.size() - 2, ":");
+  return stamp;
 }
 
 }  // namespace
@@ -87,8 +96,8 @@ bool SessionLog::CanWrite(std::string& error) const {
 }
 
 std::string SessionLog::Head(std::string_view event) const {
-  return "{\"time\":\"" + UtcNow() + "\",\"node\":" + std::to_string(node_) + ",\"event\":\"" +
-         std::string(event) + "\"";
+  return "{\"time\":\"" + TimeNow(localTime_) + "\",\"node\":" + std::to_string(node_) +
+         ",\"event\":\"" + std::string(event) + "\"";
 }
 
 void SessionLog::Append(const std::string& line) const {

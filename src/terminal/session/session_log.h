@@ -13,7 +13,8 @@ namespace quibe::terminal {
 
 // The session log: one JSON object a line, appended, so that several nodes can share one
 // file. Each line is written with a single write() of its own.
-//   {"time":"2024-05-01T12:00:00Z","node":1,"event":"start"}
+//   {"time":"2024-05-01T12:00:00Z","node":1,"event":"start"}  (--log-time local:
+//      "2024-05-01T14:00:00+02:00")
 //   {"time":…,"node":1,"event":"start","caller":"Jane Doe"}  (the name from a drop file)
 //   {"time":…,"node":1,"event":"start","address":"203.0.113.7","port":50412}  (a network
 //      caller: systemd's REMOTE_ADDR and REMOTE_PORT, else the socket's peer)
@@ -54,6 +55,8 @@ class SessionLog {
   bool Enabled() const { return !path_.empty(); }
   // The node the session took (--node auto); the lines from here on name it.
   void SetNode(std::int16_t node) { node_ = node; }
+  // Times in the local zone with its offset from UTC, instead of UTC.
+  void UseLocalTime(bool local) { localTime_ = local; }
   // Opens the file once to find out early whether it can be written.
   bool CanWrite(std::string& error) const;
 
@@ -89,6 +92,7 @@ class SessionLog {
   std::string path_;
   std::int16_t node_;
   bool sayLosses_ = true;
+  bool localTime_ = false;
   mutable int lost_ = 0;  // lines that could not be written
 };
 

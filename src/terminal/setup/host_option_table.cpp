@@ -243,6 +243,18 @@ bool SetYesNo(std::string_view value, HostOptions& options, std::string& problem
   return ReadSwitch(value, options.*flag, problem);
 }
 
+bool SetLogTime(std::string_view value, HostOptions& options, std::string& problem) {
+  if (!NeedsText(value, "utc or local", problem)) return false;
+  if (common::SameIgnoringCase(value, "utc")) {
+    options.logLocalTime = false;
+  } else if (common::SameIgnoringCase(value, "local")) {
+    options.logLocalTime = true;
+  } else {
+    return Quoted(value, "neither utc nor local", problem);
+  }
+  return true;
+}
+
 // --help and --version are actions of the command line; they set nothing.
 bool SetNothing(std::string_view, HostOptions&, std::string&) { return true; }
 
@@ -306,6 +318,10 @@ constexpr HostOptionRow Rows[] = {
     {HostOption::Log, "log", 0, "Log", "FILE",
      "append a JSON line for the start, each menu function and program, and the end of the session",
      SetFileName<&HostOptions::logPath>},
+    {HostOption::LogTime, "log-time", 0, "LogTime", "utc|local",
+     "the log's times in UTC (default, 2027-01-02T23:10:00Z) or in the local time zone with "
+     "its offset (2027-01-03T00:10:00+01:00), for reading by eye",
+     SetLogTime},
     {HostOption::UploadArea, "upload-area", 0, "UploadArea", "N",
      "the area that uploads go to when the menu names none; its files entry must say uploads = "
      "yes (default: none)",

@@ -32,6 +32,7 @@ enum class HostOption : std::uint8_t {
   PlainOutput,
   Config,
   Log,
+  LogTime,
   UploadArea,
   LargestUpload,
   LeastFreeSpace,
@@ -79,6 +80,7 @@ struct HostOptions {
   int timeLeftMinutes = -1;         // -1: no limit
   int maxMinutes = -1;              // a cap on the time left whatever gives it; -1: none
   std::string logPath;              // empty: no log
+  bool logLocalTime = false;        // the log's times in the local zone, not UTC
   int uploadArea = 0;               // where uploads go when the menu names no area; 0: none
   std::uint64_t largestUpload = 0;  // bytes of one uploaded file; 0: no limit
   std::uint64_t leastFreeSpace = 16ull * 1024 * 1024;  // bytes an upload leaves free on the disk

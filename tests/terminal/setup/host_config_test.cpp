@@ -73,7 +73,7 @@ TEST(HostConfig, TheSampleConfigurationReads) {
   }
   const HostConfigResult all = ReadHostConfig(uncommented);
   ASSERT_TRUE(all.ok) << all.line << ": " << all.error;
-  EXPECT_EQ(keys, 22u);
+  EXPECT_EQ(keys, 23u);
   std::size_t hostKeys = 0;
   for (const HostOptionRow& row : HostOptionRows()) hostKeys += row.configKey.empty() ? 0 : 1;
   EXPECT_EQ(all.config.settings.size(), hostKeys);  // every [Host] key
