@@ -251,7 +251,7 @@ void FileTransfers::ReceiveInto(const LibraryArea& area) {
                     Message(roles::Error, "No upload came whole; nothing was kept."));
     return;
   }
-  UploadPlacer placer(input_, output_, log_, staging_, settings_.caller,
+  UploadPlacer placer(input_, output_, log_, staging_, settings_,
                       [this] { return WaitForListing(); });
   const std::vector<TransferLine> results = placer.PlaceAll(area, staged);
   staging_.Empty();  // what was refused goes now

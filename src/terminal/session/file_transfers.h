@@ -12,6 +12,7 @@
 #include "terminal/session/file_library.h"
 #include "terminal/session/session_log.h"
 #include "terminal/transfers/locked_listing.h"
+#include "terminal/transfers/upload_rules.h"
 #include "terminal/transfers/zmodem_transfer.h"
 
 namespace quibe::terminal {
@@ -30,6 +31,7 @@ struct TransferSettings {
   std::string staging;  // the node's staging folder's path, opened once and held
   int uploadArea = 0;   // the configured upload area; 0: none
   std::string caller;   // the caller's name, recorded with his uploads
+  UploadRules rules;    // the check program, the duplicates refused
   UploadLimits limits;
   int minutesLeft = -1;           // the caller's time from the session's start; -1: no limit
   bool checkDownloadTime = true;  // a batch longer than the time left is refused

@@ -1,15 +1,19 @@
 #include "terminal/session/upload_placer.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <ctime>
 
+#include "host/caller_gone.h"
 #include "terminal/screens/line_input.h"
 #include "terminal/screens/screen_pages.h"
 #include "terminal/session/file_transfers.h"
 #include "terminal/transfers/archive_description.h"
+#include "terminal/transfers/upload_check.h"
 #include "terminal/transfers/upload_names.h"
 #include "terminal/wire/color_roles.h"
 
@@ -40,16 +44,23 @@ void ShowCarriedDescription(TerminalOutput& output, const std::string& name,
   for (const std::string& line : lines) output.Text(roles::Text + line + "\r\n");
 }
 
+// Whether the caller's line has hung up (a socket's far end closed, a terminal's hangup).
+bool LineGone(int input) {
+  struct pollfd line = {input, POLLRDHUP, 0};
+  if (poll(&line, 1, 0) <= 0) return false;
+  return (line.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
 }  // namespace
 
 UploadPlacer::UploadPlacer(CallerInput& input, TerminalOutput& output, const SessionLog& log,
-                           const StagingFolder& staging, std::string caller,
+                           const StagingFolder& staging, const TransferSettings& settings,
                            std::function<ListingWait()> listingWait)
     : input_(input),
       output_(output),
       log_(log),
       staging_(staging),
-      caller_(std::move(caller)),
+      settings_(settings),
       listingWait_(std::move(listingWait)) {}
 
 std::string UploadPlacer::Refusal(const UploadTarget& target, const StagedFile& file) const {
@@ -58,6 +69,40 @@ std::string UploadPlacer::Refusal(const UploadTarget& target, const StagedFile& 
   }
   if (AreaHasName(target, file.name)) return NameTakenNote;
   return "";
+}
+
+std::string UploadPlacer::CheckRefusal(const LibraryArea& area, const StagedFile& file) {
+  const UploadRules& rules = settings_.rules;
+  if (rules.check.empty()) return "";
+  ClearRow(output_, PageRows + 1);
+  output_.Text(roles::Note + std::string("Checking ") + roles::Quoted + file.name + roles::Note +
+               "...");
+  if (!output_.Flush()) throw CallerGone{GoneReason::Hangup};
+  const SessionTime end = input_.Now() + rules.checkLimit;
+  bool callerGone = false;
+  const CheckVerdict verdict =
+      RunUploadCheck(rules.check, staging_.Descriptor(), file.name,
+                     CheckValues{file.name, area.number, settings_.caller}, [&] {
+                       callerGone = LineGone(settings_.line.input);
+                       return !callerGone && input_.Now() < end;
+                     });
+  log_.Program(UploadFunction, rules.check.front(), verdict.outcome);
+  if (callerGone || verdict.outcome.endingSignal != 0) {
+    throw CallerGone{verdict.outcome.endingSignal == SIGTERM ? GoneReason::Signal
+                                                             : GoneReason::Hangup};
+  }
+  if (verdict.passed) return "";
+  std::string why = verdict.said;
+  if (verdict.stopped) {
+    why = "the check took longer than " +
+          Duration(static_cast<std::uint64_t>(rules.checkLimit.count()));
+  } else if (why.empty() && verdict.outcome.kind == ProgramOutcome::Kind::Exited) {
+    why = "the check said no (" + std::to_string(verdict.outcome.code) + ")";
+  } else if (why.empty()) {
+    why = "the check did not run whole";
+  }
+  log_.Note(UploadFunction, file.name + " refused by the check: " + why);
+  return "refused: " + why;
 }
 
 std::optional<ListedUpload> UploadPlacer::Describe(const StagedFile& file) {
@@ -87,14 +132,14 @@ void UploadPlacer::Place(const LibraryArea& area, const StagedFile& file, Listed
                          TransferLine& result) {
   const UploadTarget target{area.directory, area.listing};
   std::string error;
-  upload.uploader = caller_.empty() ? "(unnamed caller)" : caller_;
+  upload.uploader = settings_.caller.empty() ? "(unnamed caller)" : settings_.caller;
   upload.uploaded = static_cast<std::int64_t>(std::time(nullptr));
   switch (PlaceUpload(target, staging_.Descriptor(), file.name, file.name, upload, error,
                       listingWait_())) {
     case PlaceResult::Placed:
       result.done = true;
       result.note = ByteCount(file.size) + ", thank you";
-      log_.Uploaded(UploadFunction, area.number, file.name, caller_);
+      log_.Uploaded(UploadFunction, area.number, file.name, settings_.caller);
       if (!error.empty())
         log_.Note(UploadFunction, file.name + ": uploader not recorded: " + error);
       break;
@@ -122,6 +167,9 @@ std::vector<TransferLine> UploadPlacer::PlaceAll(const LibraryArea& area,
     if (result.note.empty() && listingBusy_) {
       result.note = ListingBusyNote;
     } else if (result.note.empty()) {
+      result.note = CheckRefusal(area, file);
+    }
+    if (result.note.empty()) {
       const std::optional<ListedUpload> upload = Describe(file);
       if (!upload) {
         result.note = "not kept";  // Escape: the caller does not want it placed

@@ -7,6 +7,7 @@
 
 #include "terminal/line/caller_input.h"
 #include "terminal/line/terminal_output.h"
+#include "terminal/session/file_transfers.h"
 #include "terminal/session/library_areas.h"
 #include "terminal/session/session_log.h"
 #include "terminal/transfers/area_upload.h"
@@ -16,13 +17,13 @@
 namespace quibe::terminal {
 
 // Takes each file of a received batch from the staging folder into its area: its name
-// checked, its description asked (an archive's FILE_ID.DIZ offered first), then placed with
-// its listing line and its uploader's record. What is refused stays in the staging folder, for its
-// emptying.
+// checked, the sysop's check program run on it, its description asked (an archive's FILE_ID.DIZ
+// offered first), then placed with its listing line and its uploader's record. What is refused
+// stays in the staging folder, for its emptying.
 class UploadPlacer {
  public:
   UploadPlacer(CallerInput& input, TerminalOutput& output, const SessionLog& log,
-               const StagingFolder& staging, std::string caller,
+               const StagingFolder& staging, const TransferSettings& settings,
                std::function<ListingWait()> listingWait);
 
   // One result line for each staged file, in their order.
@@ -32,6 +33,9 @@ class UploadPlacer {
  private:
   // Why the file cannot be placed before it is described, or empty.
   std::string Refusal(const UploadTarget& target, const StagedFile& file) const;
+  // Why the sysop's check program refuses the file, or empty when it passes (or there is
+  // none). A caller who hangs up meanwhile ends the session (CallerGone).
+  std::string CheckRefusal(const LibraryArea& area, const StagedFile& file);
   // The caller's description; nothing when he pressed Escape.
   std::optional<ListedUpload> Describe(const StagedFile& file);
   void Place(const LibraryArea& area, const StagedFile& file, ListedUpload upload,
@@ -41,7 +45,7 @@ class UploadPlacer {
   TerminalOutput& output_;
   const SessionLog& log_;
   const StagingFolder& staging_;
-  std::string caller_;  // recorded as each file's uploader, with the time it is placed
+  const TransferSettings& settings_;  // the caller (each file's uploader), the rules
   std::function<ListingWait()> listingWait_;
   bool listingBusy_ = false;  // once another holds the listing past the wait, the rest go too
 };

@@ -1,6 +1,7 @@
 #include "terminal/setup/host_config.h"
 
 #include <charconv>
+#include <chrono>
 
 #include "common/ascii_text.h"
 #include "terminal/setup/host_option_table.h"
@@ -21,7 +22,7 @@ std::string KnownKeys() {
   return keys;
 }
 
-enum class Section { None, Host, Functions };
+enum class Section { None, Host, Functions, Upload };
 
 class ConfigReader {
  public:
@@ -40,11 +41,14 @@ class ConfigReader {
     const std::string_view value = common::Trim(line.substr(equals + 1));
     switch (section_) {
       case Section::None:
-        return Fail("'" + std::string(key) + "' stands before any section ([Host], [Functions])");
+        return Fail("'" + std::string(key) +
+                    "' stands before any section ([Host], [Functions], [Upload])");
       case Section::Host:
         return HostLine(key, value);
       case Section::Functions:
         return FunctionLine(key, value);
+      case Section::Upload:
+        return UploadLine(key, value);
     }
     return true;
   }
@@ -63,8 +67,11 @@ class ConfigReader {
       section_ = Section::Host;
     } else if (common::SameIgnoringCase(name, "Functions")) {
       section_ = Section::Functions;
+    } else if (common::SameIgnoringCase(name, "Upload")) {
+      section_ = Section::Upload;
     } else {
-      return Fail("unknown section [" + std::string(name) + "] (there are [Host] and [Functions])");
+      return Fail("unknown section [" + std::string(name) +
+                  "] (there are [Host], [Functions] and [Upload])");
     }
     return true;
   }
@@ -106,6 +113,28 @@ class ConfigReader {
     }
     result_.config.programs.emplace(number, std::move(words));
     return true;
+  }
+
+  bool UploadLine(std::string_view key, std::string_view value) {
+    UploadRules& rules = result_.config.upload;
+    if (common::SameIgnoringCase(key, "Check")) {
+      std::string error;
+      if (!SplitCommandWords(value, rules.check, error)) return Fail("Check: " + error);
+      return true;
+    }
+    if (common::SameIgnoringCase(key, "CheckSeconds")) {
+      int seconds = 0;
+      const auto [end, status] =
+          std::from_chars(value.data(), value.data() + value.size(), seconds);
+      if (value.empty() || status != std::errc() || end != value.data() + value.size() ||
+          seconds < 1 || seconds > 86400) {
+        return Fail("CheckSeconds: '" + std::string(value) +
+                    "' is no number of seconds (1 to 86400)");
+      }
+      rules.checkLimit = std::chrono::seconds(seconds);
+      return true;
+    }
+    return Fail("unknown key '" + std::string(key) + "' in [Upload] (Check, CheckSeconds)");
   }
 
   HostConfigResult& result_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "terminal/setup/host_options.h"
+#include "terminal/transfers/upload_rules.h"
 
 namespace quibe::terminal {
 
@@ -16,6 +17,10 @@ namespace quibe::terminal {
 //                 (host_option_table.cpp); the command line and a drop file override them
 //   [Functions]   menu-function number = the program that runs it, its words split as a
 //                 shell splits them, {data} {node} {dropfile} {function} replaced per call
+//   [Upload]      Check = the program that checks each upload before it is placed, its
+//                 words split as [Functions] programs are, {file} {name} {area} {caller}
+//                 replaced per file; CheckSeconds = its time limit (1 to 86400, default
+//                 60)
 //
 // Lines starting with ";" or "#" are remarks, blank lines are passed over, section and key
 // names are read without regard to case, and a value runs to the end of its line (blanks at
@@ -30,6 +35,7 @@ struct HostConfig {
   };
   std::vector<Setting> settings;
   std::map<std::int16_t, std::vector<std::string>> programs;  // words, placeholders kept
+  UploadRules upload;
 };
 
 struct HostConfigResult {

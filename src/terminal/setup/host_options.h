@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "terminal/transfers/upload_rules.h"
 #include "terminal/wire/output_translation.h"
 
 namespace quibe::terminal {
@@ -102,6 +103,7 @@ struct HostOptions {
   // Menu functions mapped to programs by the host configuration: the command's words,
   // placeholders still in them.
   std::map<std::int16_t, std::vector<std::string>> programs;
+  UploadRules upload;  // the host configuration's [Upload] section
   // Menu functions handed back to the BBS (--handoff): calling one ends the session.
   std::set<std::int16_t> handOffFunctions;
   std::vector<std::string> moduleWords;

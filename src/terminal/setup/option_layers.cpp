@@ -13,6 +13,7 @@ void ApplyHostConfig(const HostConfig& config, HostOptions& options) {
     ApplyHostOption(setting.option, setting.value, OptionLayer::Config, "", options, error);
   }
   options.programs = config.programs;
+  options.upload = config.upload;
 }
 
 void ApplyDropFile(const DropFile& drop, HostOptions& options) {

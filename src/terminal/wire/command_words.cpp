@@ -84,16 +84,17 @@ bool SplitCommandWords(std::string_view text, std::vector<std::string>& words, s
   return true;
 }
 
-std::string ExpandPlaceholders(std::string_view word, const CommandValues& values) {
+std::string ReplacePlaceholders(std::string_view word,
+                                std::span<const std::pair<std::string_view, std::string>> values) {
   std::string out;
   std::size_t i = 0;
   while (i < word.size()) {
     bool replaced = false;
     if (word[i] == '{') {
-      for (const Placeholder& p : Placeholders) {
-        if (word.substr(i, p.name.size()) == p.name) {
-          out += values.*(p.value);
-          i += p.name.size();
+      for (const auto& [name, value] : values) {
+        if (word.substr(i, name.size()) == name) {
+          out += value;
+          i += name.size();
           replaced = true;
           break;
         }
@@ -102,6 +103,14 @@ std::string ExpandPlaceholders(std::string_view word, const CommandValues& value
     if (!replaced) out += word[i++];
   }
   return out;
+}
+
+std::string ExpandPlaceholders(std::string_view word, const CommandValues& values) {
+  std::pair<std::string_view, std::string> table[std::size(Placeholders)];
+  for (std::size_t i = 0; i < std::size(Placeholders); ++i) {
+    table[i] = {Placeholders[i].name, values.*(Placeholders[i].value)};
+  }
+  return ReplacePlaceholders(word, table);
 }
 
 std::vector<std::string> ExpandCommand(const std::vector<std::string>& words,

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quibe::terminal {
@@ -26,6 +28,11 @@ struct CommandValues {
 // value that holds braces or blanks is never looked at again: whatever the data text holds,
 // it stays inside its word. Any other brace is kept as written.
 std::string ExpandPlaceholders(std::string_view word, const CommandValues& values);
+
+// The same for any placeholders: each name ("{file}") found in word is replaced by its value
+// in a single pass.
+std::string ReplacePlaceholders(std::string_view word,
+                                std::span<const std::pair<std::string_view, std::string>> values);
 
 // Every word of a program's command line expanded.
 std::vector<std::string> ExpandCommand(const std::vector<std::string>& words,

@@ -50,9 +50,14 @@ class UploadProcessing : public ::testing::Test {
         << command;
   }
 
-  std::unique_ptr<PtySession> Start() {
+  // A door caller; with config, the host configuration of that text; the session's clock
+  // runs clockRate times as fast.
+  std::unique_ptr<PtySession> Start(const std::string& config = "",
+                                    const char* clockRate = nullptr) {
     const std::string drop = dir.path + "/DOOR32.SYS";
-    WriteBytes(drop, "0\r\n0\r\n0\r\nTest BBS\r\n1\r\nJoanna Caller\r\nJo Caller\r\n50\r\n1440\r\n1\r\n1\r\n");
+    WriteBytes(
+        drop,
+        "0\r\n0\r\n0\r\nTest BBS\r\n1\r\nJoanna Caller\r\nJo Caller\r\n50\r\n1440\r\n1\r\n1\r\n");
     PtySession::Launch launch;
     launch.arguments = {"--system-dir",
                         dir.path,
@@ -74,6 +79,13 @@ class UploadProcessing : public ::testing::Test {
                         "-a"};
     launch.stderrPath = dir.path + "/stderr";
     launch.environment.push_back("TZ=UTC");
+    if (!config.empty()) {
+      WriteBytes(dir.path + "/quibe-host.ini", config);
+      launch.arguments.insert(launch.arguments.begin(), {"--config", dir.path + "/quibe-host.ini"});
+    }
+    if (clockRate != nullptr) {
+      launch.environment.push_back(std::string("QUIBE_CLOCK_RATE=") + clockRate);
+    }
     return std::make_unique<PtySession>(launch);
   }
 
@@ -145,6 +157,83 @@ TEST_F(UploadProcessing, AnArchivesOwnDescriptionIsOfferedAndKeptOrReplaced) {
   EXPECT_EQ(entries[0].description,
             (std::vector<std::string>{"Demo Program v1.0",
                                       "+ runs on any PC, a very long line that goes"}));
+  Quit(*caller);
+}
+
+// The sample check shipped with Quibe tests archives: a damaged zip is refused with what the
+// check printed, a whole one and a file that is no archive are placed.
+TEST_F(UploadProcessing, TheSampleCheckRefusesADamagedArchiveWithItsFirstLine) {
+  WriteBytes(callerFiles + "/PROG.EXE", std::string(3000, 'x'));
+  Archive("zip -q -0 GOOD.ZIP PROG.EXE && cp GOOD.ZIP BAD.ZIP");
+  std::string bad = ReadBytes(callerFiles + "/BAD.ZIP");
+  bad[1000] = 'y';  // inside the stored file's bytes: its CRC no longer matches
+  WriteBytes(callerFiles + "/BAD.ZIP", bad);
+  WriteBytes(callerFiles + "/NOTES.TXT", "notes");
+  auto caller = Start("[Upload]\nCheck = " + std::string(QUIBE_SOURCE_ROOT) +
+                      "/scripts/upload/check-upload {file} {name}\n");
+  Upload(*caller, {"BAD.ZIP", "GOOD.ZIP", "NOTES.TXT"});
+  for (const char* name : {"GOOD.ZIP", "NOTES.TXT"}) {
+    ASSERT_TRUE(WaitForScreen(*caller, std::string("Describe ") + name + ":"))
+        << caller->Screen() << Log();
+    caller->Send("\r");
+  }
+  ASSERT_TRUE(WaitForScreen(*caller, "NOTES.TXT  5 bytes, thank you")) << caller->Screen();
+  EXPECT_TRUE(Contains(caller->Screen(), "BAD.ZIP  refused: the zip archive does not test whole"))
+      << caller->Screen();
+  EXPECT_EQ(ReadBytes(uploads + "/FILES.BBS"), "GOOD.ZIP\r\nNOTES.TXT\r\n");
+  EXPECT_FALSE(FileExists(uploads + "/BAD.ZIP"));
+  EXPECT_TRUE(Contains(Log(), "BAD.ZIP refused by the check: the zip archive does not test whole"))
+      << Log();
+  EXPECT_TRUE(Contains(Log(), "\"program\":\"" + std::string(QUIBE_SOURCE_ROOT) +
+                                  "/scripts/upload/check-upload\",\"exit\":1"))
+      << Log();
+  Quit(*caller);
+}
+
+// A check that hangs (and a child it started) is ended at its limit on the session's clock
+// and the file refused; one that crashes refuses its file; the session goes on and ends as
+// any other.
+TEST_F(UploadProcessing, ACheckThatHangsOrCrashesRefusesOnlyItsFile) {
+  const std::string check = dir.path + "/check";
+  WriteBytes(check,
+             "#!/bin/sh\n"
+             "case $2 in\n"
+             "  HANG.TXT) sleep 600 & echo $! > " +
+                 dir.path +
+                 "/child; wait ;;\n"
+                 "  CRASH.TXT) kill -SEGV $$ ;;\n"
+                 "esac\n"
+                 "exit 0\n");
+  chmod(check.c_str(), 0755);
+  for (const char* name : {"CRASH.TXT", "HANG.TXT", "OK.TXT"})
+    WriteBytes(callerFiles + "/" + name, name);
+  auto caller = Start("[Upload]\nCheck = " + check + " {file} {name}\nCheckSeconds = 60\n", "100");
+  Upload(*caller, {"CRASH.TXT", "HANG.TXT", "OK.TXT"});
+  ASSERT_TRUE(WaitForScreen(*caller, "Describe OK.TXT:")) << caller->Screen() << Log();
+  caller->Send("\r");
+  ASSERT_TRUE(WaitForScreen(*caller, "OK.TXT  6 bytes, thank you")) << caller->Screen();
+  const std::string screen = caller->Screen();
+  EXPECT_TRUE(Contains(screen, "HANG.TXT  refused: the check took longer than 1 minute")) << screen;
+  EXPECT_TRUE(Contains(screen, "CRASH.TXT  refused: the check did not run whole")) << screen;
+  EXPECT_EQ(ReadBytes(uploads + "/FILES.BBS"), "OK.TXT\r\n");
+  const std::string child = ReadBytes(dir.path + "/child");
+  ASSERT_FALSE(child.empty());
+  const std::string stat = ReadBytes("/proc/" + std::to_string(std::stoi(child)) + "/stat");
+  EXPECT_TRUE(stat.empty() || Contains(stat, ") Z")) << "the check's child still runs: " << stat;
+  Quit(*caller);
+}
+
+// The same limit on the real clock: a check of one second that hangs.
+TEST_F(UploadProcessing, ACheckPastItsSecondsOnTheRealClockIsEnded) {
+  const std::string check = dir.path + "/check";
+  WriteBytes(check, "#!/bin/sh\nexec sleep 600\n");
+  chmod(check.c_str(), 0755);
+  WriteBytes(callerFiles + "/SLOW.TXT", "slow");
+  auto caller = Start("[Upload]\nCheck = " + check + "\nCheckSeconds = 1\n");
+  Upload(*caller, {"SLOW.TXT"});
+  ASSERT_TRUE(WaitForScreen(*caller, "SLOW.TXT  refused: the check took longer than 1 second"))
+      << caller->Screen() << Log();
+  EXPECT_EQ(ReadBytes(uploads + "/FILES.BBS"), "");
   Quit(*caller);
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 
 #include "terminal/setup/host_option_table.h"
@@ -73,11 +74,26 @@ TEST(HostConfig, TheSampleConfigurationReads) {
   }
   const HostConfigResult all = ReadHostConfig(uncommented);
   ASSERT_TRUE(all.ok) << all.line << ": " << all.error;
-  EXPECT_EQ(keys, 23u);
+  EXPECT_EQ(keys, 25u);
   std::size_t hostKeys = 0;
   for (const HostOptionRow& row : HostOptionRows()) hostKeys += row.configKey.empty() ? 0 : 1;
   EXPECT_EQ(all.config.settings.size(), hostKeys);  // every [Host] key
   EXPECT_EQ(all.config.programs.size(), 7u);
+  EXPECT_EQ(all.config.upload.check.size(), 3u);  // the sample check, {file} {name}
+  EXPECT_EQ(all.config.upload.checkLimit, std::chrono::seconds(60));
+}
+
+TEST(HostConfig, TheUploadSectionNamesACheckProgramAndItsLimit) {
+  const HostConfigResult r = ReadHostConfig(
+      "[upload]\nCheck = '/bbs/bin/check upload' --name={name} {file}\ncheckseconds = 5\n");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.config.upload.check,
+            (std::vector<std::string>{"/bbs/bin/check upload", "--name={name}", "{file}"}));
+  EXPECT_EQ(r.config.upload.checkLimit, std::chrono::seconds(5));
+  const HostConfigResult none = ReadHostConfig("[Upload]\n");
+  ASSERT_TRUE(none.ok);
+  EXPECT_TRUE(none.config.upload.check.empty());
+  EXPECT_EQ(none.config.upload.checkLimit, std::chrono::seconds(60));
 }
 
 TEST(HostConfig, WrongLinesAreNamed) {
@@ -102,6 +118,12 @@ TEST(HostConfig, WrongLinesAreNamed) {
       {"[Functions]\n32 = /bin/x\n\n32 = /bin/y\n", 4, "mapped twice"},
       {"[Functions]\n32 = /bin/x 'open\n", 2, "menu function 32: a single quote"},
       {"[Functions]\n32 =\n", 2, "menu function 32: no program"},
+      {"[Upload]\nCheck = /bin/x \"open\n", 2, "Check: a double quote"},
+      {"[Upload]\nCheck =\n", 2, "Check: no program"},
+      {"[Upload]\nCheckSeconds = 0\n", 2, "CheckSeconds: '0'"},
+      {"[Upload]\nCheckSeconds = 86401\n", 2, "CheckSeconds: '86401'"},
+      {"[Upload]\nCheckSeconds = 5s\n", 2, "CheckSeconds: '5s'"},
+      {"[Upload]\nScanner = /bin/x\n", 2, "unknown key 'Scanner' in [Upload]"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
