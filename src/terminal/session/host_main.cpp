@@ -27,6 +27,7 @@
 #include "terminal/setup/host_options.h"
 #include "terminal/setup/installed_files.h"
 #include "terminal/setup/session_files.h"
+#include "terminal/transfers/zmodem_transfer.h"
 #include "terminal/wire/printable_text.h"
 
 #ifndef QUIBE_VERSION
@@ -212,6 +213,9 @@ int RunSession(HostOptions& options, SessionLog& log, SessionEnd& end, ModuleEnt
   if (std::optional<Ending> refused = TakeNode(options, node)) return end.Finish(*refused);
   log.SetNode(options.node);
   try {
+    // A BBS's transfer just before this run may leave its last protocol bytes on the line,
+    // which would read as keys.
+    if (options.settleLine) SettleLine(line.input);
     std::string typed;
     const Charset charset = ChooseCharset(options, line, typed);
     CallerInput input(line.input, charset, SettingsFor(options, line), line.writer);

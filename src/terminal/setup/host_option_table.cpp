@@ -339,6 +339,10 @@ constexpr HostOptionRow Rows[] = {
      "output, as ENiGMA does): downloads go with every control byte escaped (sz --escape), "
      "uploads are refused",
      SetSwitch<&HostOptions::escapeControls>},
+    {HostOption::SettleLine, "settle-line", 0, "", "",
+     "before the first screen, drop what the caller's terminal still sends of a transfer the BBS "
+     "has just made (a ZMODEM receiver's last headers), until the line is quiet",
+     SetSwitch<&HostOptions::settleLine>},
     {HostOption::DownloadTimeCheck, "download-time-check", 0, "DownloadTimeCheck", "yes|no",
      "refuse a download whose time at the caller's line speed is longer than his time left "
      "(default yes)",

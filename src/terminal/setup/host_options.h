@@ -38,6 +38,7 @@ enum class HostOption : std::uint8_t {
   LargestUpload,
   LeastFreeSpace,
   EscapeControls,
+  SettleLine,
   DownloadTimeCheck,
   NewDays,
   Result,
@@ -87,6 +88,7 @@ struct HostOptions {
   std::uint64_t leastFreeSpace = 16ull * 1024 * 1024;  // bytes an upload leaves free on the disk
   bool downloadTimeCheck = true;  // a batch longer than the time left is refused
   int newDays = 14;               // without a last call known, files of these last days are new
+  bool settleLine = false;        // drop a transfer's last bytes before the first screen
   bool escapeControls = false;    // the line changes control bytes: sz escapes them all, no rz
   std::string resultPath;         // empty: no result file
   bool demo = false;

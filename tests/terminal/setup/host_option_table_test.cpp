@@ -16,18 +16,19 @@ namespace {
 
 // Every field of the options that a value can set, as one text to compare.
 std::string Describe(const HostOptions& o) {
-  std::string text =
-      o.systemDirectory + "|" + o.modulePath + "|" + std::to_string(o.node) +
-      std::to_string(o.autoNode) + "|" + std::to_string(o.nodeCount) + "|" +
-      std::to_string(o.level) + "|" + std::to_string(o.accessFlags) + "|" + std::to_string(o.ansi) +
-      std::to_string(static_cast<int>(o.charset)) + std::to_string(o.probeCharset) + "|" +
-      std::to_string(o.idleSeconds) + "|" + std::to_string(o.timeLeftMinutes) + "|" +
-      std::to_string(o.maxMinutes) + std::to_string(o.local) + std::to_string(o.plainOutput) + "|" +
-      o.logPath + std::to_string(o.logLocalTime) + "|" + o.resultPath + "|" +
-      std::to_string(o.demo) + std::to_string(o.telnet) + "|" + o.configPath + "|" +
-      o.dropFilePath + "|" + std::to_string(o.uploadArea) + "|" + std::to_string(o.largestUpload) +
-      "|" + std::to_string(o.leastFreeSpace) + "|" + std::to_string(o.escapeControls) +
-      std::to_string(o.downloadTimeCheck) + "|" + std::to_string(o.newDays) + "|";
+  std::string text = o.systemDirectory + "|" + o.modulePath + "|" + std::to_string(o.node) +
+                     std::to_string(o.autoNode) + "|" + std::to_string(o.nodeCount) + "|" +
+                     std::to_string(o.level) + "|" + std::to_string(o.accessFlags) + "|" +
+                     std::to_string(o.ansi) + std::to_string(static_cast<int>(o.charset)) +
+                     std::to_string(o.probeCharset) + "|" + std::to_string(o.idleSeconds) + "|" +
+                     std::to_string(o.timeLeftMinutes) + "|" + std::to_string(o.maxMinutes) +
+                     std::to_string(o.local) + std::to_string(o.plainOutput) + "|" + o.logPath +
+                     std::to_string(o.logLocalTime) + "|" + o.resultPath + "|" +
+                     std::to_string(o.demo) + std::to_string(o.telnet) + "|" + o.configPath + "|" +
+                     o.dropFilePath + "|" + std::to_string(o.uploadArea) + "|" +
+                     std::to_string(o.largestUpload) + "|" + std::to_string(o.leastFreeSpace) +
+                     "|" + std::to_string(o.escapeControls) + std::to_string(o.downloadTimeCheck) +
+                     "|" + std::to_string(o.newDays) + "|" + std::to_string(o.settleLine) + "|";
   for (const std::int16_t function : o.handOffFunctions) text += std::to_string(function) + ",";
   return text;
 }
