@@ -118,6 +118,9 @@ TEST(Install, TheTreeHoldsTheProgramsTheSharedFilesAndTheManualPage) {
   EXPECT_EQ(ReadBytes(share + "quibe.js"),
             ReadBytes(std::string(QUIBE_SOURCE_ROOT) + "/scripts/synchronet/quibe.js"));
   EXPECT_FALSE(ReadBytes(share + "quibe.js").empty());
+  EXPECT_EQ(ReadBytes(share + "enigma/quibe.js"),
+            ReadBytes(std::string(QUIBE_SOURCE_ROOT) + "/scripts/enigma/quibe.js"));
+  EXPECT_FALSE(ReadBytes(share + "enigma/quibe.js").empty());
   // The listener's files for serving callers on a port, naming the installed program.
   for (const char* name : {"systemd/quibe.socket", "systemd/quibe@.service", "inetd/quibe.inetd"}) {
     SCOPED_TRACE(name);
