@@ -21,9 +21,11 @@ using namespace std::chrono_literals;
 constexpr int Blue = 4;
 constexpr const char* Ran = "PROGRAM RAN";
 
+// The list is whole once its last bytes have put the cursor back on the bar (row 3): a read
+// can end after the prompt row and before that move.
 bool ListShown(const PtySession& session) {
   return session.Row(24).find("(Space)") != std::string::npos &&
-         session.Cell(1, 3).background == Blue;
+         session.Cell(1, 3).background == Blue && session.CursorRow() == 3;
 }
 
 class TerminalAfterPrograms : public ::testing::Test {
