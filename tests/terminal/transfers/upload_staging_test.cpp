@@ -154,8 +154,10 @@ TEST_F(Staging, OnlyARegularFileIsPlacedAndWithTheBoardsModeAndTheTimeNow) {
   struct stat placed = {};
   ASSERT_EQ(stat((area + "/SETUID.BIN").c_str(), &placed), 0);
   EXPECT_EQ(placed.st_mode & 07777, 0644 & ~mask) << std::oct << placed.st_mode;
-  EXPECT_GE(placed.st_mtime, before);
-  EXPECT_LE(placed.st_mtime, std::time(nullptr));
+  // time() and the file system's clock may stand a second apart: a second either way is
+  // still now, and nowhere near the sender's 2099.
+  EXPECT_GE(placed.st_mtime, before - 1);
+  EXPECT_LE(placed.st_mtime, std::time(nullptr) + 1);
 
   // A link, a folder or a FIFO in the staging folder is no file to place (and nothing waits
   // for a FIFO's writer).
