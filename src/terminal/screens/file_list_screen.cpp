@@ -153,6 +153,15 @@ class FileList {
     if (const std::string_view order = OrderText(view_.order); !order.empty()) {
       shown += ", " + std::string(order);
     }
+    std::size_t files = 0;
+    std::size_t fresh = 0;
+    for (FileListItem& item : view_.items) {
+      if (item.entry.header) continue;
+      ++files;
+      if (IsNew(item.entry, view_.newSince)) ++fresh;
+    }
+    shown += "  (" + std::to_string(files) + (files == 1 ? " file, " : " files, ") +
+             std::to_string(fresh) + " new)";
     // What is shown stays in sight however long the title: the title is cut first.
     output_.Text(FileListTitle(Cut(view_.title, ScreenColumns - 17 - shown.size()) + shown));
     MoveToRow(output_, 2);

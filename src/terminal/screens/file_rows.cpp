@@ -91,6 +91,11 @@ std::string FileRowText(const FileListItem& item, bool tagged, bool highlighted,
   row += entry.Offline() ? std::string(10, ' ') : Padded(DateText(entry.modified), 10);
   row += fresh ? roles::Notice + std::string(1, NewMark) : std::string(" ");
   used += 1 + NameColumns + 1 + SizeColumns + 1 + 10 + 1;
+  if (item.downloads != 0) {
+    const std::string count = "[" + std::to_string(item.downloads) + "] ";
+    row += roles::FileFacts + count;
+    used += count.size();
+  }
   if (!entry.description.empty()) {
     row += roles::FileDescription + Cut(entry.description.front(), ScreenColumns - used);
   }

@@ -12,6 +12,7 @@ namespace quibe::terminal {
 struct FileListItem {
   int area = 0;
   AreaEntry entry;
+  std::uint64_t downloads = 0;  // how often it has been downloaded, as the host counts it
 };
 
 // A size as a list shows it in at most 7 columns: bytes up to 999999, then 1.2M, 3.4G.
@@ -30,7 +31,8 @@ std::string Cut(std::string_view text, std::size_t columns);
 // One row of a file list, 79 columns: the tag mark, the name (under the highlight bar when
 // highlighted), size or "offline", date and the description's first line; with showArea,
 // the area's number first. A header is shown as it is.
-// A new file has a mark before its date.
+// A new file has a mark after its date; a file downloaded before has its count before its
+// description.
 std::string FileRowText(const FileListItem& item, bool tagged, bool highlighted, bool showArea,
                         bool fresh = false);
 

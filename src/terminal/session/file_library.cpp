@@ -5,6 +5,7 @@
 #include "common/ascii_text.h"
 #include "terminal/library/area_files.h"
 #include "terminal/library/data_words.h"
+#include "terminal/library/download_counts.h"
 #include "terminal/library/file_match.h"
 #include "terminal/library/last_calls.h"
 #include "terminal/screens/batch_screen.h"
@@ -17,6 +18,9 @@
 namespace quibe::terminal {
 
 namespace {
+
+// The download function, whose counts the library keeps.
+constexpr std::int16_t DownloadFunctionNumber = 32;
 
 // What a caller may type at the search prompts.
 constexpr int LongestSearchText = 40;
@@ -150,12 +154,29 @@ bool FileLibrary::AsksNewOnly(std::string_view data) {
   return false;
 }
 
+void FileLibrary::KnowDownloads(std::vector<FileListItem>& items) const {
+  const DownloadCounts counts = ReadDownloadCounts(systemDirectory_);
+  for (FileListItem& item : items) {
+    if (!item.entry.header) item.downloads = CountOf(counts, item.area, item.entry.text);
+  }
+}
+
+void FileLibrary::CountDownload(int area, std::string_view name) {
+  std::string error;
+  if (!terminal::CountDownload(systemDirectory_, area, name, error)) {
+    log_.Note(DownloadFunctionNumber,
+              "the download of " + std::string(name) + " is not counted: " + error);
+  }
+}
+
 void FileLibrary::Browse(std::int16_t function, FileListView& view) {
   view.order = order_;
   view.newSince = newSince_;
+  KnowDownloads(view.items);
   while (RunFileList(input_, output_, view, batch_) == FileListEnd::Download) {
     order_ = view.order;
     StartDownload(function);
+    KnowDownloads(view.items);
   }
   order_ = view.order;
 }

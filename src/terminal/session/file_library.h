@@ -73,6 +73,9 @@ class FileLibrary {
   void SetDownloadHandler(DownloadHandler handler) { download_ = std::move(handler); }
   void StartDownload(std::int16_t function);
 
+  // One more download of the file, in the host's count of them (download_counts.h).
+  void CountDownload(int area, std::string_view name);
+
   // The caller's line speed from the drop file; 0 when it is not known.
   std::uint32_t BitsPerSecond() const { return bitsPerSecond_; }
 
@@ -84,6 +87,8 @@ class FileLibrary {
   void Search(std::int16_t function, std::string_view data);
   // Whether the data text asks for the new files only.
   static bool AsksNewOnly(std::string_view data);
+  // Each item's download count, as the host's record has it now.
+  void KnowDownloads(std::vector<FileListItem>& items) const;
   // Runs a list until Escape, downloading at each D and going back to the same place.
   void Browse(std::int16_t function, FileListView& view);
   void EditTags();

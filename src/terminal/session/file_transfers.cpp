@@ -123,7 +123,10 @@ void FileTransfers::DownloadBatch() {
       Ran(DownloadFunction, SendProgram, outcome);
       result.note = result.done ? "sent" : "failed or cancelled";
       stopped = !result.done;
-      if (result.done) batch.Remove(file.path);
+      if (result.done) {
+        batch.Remove(file.path);
+        library_.CountDownload(file.area, file.name);
+      }
     }
     results.push_back(result);
   }

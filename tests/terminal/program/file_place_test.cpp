@@ -32,10 +32,14 @@ TEST(FilePlace, AfterADownloadSentOrEscapedAndAfterDetailsTheListIsWhereHeLeftIt
   for (int i = 1; i <= 45; ++i) {
     board.Put(1, "F" + Two(i) + ".TXT", std::string(100u + i, 'x'), "File number " + Two(i));
   }
+  const std::string listing = ReadBytes(board.Folder(1) + "/FILES.BBS");
   auto caller = board.Start();
   PtyCaller& c = *caller;
   c.Send("\r");
   ASSERT_TRUE(Await(c, "F01.TXT"));
+  // Every file is new to a caller without a last call: made today, within NewDays.
+  EXPECT_NE(c.session.Row(1).find("Area 1: Library  (45 files, 45 new)"), std::string::npos)
+      << c.Screen();
   c.Send(Right + Down + Down + Down + " ");  // tags F24 and moves on to F25
   ASSERT_TRUE(Await(c, "Batch: 1 file"));
   ASSERT_TRUE(OnPageTwoAtF25(c)) << c.Screen();
@@ -64,6 +68,13 @@ TEST(FilePlace, AfterADownloadSentOrEscapedAndAfterDetailsTheListIsWhereHeLeftIt
   c.Send("\r");
   ASSERT_TRUE(OnPageTwoAtF25(c)) << c.Screen();
   EXPECT_NE(c.session.Row(24).find("Batch: 0 files"), std::string::npos) << c.Screen();
+  // The download is counted in the host's own record, shown in the list; the listing is the
+  // sysop's as it was.
+  EXPECT_NE(c.session.Row(6).find("F24.TXT              124 2027"), std::string::npos);
+  EXPECT_NE(c.session.Row(6).find("[1] File number 24"), std::string::npos) << c.Screen();
+  EXPECT_EQ(c.session.Row(7).find("["), std::string::npos) << c.Screen();
+  EXPECT_EQ(ReadBytes(board.dir.path + "/QUIBE.DLC"), "1 1 F24.TXT\n");
+  EXPECT_EQ(ReadBytes(board.Folder(1) + "/FILES.BBS"), listing);
 
   // Escape leaves the list for the area list, and the session ends from there.
   c.Send("\x1b");

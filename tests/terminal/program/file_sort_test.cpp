@@ -63,7 +63,7 @@ TEST(FileSort, TheKeyCyclesTheOrdersKeepingTheFileAndTheChoiceHoldsForTheSession
   ASSERT_TRUE(Shows(c, "Area 1: Library, largest first", "B.ZIP|C.ARC|a.txt||", 5)) << c.Screen();
   c.Send("s");
   ASSERT_TRUE(Shows(c, "Area 1: Library", "--|C.ARC|a.txt|B.ZIP|", 5)) << c.Screen();
-  EXPECT_EQ(c.session.Row(1).find(", "), std::string::npos) << c.Screen();
+  EXPECT_EQ(c.session.Row(1).find("Library, "), std::string::npos) << c.Screen();
 
   // Largest first, then another area: shown largest first too.
   c.Send("sss\x1b");

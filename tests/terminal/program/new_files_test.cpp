@@ -57,6 +57,8 @@ TEST_F(NewFiles, FilesSinceTheDropFilesLastCallAreMarkedAndNShowsThemAlone) {
   c.Send("\r");
   ASSERT_TRUE(Await(c, "SAMEDAY.TXT"));
   ASSERT_TRUE(Await(c, "Batch:"));
+  EXPECT_NE(c.session.Row(1).find("Area 1: Library  (3 files, 2 new)"), std::string::npos)
+      << c.Screen();
   EXPECT_NE(RowOf(c, "NEW.ZIP").find("2026-12-15*After"), std::string::npos) << c.Screen();
   EXPECT_NE(RowOf(c, "SAMEDAY.TXT").find("2026-12-01*On"), std::string::npos) << c.Screen();
   EXPECT_NE(RowOf(c, "OLD.ZIP").find("2026-11-01 Before"), std::string::npos) << c.Screen();
