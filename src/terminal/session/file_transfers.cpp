@@ -190,7 +190,7 @@ void FileTransfers::Upload(std::string_view data) {
                     Message(roles::Error, "The board's disk is too full for uploads now."));
     return;
   }
-  ReceiveInto(*area);
+  ReceiveInto(*area, areas);
   staging_.Empty();
 }
 
@@ -210,7 +210,7 @@ ListingWait FileTransfers::WaitForListing() {
   return wait;
 }
 
-void FileTransfers::ReceiveInto(const LibraryArea& area) {
+void FileTransfers::ReceiveInto(const LibraryArea& area, const LibraryAreas& areas) {
   std::vector<std::string> lines = {"To " + area.name + ".", std::string(StartUploadNow)};
   if (settings_.limits.largestFile != 0) {
     lines.push_back("Each file may have up to " + ByteCount(settings_.limits.largestFile) + ".");
@@ -254,9 +254,9 @@ void FileTransfers::ReceiveInto(const LibraryArea& area) {
                     Message(roles::Error, "No upload came whole; nothing was kept."));
     return;
   }
-  UploadPlacer placer(input_, output_, log_, staging_, settings_,
+  UploadPlacer placer(input_, output_, host_, log_, staging_, settings_,
                       [this] { return WaitForListing(); });
-  const std::vector<TransferLine> results = placer.PlaceAll(area, staged);
+  const std::vector<TransferLine> results = placer.PlaceAll(area, areas, staged);
   staging_.Empty();  // what was refused goes now
   ShowTransferResult(input_, output_, "Upload to " + area.name, results);
 }

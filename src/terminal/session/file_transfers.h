@@ -28,10 +28,11 @@ struct TransferSettings {
   // The line changes control bytes on the way (--escape-controls): sz escapes them all, and
   // nothing can come whole the other way.
   bool escapeControls = false;
-  std::string staging;  // the node's staging folder's path, opened once and held
-  int uploadArea = 0;   // the configured upload area; 0: none
-  std::string caller;   // the caller's name, recorded with his uploads
-  UploadRules rules;    // the check program, the duplicates refused
+  std::string staging;          // the node's staging folder's path, opened once and held
+  std::string systemDirectory;  // where the board's index of files by content is
+  int uploadArea = 0;           // the configured upload area; 0: none
+  std::string caller;           // the caller's name, recorded with his uploads
+  UploadRules rules;            // the check program, the duplicates refused
   UploadLimits limits;
   int minutesLeft = -1;           // the caller's time from the session's start; -1: no limit
   bool checkDownloadTime = true;  // a batch longer than the time left is refused
@@ -62,7 +63,7 @@ class FileTransfers {
   void Download(std::string_view data);
   void Upload(std::string_view data);
   const LibraryArea* UploadAreaOf(std::string_view data, const LibraryAreas& areas);
-  void ReceiveInto(const LibraryArea& area);
+  void ReceiveInto(const LibraryArea& area, const LibraryAreas& areas);
   ListingWait WaitForListing();
   // Whether the batch's time fits the caller's time left; when not, he is told both.
   bool FitsTimeLeft(std::optional<std::uint64_t> batchSeconds);

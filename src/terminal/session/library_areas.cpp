@@ -83,6 +83,14 @@ const LibraryArea* LibraryAreas::Visible(int number, Host& host) const {
   return MaySee(area, host) ? &area : nullptr;
 }
 
+std::vector<const LibraryArea*> LibraryAreas::All() const {
+  std::vector<const LibraryArea*> all;
+  for (const LibraryArea& area : areas_) {
+    if (!area.name.empty()) all.push_back(&area);
+  }
+  return all;
+}
+
 std::vector<const LibraryArea*> LibraryAreas::AllVisible(Host& host) const {
   std::vector<const LibraryArea*> visible;
   for (const LibraryArea& area : areas_) {

@@ -33,6 +33,8 @@ class LibraryAreas {
   // access check of level and required flags, and none of the forbidden flags. Empty slots
   // and numbers past the file are no areas.
   const LibraryArea* Visible(int number, Host& host) const;
+  // Every area of the board, whoever may see it, in number order.
+  std::vector<const LibraryArea*> All() const;
   // Every area the caller may see, in number order.
   std::vector<const LibraryArea*> AllVisible(Host& host) const;
 

@@ -31,6 +31,7 @@ TransferSettings TransfersOf(const HostOptions& options, const CallerConnection&
   settings.staging = StagingDirectory(options.systemDirectory, options.node);
   settings.uploadArea = options.uploadArea;
   settings.caller = options.callerName;
+  settings.systemDirectory = options.systemDirectory;
   settings.rules = options.upload;
   settings.limits = UploadLimits{options.largestUpload, options.leastFreeSpace};
   settings.minutesLeft = options.timeLeftMinutes;

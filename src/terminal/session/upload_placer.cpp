@@ -53,11 +53,13 @@ bool LineGone(int input) {
 
 }  // namespace
 
-UploadPlacer::UploadPlacer(CallerInput& input, TerminalOutput& output, const SessionLog& log,
-                           const StagingFolder& staging, const TransferSettings& settings,
+UploadPlacer::UploadPlacer(CallerInput& input, TerminalOutput& output, Host& host,
+                           const SessionLog& log, const StagingFolder& staging,
+                           const TransferSettings& settings,
                            std::function<ListingWait()> listingWait)
     : input_(input),
       output_(output),
+      host_(host),
       log_(log),
       staging_(staging),
       settings_(settings),
@@ -129,19 +131,30 @@ std::optional<ListedUpload> UploadPlacer::Describe(const StagedFile& file) {
 }
 
 void UploadPlacer::Place(const LibraryArea& area, const StagedFile& file, ListedUpload upload,
-                         TransferLine& result) {
+                         UploadDuplicates& duplicates, TransferLine& result) {
   const UploadTarget target{area.directory, area.listing};
   std::string error;
   upload.uploader = settings_.caller.empty() ? "(unnamed caller)" : settings_.caller;
   upload.uploaded = static_cast<std::int64_t>(std::time(nullptr));
-  switch (PlaceUpload(target, staging_.Descriptor(), file.name, file.name, upload, error,
-                      listingWait_())) {
+  std::string refusal;
+  const ListingWait wait = listingWait_();
+  const std::optional<PlaceResult> placed = duplicates.PlaceUnique(
+      area, file, wait,
+      [&] {
+        return PlaceUpload(target, staging_.Descriptor(), file.name, file.name, upload, error,
+                           wait);
+      },
+      refusal, error);
+  if (!placed) {
+    result.note = refusal;
+    return;
+  }
+  switch (*placed) {
     case PlaceResult::Placed:
       result.done = true;
       result.note = ByteCount(file.size) + ", thank you";
       log_.Uploaded(UploadFunction, area.number, file.name, settings_.caller);
-      if (!error.empty())
-        log_.Note(UploadFunction, file.name + ": uploader not recorded: " + error);
+      if (!error.empty()) log_.Note(UploadFunction, file.name + ": placed, but " + error);
       break;
     case PlaceResult::NameTaken:
       result.note = NameTakenNote;
@@ -158,23 +171,25 @@ void UploadPlacer::Place(const LibraryArea& area, const StagedFile& file, Listed
   }
 }
 
-std::vector<TransferLine> UploadPlacer::PlaceAll(const LibraryArea& area,
+std::vector<TransferLine> UploadPlacer::PlaceAll(const LibraryArea& area, const LibraryAreas& areas,
                                                  const std::vector<StagedFile>& staged) {
   const UploadTarget target{area.directory, area.listing};
+  UploadDuplicates duplicates(areas, host_, settings_, staging_);
   std::vector<TransferLine> results;
   for (const StagedFile& file : staged) {
     TransferLine result{file.name, false, Refusal(target, file)};
     if (result.note.empty() && listingBusy_) {
       result.note = ListingBusyNote;
     } else if (result.note.empty()) {
-      result.note = CheckRefusal(area, file);
+      result.note = duplicates.Refusal(file, listingWait_());
     }
+    if (result.note.empty()) result.note = CheckRefusal(area, file);
     if (result.note.empty()) {
       const std::optional<ListedUpload> upload = Describe(file);
       if (!upload) {
         result.note = "not kept";  // Escape: the caller does not want it placed
       } else {
-        Place(area, file, *upload, result);
+        Place(area, file, *upload, duplicates, result);
       }
     }
     if (result.note.rfind("refused: ", 0) == 0) {

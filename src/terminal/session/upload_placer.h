@@ -10,6 +10,7 @@
 #include "terminal/session/file_transfers.h"
 #include "terminal/session/library_areas.h"
 #include "terminal/session/session_log.h"
+#include "terminal/session/upload_duplicates.h"
 #include "terminal/transfers/area_upload.h"
 #include "terminal/transfers/transfer_screens.h"
 #include "terminal/transfers/upload_staging.h"
@@ -17,17 +18,17 @@
 namespace quibe::terminal {
 
 // Takes each file of a received batch from the staging folder into its area: its name
-// checked, the sysop's check program run on it, its description asked (an archive's FILE_ID.DIZ
-// offered first), then placed with its listing line and its uploader's record. What is refused
-// stays in the staging folder, for its emptying.
+// checked, duplicates of the board's files refused, the sysop's check program run on it, its
+// description asked (an archive's FILE_ID.DIZ offered first), then placed with its listing line and
+// its uploader's record. What is refused stays in the staging folder, for its emptying.
 class UploadPlacer {
  public:
-  UploadPlacer(CallerInput& input, TerminalOutput& output, const SessionLog& log,
+  UploadPlacer(CallerInput& input, TerminalOutput& output, Host& host, const SessionLog& log,
                const StagingFolder& staging, const TransferSettings& settings,
                std::function<ListingWait()> listingWait);
 
   // One result line for each staged file, in their order.
-  std::vector<TransferLine> PlaceAll(const LibraryArea& area,
+  std::vector<TransferLine> PlaceAll(const LibraryArea& area, const LibraryAreas& areas,
                                      const std::vector<StagedFile>& staged);
 
  private:
@@ -39,10 +40,11 @@ class UploadPlacer {
   // The caller's description; nothing when he pressed Escape.
   std::optional<ListedUpload> Describe(const StagedFile& file);
   void Place(const LibraryArea& area, const StagedFile& file, ListedUpload upload,
-             TransferLine& result);
+             UploadDuplicates& duplicates, TransferLine& result);
 
   CallerInput& input_;
   TerminalOutput& output_;
+  Host& host_;
   const SessionLog& log_;
   const StagingFolder& staging_;
   const TransferSettings& settings_;  // the caller (each file's uploader), the rules

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <utility>
 
 #include "common/ascii_text.h"
 #include "terminal/setup/host_option_table.h"
@@ -134,7 +135,21 @@ class ConfigReader {
       rules.checkLimit = std::chrono::seconds(seconds);
       return true;
     }
-    return Fail("unknown key '" + std::string(key) + "' in [Upload] (Check, CheckSeconds)");
+    if (common::SameIgnoringCase(key, "DupeCheck")) {
+      constexpr std::pair<std::string_view, DupeCheck> Kinds[] = {{"name", DupeCheck::Name},
+                                                                  {"content", DupeCheck::Content},
+                                                                  {"both", DupeCheck::Both},
+                                                                  {"off", DupeCheck::Off}};
+      for (const auto& [word, kind] : Kinds) {
+        if (common::SameIgnoringCase(value, word)) {
+          rules.dupes = kind;
+          return true;
+        }
+      }
+      return Fail("DupeCheck: '" + std::string(value) + "' is none of name, content, both, off");
+    }
+    return Fail("unknown key '" + std::string(key) +
+                "' in [Upload] (Check, CheckSeconds, DupeCheck)");
   }
 
   HostConfigResult& result_;

@@ -20,7 +20,7 @@ namespace quibe::terminal {
 //   [Upload]      Check = the program that checks each upload before it is placed, its
 //                 words split as [Functions] programs are, {file} {name} {area} {caller}
 //                 replaced per file; CheckSeconds = its time limit (1 to 86400, default
-//                 60)
+//                 60); DupeCheck = name, content, both (the default) or off
 //
 // Lines starting with ";" or "#" are remarks, blank lines are passed over, section and key
 // names are read without regard to case, and a value runs to the end of its line (blanks at

@@ -74,13 +74,14 @@ TEST(HostConfig, TheSampleConfigurationReads) {
   }
   const HostConfigResult all = ReadHostConfig(uncommented);
   ASSERT_TRUE(all.ok) << all.line << ": " << all.error;
-  EXPECT_EQ(keys, 25u);
+  EXPECT_EQ(keys, 26u);
   std::size_t hostKeys = 0;
   for (const HostOptionRow& row : HostOptionRows()) hostKeys += row.configKey.empty() ? 0 : 1;
   EXPECT_EQ(all.config.settings.size(), hostKeys);  // every [Host] key
   EXPECT_EQ(all.config.programs.size(), 7u);
   EXPECT_EQ(all.config.upload.check.size(), 3u);  // the sample check, {file} {name}
   EXPECT_EQ(all.config.upload.checkLimit, std::chrono::seconds(60));
+  EXPECT_EQ(all.config.upload.dupes, DupeCheck::Both);
 }
 
 TEST(HostConfig, TheUploadSectionNamesACheckProgramAndItsLimit) {
@@ -90,6 +91,14 @@ TEST(HostConfig, TheUploadSectionNamesACheckProgramAndItsLimit) {
   EXPECT_EQ(r.config.upload.check,
             (std::vector<std::string>{"/bbs/bin/check upload", "--name={name}", "{file}"}));
   EXPECT_EQ(r.config.upload.checkLimit, std::chrono::seconds(5));
+  for (const auto& [word, kind] : {std::pair{"Name", DupeCheck::Name},
+                                   std::pair{"content", DupeCheck::Content},
+                                   std::pair{"BOTH", DupeCheck::Both},
+                                   std::pair{"off", DupeCheck::Off}}) {
+    const HostConfigResult dupes = ReadHostConfig(std::string("[Upload]\nDupeCheck = ") + word);
+    ASSERT_TRUE(dupes.ok) << dupes.error;
+    EXPECT_EQ(dupes.config.upload.dupes, kind) << word;
+  }
   const HostConfigResult none = ReadHostConfig("[Upload]\n");
   ASSERT_TRUE(none.ok);
   EXPECT_TRUE(none.config.upload.check.empty());
@@ -124,6 +133,7 @@ TEST(HostConfig, WrongLinesAreNamed) {
       {"[Upload]\nCheckSeconds = 86401\n", 2, "CheckSeconds: '86401'"},
       {"[Upload]\nCheckSeconds = 5s\n", 2, "CheckSeconds: '5s'"},
       {"[Upload]\nScanner = /bin/x\n", 2, "unknown key 'Scanner' in [Upload]"},
+      {"[Upload]\nDupeCheck = sha\n", 2, "DupeCheck: 'sha' is none of"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
