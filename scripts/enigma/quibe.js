@@ -130,9 +130,11 @@ function quibeHandOffList(settings) {
 
 // quibe's words after the program: the drop file, the result file, the functions handed
 // back, the board and the character set, and after a transfer --settle-line; group 0 starts
-// at the group list.
+// at the group list. quibe takes a free node of its own: ENiGMA gives a node to its next
+// caller while the quibe of a caller who hung up may still run (ENiGMA stops a door at a
+// hangup only when no other caller hung up first), and that quibe holds the node's number.
 function quibeArguments(settings, dropFilePath, resultPath, group, settle) {
-  const args = ["--dropfile", dropFilePath, "--result", resultPath,
+  const args = ["--dropfile", dropFilePath, "--node", "auto", "--result", resultPath,
                 "--handoff", quibeHandOffList(settings),
                 "--charset", settings.encoding === "utf8" ? "utf8" : "cp437"];
   if (settle) args.push("--settle-line");

@@ -69,13 +69,14 @@ check("quibe's command line", () => {
   assert.deepStrictEqual(
       quibe.arguments(settings, "/bbs/drop/node1/door32.sys", "/bbs/drop/node1/quibe.res", 2,
                       true),
-      ["--dropfile", "/bbs/drop/node1/door32.sys", "--result", "/bbs/drop/node1/quibe.res",
+      ["--dropfile", "/bbs/drop/node1/door32.sys", "--node", "auto",
+       "--result", "/bbs/drop/node1/quibe.res",
        "--handoff", "31,32,33,35,36,68", "--charset", "cp437", "--settle-line",
        "--config", "/bbs/quibe/host.ini", "--system-dir", "/bbs/quibe", "--max-minutes", "60",
        "--", "-a", "-n", "2"]);
   const plain = quibe.arguments(Object.assign({}, quibe.defaults, { encoding: "utf8" }),
                                 "d", "r", 0, false);
-  assert.deepStrictEqual(plain, ["--dropfile", "d", "--result", "r", "--handoff",
+  assert.deepStrictEqual(plain, ["--dropfile", "d", "--node", "auto", "--result", "r", "--handoff",
                                  "31,32,33,35,36,68", "--charset", "utf8"]);
 });
 
