@@ -69,17 +69,21 @@ class ReadmeDoor : public ::testing::Test {
     return words;
   }
 
-  // Runs the words in workingDirectory; the group list comes, Escape ends the run with 0,
-  // and the log beside the module (a door session's default) tells the drop file was read.
-  void RunsAsADoor(std::vector<std::string> words, const std::string& workingDirectory,
-                   const std::string& caller) {
+  // Runs the words in workingDirectory for a caller's terminal (CP437 unless utf8); the group
+  // list comes, Escape ends the run with 0, and the log beside the module (a door session's
+  // default) tells the drop file was read. What the program wrote comes back.
+  std::string RunsAsADoor(std::vector<std::string> words, const std::string& workingDirectory,
+                          const std::string& caller, bool utf8 = false) {
     PtySession::Launch launch;
     launch.program = words.front();
     launch.arguments.assign(words.begin() + 1, words.end());
     launch.workingDirectory = workingDirectory;
-    launch.utf8 = false;  // a BBS caller's CP437 terminal
+    launch.utf8 = utf8;
     PtySession session(launch);
-    ASSERT_TRUE(session.WaitForText(24, "Select a group:")) << session.Screen();
+    if (!session.WaitForText(24, "Select a group:")) {
+      ADD_FAILURE() << "no group list: " << session.Screen();
+      return {};
+    }
     EXPECT_NE(session.Screen().find("General Files & Documents"), std::string::npos);
     session.Send("\x1b");
     EXPECT_EQ(session.WaitForExit(10s), 0) << session.Screen();
@@ -87,6 +91,7 @@ class ReadmeDoor : public ::testing::Test {
     EXPECT_NE(log.find("\"event\":\"start\",\"caller\":\"" + caller + "\""), std::string::npos)
         << log;
     EXPECT_NE(log.find("\"reason\":\"normal\""), std::string::npos) << log;
+    return session.Transcript();
   }
 
   std::string readme;
@@ -100,14 +105,21 @@ TEST_F(ReadmeDoor, SynchronetsCommandLineWithItsDoor32Sys) {
   ASSERT_FALSE(line.empty());
   line = line.substr(0, line.find('\n'));
   EXPECT_LE(line.size(), 100u) << "Synchronet cuts command lines at 100 characters";
-  // The xtrn.ini form: the same command, DOOR32.SYS (type 12), native with Standard I/O and
-  // multiple users (bits 0x4000, 0x4 and 0x1 of settings).
+  // The xtrn.ini form: the same command, DOOR32.SYS (type 12), native with Standard I/O,
+  // binary and multiple users (bits 0x4000, 0x4, 0x800 and 0x1 of settings). Without the
+  // binary bit Synchronet changes the door's bytes on their way and no download comes whole.
   const std::string ini = DoorBlock(readme, "synchronet xtrn.ini");
   EXPECT_NE(ini.find("\tcmd=" + line + "\n"), std::string::npos) << ini;
   EXPECT_NE(ini.find("\ttype=12\n"), std::string::npos);
   std::smatch settings;
   ASSERT_TRUE(std::regex_search(ini, settings, std::regex("\tsettings=0x([0-9a-fA-F]+)\n")));
-  EXPECT_EQ(std::stoul(settings[1], nullptr, 16), 0x4005u);
+  EXPECT_EQ(std::stoul(settings[1], nullptr, 16), 0x4805u);
+
+  // The host configuration of the entry, its board's folder this test's.
+  std::string host = DoorBlock(readme, "synchronet quibe-host.ini");
+  ASSERT_NE(host.find("SystemDir = /sbbs/quibe\n"), std::string::npos) << host;
+  Replace(host, "/sbbs/quibe", dir.path);
+  WriteBytes(config, host);
 
   // With I/O method Standard: comm type 0 and handle -1, LF line ends, the name in capitals.
   const std::string drop = node.path + "/DOOR32.SYS";
@@ -115,7 +127,19 @@ TEST_F(ReadmeDoor, SynchronetsCommandLineWithItsDoor32Sys) {
              "0\n-1\n38400\nSynchronet BBS for Linux  Version 3.22a\n1\nJane Doe\nShadow\n"
              "50\n42\n1\n1\n");
   Replace(line, "%f", drop);
-  RunsAsADoor(ForThisBuild(Words(line)), node.path, "Shadow");
+  // Synchronet converts nothing for a binary door: each caller's terminal gets its own
+  // character set's line characters from Quibe itself.
+  const struct {
+    bool utf8;
+    const char* frame;
+  } callers[] = {{false, "\xc4\xc4\xc4"}, {true, "\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80"}};
+  for (const auto& caller : callers) {
+    SCOPED_TRACE(caller.utf8 ? "a UTF-8 caller" : "a CP437 caller");
+    const std::string sent =
+        RunsAsADoor(ForThisBuild(Words(line)), node.path, "Shadow", caller.utf8);
+    EXPECT_NE(sent.find(caller.frame), std::string::npos);
+    EXPECT_EQ(sent.find(caller.utf8 ? "\xc4\xc4\xc4" : "\xe2\x94\x80"), std::string::npos);
+  }
 }
 
 TEST_F(ReadmeDoor, MysticsMenuCommandWithItsDoor32Sys) {
