@@ -1,5 +1,6 @@
 #include "terminal/session/host_main.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -147,6 +148,13 @@ CallerSettings SettingsFor(const HostOptions& options, CallerLine& line) {
   return settings;
 }
 
+// Where the sysop named the system directory, to send him there: his configuration's line,
+// or the command line.
+std::string SystemDirectoryNamer(const HostOptions& options) {
+  return options.systemDirectoryFrom.empty() ? std::string("--system-dir")
+                                             : "SystemDir in " + options.systemDirectoryFrom;
+}
+
 // The module's run: how it ended, a catalogue file it could not open included.
 Ending RunModule(ModuleEntry module, TerminalHost& host, const HostOptions& options) {
   std::vector<const char*> words;
@@ -161,7 +169,8 @@ Ending RunModule(ModuleEntry module, TerminalHost& host, const HostOptions& opti
   Ending ending =
       StartFailure(RunEnd::NoCatalogue, host.MissingCatalogueFile(), host.MissingCatalogueReason());
   ending.messages = {"cannot open " + ending.file + ": " + ending.error,
-                     "--system-dir names the directory of the board's FGROUPS.PB and FILECFG.PRO;",
+                     SystemDirectoryNamer(options) +
+                         " names the directory of the board's FGROUPS.PB and FILECFG.PRO;",
                      "try 'quibe --demo' for a sample board"};
   return ending;
 }
@@ -198,7 +207,13 @@ std::optional<Ending> TakeNode(HostOptions& options, NodeClaim& claim) {
     case NodeClaim::Result::NoFile:
       break;
   }
-  return StartFailure(RunEnd::NoNodeFile, NodeFilePath(board), error);
+  ending = StartFailure(RunEnd::NoNodeFile, NodeFilePath(board), error);
+  struct stat status = {};
+  if (stat(board.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+    ending.messages.push_back(SystemDirectoryNamer(options) + " names " + board +
+                              ", which is no directory: name the board's own there");
+  }
+  return ending;
 }
 
 // One session with the caller: the connection and its modes, the node, the module's run,

@@ -271,8 +271,8 @@ constexpr HostOptionRow Rows[] = {
      SetSystemDirectory},
     {HostOption::Module, "module", 0, "Module", "PATH",
      "the module's own path; its settings file (.INI) and help file (.HLP) lie beside it (default: "
-     "this program's path when a quibe.INI lies beside it, else the installed samples, "
-     "bin/../share/quibe/QUIBE)",
+     "this program's path when a quibe.INI lies beside it, else the installed "
+     "bin/../etc/quibe/QUIBE, else the samples' bin/../share/quibe/examples/QUIBE)",
      SetModulePath},
     {HostOption::Node, "node", 0, "Node", "N|auto",
      "node number; auto takes the first free node of 1 to --nodes; a node held by another "

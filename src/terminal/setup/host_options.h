@@ -109,6 +109,9 @@ struct HostOptions {
   // Menu functions handed back to the BBS (--handoff): calling one ends the session.
   std::set<std::int16_t> handOffFunctions;
   std::vector<std::string> moduleWords;
+  // "FILE:LINE" of the [Host] SystemDir that set the system directory; empty when another
+  // layer set it.
+  std::string systemDirectoryFrom;
   // The layer that set each option, by HostOption.
   std::array<OptionLayer, HostOptionCount> setBy{};
 

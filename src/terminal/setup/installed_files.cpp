@@ -6,10 +6,13 @@
 
 #include "terminal/files/file_names.h"
 
-// Where the install puts the samples, from its programs' folder (CMake's
-// file(RELATIVE_PATH) of the data folder from the binaries' folder).
+// Where the install puts the sysop's settings and help, and the pristine samples, from its
+// programs' folder (CMake's file(RELATIVE_PATH) from the binaries' folder).
+#ifndef QUIBE_SETTINGS_FROM_PROGRAMS
+#define QUIBE_SETTINGS_FROM_PROGRAMS "../etc/quibe"
+#endif
 #ifndef QUIBE_SAMPLES_FROM_PROGRAMS
-#define QUIBE_SAMPLES_FROM_PROGRAMS "../share/quibe"
+#define QUIBE_SAMPLES_FROM_PROGRAMS "../share/quibe/examples"
 #endif
 
 namespace quibe::terminal {
@@ -35,10 +38,12 @@ std::string RunningProgramPath(const char* startedAs) {
 std::string DefaultModulePath(const std::string& programPath) {
   if (Exists(programPath + ".INI")) return programPath;
   const std::filesystem::path program(programPath);
-  const std::string installed =
-      (program.parent_path() / QUIBE_SAMPLES_FROM_PROGRAMS / "QUIBE").lexically_normal().string();
-  if (Fits(installed) && (Exists(installed + ".INI") || Exists(installed + ".HLP"))) {
-    return installed;
+  for (const char* folder : {QUIBE_SETTINGS_FROM_PROGRAMS, QUIBE_SAMPLES_FROM_PROGRAMS}) {
+    const std::string installed =
+        (program.parent_path() / folder / "QUIBE").lexically_normal().string();
+    if (Fits(installed) && (Exists(installed + ".INI") || Exists(installed + ".HLP"))) {
+      return installed;
+    }
   }
   return programPath;
 }

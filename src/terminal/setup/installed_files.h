@@ -13,8 +13,9 @@ std::string RunningProgramPath(const char* startedAs);
 
 // The module path when none is given, for the program at programPath: the program's own
 // when its settings file (.INI) lies beside it (a sysop's copy, or a build tree); else the
-// installed samples' settings and help, bin/../share/quibe/QUIBE for bin/quibe, when they
-// are there and their path fits the module's; else the program's own.
+// installed settings and help, bin/../etc/quibe/QUIBE for bin/quibe, or else the pristine
+// samples, bin/../share/quibe/examples/QUIBE, when they are there and their path fits the
+// module's; else the program's own.
 std::string DefaultModulePath(const std::string& programPath);
 
 // In a door session (a drop file) without --log or Log: the log beside the module, its path

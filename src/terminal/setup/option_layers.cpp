@@ -1,16 +1,39 @@
 #include "terminal/setup/option_layers.h"
 
+#include <filesystem>
+
 namespace quibe::terminal {
 
-void ApplyHostConfig(const HostConfig& config, HostOptions& options) {
+namespace {
+
+// The path without "." and "folder/.." steps: the shorter path the module's limits take.
+std::string Normal(const std::string& path) {
+  std::string normal = std::filesystem::path(path).lexically_normal().string();
+  if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  return normal.empty() ? "." : normal;
+}
+
+}  // namespace
+
+void ApplyHostConfig(const HostConfig& config, HostOptions& options,
+                     const std::string& configPath) {
+  const std::size_t slash = configPath.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : configPath.substr(0, slash + 1);
   for (const HostConfig::Setting& setting : config.settings) {
-    if (options.demo &&
-        (setting.option == HostOption::SystemDir || setting.option == HostOption::Module)) {
-      continue;
-    }
+    const bool board =
+        setting.option == HostOption::SystemDir || setting.option == HostOption::Module;
+    if (options.demo && board) continue;
+    const bool path = board || setting.option == HostOption::Log;
+    const std::string value = path && !setting.value.empty() && setting.value.front() != '/'
+                                  ? Normal(folder + setting.value)
+                                  : setting.value;
     std::string error;
     // Checked when the configuration was read; it cannot fail here.
-    ApplyHostOption(setting.option, setting.value, OptionLayer::Config, "", options, error);
+    ApplyHostOption(setting.option, value, OptionLayer::Config, "", options, error);
+    if (setting.option == HostOption::SystemDir &&
+        options.SetBy(HostOption::SystemDir) == OptionLayer::Config) {
+      options.systemDirectoryFrom = configPath + ":" + std::to_string(setting.line);
+    }
   }
   options.programs = config.programs;
   options.upload = config.upload;

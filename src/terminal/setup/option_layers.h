@@ -12,8 +12,11 @@ namespace quibe::terminal {
 // stronger one leaves it as it is.
 
 // The [Host] defaults and the [Functions] programs. Under --demo, SystemDir and Module are
-// passed over: the demo brings its own board.
-void ApplyHostConfig(const HostConfig& config, HostOptions& options);
+// passed over: the demo brings its own board. A relative SystemDir, Module or Log is taken
+// from the folder of the configuration file at configPath, so that a tree of a board's
+// files may be moved whole.
+void ApplyHostConfig(const HostConfig& config, HostOptions& options,
+                     const std::string& configPath = "");
 
 // The caller as the drop file describes them: node, level, ANSI, minutes left and name; a
 // DOOR32.SYS socket becomes the connection, with telnet. The character set becomes cp437

@@ -67,7 +67,7 @@ bool ReadConfig(HostOptions& options, std::string& fault, std::string& error) {
     error = options.configPath + ":" + std::to_string(read.line) + ": " + read.error;
     return false;
   }
-  ApplyHostConfig(read.config, options);
+  ApplyHostConfig(read.config, options, options.configPath);
   return true;
 }
 

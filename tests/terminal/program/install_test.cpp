@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,11 +52,12 @@ bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-// A shared file as the install writes it: the samples' folder for its placeholder.
-std::string InstalledText(std::string text, const std::string& samples) {
-  const std::string placeholder = "@QUIBE_SAMPLES@";
+// The host configuration as the install writes it: the board named from its own folder,
+// etc/quibe.
+std::string InstalledText(std::string text) {
+  const std::string placeholder = "@QUIBE_BOARD@";
   for (std::size_t at; (at = text.find(placeholder)) != std::string::npos;) {
-    text.replace(at, placeholder.size(), samples);
+    text.replace(at, placeholder.size(), "../../var/lib/quibe/board");
   }
   return text;
 }
@@ -71,6 +73,15 @@ class InstalledTree {
   }
   std::string Bin(const char* name) const { return prefix.path + "/bin/" + name; }
   std::string Share(const char* name) const { return prefix.path + "/share/quibe/" + name; }
+  std::string Etc(const char* name) const { return prefix.path + "/etc/quibe/" + name; }
+  std::string Board() const { return prefix.path + "/var/lib/quibe/board"; }
+  // Installs again into the same prefix.
+  void Again() {
+    const std::string output = work.path + "/output";
+    status =
+        RunProgram({QUIBE_CMAKE, "--install", QUIBE_BUILD_ROOT, "--prefix", prefix.path}, output);
+    log = ReadBytes(output);
+  }
 
   TempDir prefix;
   TempDir work;
@@ -106,15 +117,21 @@ TEST(Install, TheTreeHoldsTheProgramsTheSharedFilesAndTheManualPage) {
 
   const std::string bin = prefix.path + "/bin/";
   const std::string share = prefix.path + "/share/quibe/";
+  const std::string examples = share + "examples/";
+  const std::string etc = prefix.path + "/etc/quibe/";
   EXPECT_TRUE(Executable(bin + "quibe"));
   EXPECT_TRUE(Executable(bin + "quibe-catalog"));
+  // The pristine samples, and the sysop's working copies of the settings made from them.
   for (const char* name : {"QUIBE.INI", "QUIBE.HLP", "quibe-host.ini", "board.ini"}) {
     SCOPED_TRACE(name);
-    const std::string installed = ReadBytes(share + name);
+    const std::string installed = ReadBytes(examples + name);
     EXPECT_FALSE(installed.empty());
-    EXPECT_EQ(installed, InstalledText(ReadBytes(std::string(QUIBE_DEMO_DIR) + "/" + name),
-                                       prefix.path + "/share/quibe"));
+    EXPECT_EQ(installed, InstalledText(ReadBytes(std::string(QUIBE_DEMO_DIR) + "/" + name)));
+    if (std::string(name) != "board.ini") {
+      EXPECT_EQ(ReadBytes(etc + name), installed);
+    }
   }
+  EXPECT_FALSE(FileExists(etc + "board.ini"));
   EXPECT_EQ(ReadBytes(share + "quibe.js"),
             ReadBytes(std::string(QUIBE_SOURCE_ROOT) + "/scripts/synchronet/quibe.js"));
   EXPECT_FALSE(ReadBytes(share + "quibe.js").empty());
@@ -142,9 +159,16 @@ TEST(Install, TheTreeHoldsTheProgramsTheSharedFilesAndTheManualPage) {
                        output),
             0);
   EXPECT_EQ(ReadBytes(output), "") << "systemd finds faults in the units";
-  // The sample board, built by the install.
-  EXPECT_TRUE(FileExists(share + "FGROUPS.PB"));
-  EXPECT_TRUE(FileExists(share + "FILECFG.PRO"));
+  // The sample board, built for the install: pristine among the samples, and the working
+  // copy that takes uploads outside share/.
+  for (const std::string& board : {examples + "board/", prefix.path + "/var/lib/quibe/board/"}) {
+    SCOPED_TRACE(board);
+    EXPECT_TRUE(FileExists(board + "FGROUPS.PB"));
+    EXPECT_TRUE(FileExists(board + "FILECFG.PRO"));
+    EXPECT_TRUE(FileExists(board + "files/uploads/FILES.BBS"));
+  }
+  EXPECT_FALSE(FileExists(share + "FGROUPS.PB"));
+  EXPECT_FALSE(FileExists(share + "files/uploads/FILES.BBS"));
   for (const char* page : {"quibe.1", "quibe-catalog.1"}) {
     SCOPED_TRACE(page);
     const std::string manual = prefix.path + "/share/man/man1/" + page;
@@ -162,7 +186,7 @@ TEST(Install, TheTreeHoldsTheProgramsTheSharedFilesAndTheManualPage) {
   EXPECT_EQ(RunProgram({bin + "quibe-catalog", "--version"}, output), 0);
   EXPECT_EQ(ReadBytes(output), "quibe-catalog 2.0.0\n");
   const std::string board = work.path + "/board";
-  EXPECT_EQ(RunProgram({bin + "quibe-catalog", "build", share + "board.ini", board}, output), 0)
+  EXPECT_EQ(RunProgram({bin + "quibe-catalog", "build", examples + "board.ini", board}, output), 0)
       << ReadBytes(output);
   EXPECT_TRUE(FileExists(board + "/FGROUPS.PB"));
   EXPECT_TRUE(FileExists(board + "/FILECFG.PRO"));
@@ -170,7 +194,7 @@ TEST(Install, TheTreeHoldsTheProgramsTheSharedFilesAndTheManualPage) {
   // directory then ends the run with 3.
   TempDir empty;
   EXPECT_EQ(
-      RunProgram({bin + "quibe", "--config", share + "quibe-host.ini", "--system-dir", empty.path},
+      RunProgram({bin + "quibe", "--config", etc + "quibe-host.ini", "--system-dir", empty.path},
                  output),
       3)
       << ReadBytes(output);
@@ -180,9 +204,97 @@ TEST(Install, TheInstalledProgramFindsTheInstalledSamplesFromAnyDirectory) {
   InstalledTree tree;
   ASSERT_EQ(tree.status, 0) << tree.log;
   // The module path by default: the installed settings and help, found from the program.
-  ShowsTheGroupsAndTheHelp(tree, {"--system-dir", tree.Share(""), "--charset", "utf8"});
+  ShowsTheGroupsAndTheHelp(tree, {"--system-dir", tree.Board(), "--charset", "utf8"});
   // The installed host configuration alone names the sample board and module.
-  ShowsTheGroupsAndTheHelp(tree, {"--config", tree.Share("quibe-host.ini"), "--charset", "utf8"});
+  ShowsTheGroupsAndTheHelp(tree, {"--config", tree.Etc("quibe-host.ini"), "--charset", "utf8"});
+  // Without the working settings, the pristine samples.
+  ASSERT_EQ(std::rename(tree.Etc("").c_str(), (tree.prefix.path + "/etc/gone").c_str()), 0);
+  ShowsTheGroupsAndTheHelp(tree, {"--system-dir", tree.Board(), "--charset", "utf8"});
+}
+
+TEST(Install, AnInstallAgainKeepsTheSysopsSettingsAndBoardAndRenewsTheSamples) {
+  InstalledTree tree;
+  ASSERT_EQ(tree.status, 0) << tree.log;
+  // The sysop's edits, and a caller's upload listed in the sample board.
+  const std::string uploads = tree.Board() + "/files/uploads/FILES.BBS";
+  const std::vector<std::string> his = {tree.Etc("QUIBE.INI"), tree.Etc("QUIBE.HLP"),
+                                        tree.Etc("quibe-host.ini"), uploads,
+                                        tree.Board() + "/FILECFG.PRO"};
+  for (const std::string& path : his) WriteBytes(path, ReadBytes(path) + "; edited\n");
+  WriteBytes(tree.Board() + "/files/uploads/GAME.ZIP", "zip");
+  WriteBytes(tree.Share("examples/QUIBE.INI"), "stale");
+  tree.Again();
+  ASSERT_EQ(tree.status, 0) << tree.log;
+  for (const std::string& path : his) {
+    EXPECT_NE(ReadBytes(path).find("; edited\n"), std::string::npos) << path;
+    EXPECT_TRUE(Contains(tree.log, "Keeping: " + path)) << tree.log;
+  }
+  EXPECT_EQ(ReadBytes(tree.Board() + "/files/uploads/GAME.ZIP"), "zip");
+  EXPECT_EQ(ReadBytes(tree.Share("examples/QUIBE.INI")),
+            ReadBytes(std::string(QUIBE_DEMO_DIR) + "/QUIBE.INI"));
+  // A working copy that is gone is made again.
+  ASSERT_EQ(std::remove(tree.Etc("QUIBE.HLP").c_str()), 0);
+  tree.Again();
+  EXPECT_EQ(ReadBytes(tree.Etc("QUIBE.HLP")),
+            ReadBytes(std::string(QUIBE_DEMO_DIR) + "/QUIBE.HLP"));
+  // Removing what the manifest lists leaves the sysop's own (whichever install of the
+  // tests wrote the manifest last).
+  const std::string manifest = ReadBytes(std::string(QUIBE_BUILD_ROOT) + "/install_manifest.txt");
+  EXPECT_FALSE(Contains(manifest, "/etc/quibe/")) << manifest;
+  EXPECT_FALSE(Contains(manifest, "/var/lib/quibe/")) << manifest;
+}
+
+TEST(Install, AMovedTreeWorksAndAWrongSystemDirIsNamedWhereItIsSet) {
+  TempDir parent;
+  const std::string moved = parent.path + "/moved";
+  {
+    InstalledTree tree;
+    ASSERT_EQ(tree.status, 0) << tree.log;
+    ASSERT_EQ(std::rename(tree.prefix.path.c_str(), moved.c_str()), 0);
+    ASSERT_EQ(mkdir(tree.prefix.path.c_str(), 0700), 0);  // for the tree's own clean-up
+  }
+  PtySession::Launch launch;
+  launch.program = moved + "/bin/quibe";
+  launch.arguments = {"--config", moved + "/etc/quibe/quibe-host.ini", "--charset", "utf8"};
+  launch.workingDirectory = parent.path;
+  PtySession session(launch);
+  ASSERT_TRUE(session.WaitForText(24, "Select a group:")) << session.Screen();
+  session.Send("\x1b");
+  EXPECT_EQ(session.WaitForExit(10s), 0);
+
+  // A configuration whose SystemDir names no board: its file and line are named.
+  const std::string config = parent.path + "/wrong.ini";
+  const std::string output = parent.path + "/output";
+  WriteBytes(config, "[Host]\nSystemDir = nowhere\n");
+  EXPECT_EQ(RunProgram({moved + "/bin/quibe", "--config", config}, output), 3);
+  EXPECT_TRUE(Contains(ReadBytes(output), "quibe: SystemDir in " + config + ":2 names " +
+                                              parent.path + "/nowhere, which is no directory"))
+      << ReadBytes(output);
+  ASSERT_EQ(mkdir((parent.path + "/empty").c_str(), 0755), 0);
+  WriteBytes(config, "[Host]\n; a board without its files\nSystemDir = empty\n");
+  EXPECT_EQ(RunProgram({moved + "/bin/quibe", "--config", config}, output), 3);
+  EXPECT_TRUE(Contains(ReadBytes(output), "quibe: SystemDir in " + config +
+                                              ":3 names the directory of the board's FGROUPS.PB"))
+      << ReadBytes(output);
+  // Named on the command line, the option is named.
+  EXPECT_EQ(
+      RunProgram({moved + "/bin/quibe", "--config", config, "--system-dir", parent.path + "/empty"},
+                 output),
+      3);
+  EXPECT_TRUE(Contains(ReadBytes(output), "quibe: --system-dir names the directory"))
+      << ReadBytes(output);
+}
+
+TEST(Install, TheProgramIsPositionIndependent) {
+  // The ELF header's type: ET_DYN (3) for a position-independent executable, ET_EXEC (2)
+  // for one linked at a fixed address.
+  const std::string program = ReadBytes(QUIBE_BUILD_ROOT "/quibe");
+  ASSERT_GT(program.size(), 18u);
+  ASSERT_EQ(program.substr(0, 4),
+            "\x7f"
+            "ELF");
+  EXPECT_EQ(static_cast<unsigned char>(program[16]) | static_cast<unsigned char>(program[17]) << 8,
+            3);
 }
 
 TEST(Install, TheManualPageNamesEveryOptionOfTheUsage) {
