@@ -426,3 +426,33 @@ write("result_file", "lone_cr", result_seed(1, 31, "x\rFunction=33\r 5", "5", "p
 write("result_file", "dos_paths", result_seed(1, 45, "C:\\QUIBE\\x86\\HELP.HLP\\", "*", "*"))
 write("result_file", "composed", result_seed(
     2, 35, "/K \x1b[0m +3 +17 9 *x\\x41", "; codes\n3=games\n17=a\\x7F\n9=cr\rin\n"))
+
+
+# --- archive_description: an uploaded archive, or a description file's text, as it is.
+def archive_seed(kind, members):
+    """A zip or a gzip-compressed tar of these (name, bytes) members, made in memory."""
+    import io
+    import tarfile
+    import zipfile
+    buffer = io.BytesIO()
+    if kind == "zip":
+        with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as archive:
+            for name, data in members:
+                archive.writestr(zipfile.ZipInfo(name, (1994, 5, 1, 12, 0, 0)), data)
+    else:
+        with tarfile.open(fileobj=buffer, mode="w:gz") as archive:
+            for name, data in members:
+                info = tarfile.TarInfo(name)
+                info.size = len(data)
+                info.mtime = 767793600
+                archive.addfile(info, io.BytesIO(data))
+    return buffer.getvalue()
+
+
+DIZ = b"Demo v1.0\r\n\x1b[1;33mbright\x1b[0m line\r\n| a bar first\r\n" + b"W" * 60 + b"\r\n"
+write("archive_description", "zip_with_diz", archive_seed(
+    "zip", [("FILE_ID.DIZ", DIZ), ("PROG.EXE", b"MZ" + bytes(200))]))
+write("archive_description", "zip_with_sdi", archive_seed("zip", [("desc.sdi", b"From the SDI\n")]))
+write("archive_description", "zip_deep_diz", archive_seed("zip", [("sub/FILE_ID.DIZ", DIZ)]))
+write("archive_description", "tgz_with_diz", archive_seed("tgz", [("FILE_ID.DIZ", DIZ)]))
+write("archive_description", "diz_text", DIZ + b"\x1a after the end mark")
