@@ -81,13 +81,22 @@ bool SetNode(std::string_view value, HostOptions& options, std::string& problem)
   return true;
 }
 
-bool SetNodes(std::string_view value, HostOptions& options, std::string& problem) {
+// A whole number from low to high for an option kept as an int.
+bool SetCount(std::string_view value, long low, long high, std::string_view what, int& field,
+              std::string& problem) {
   long number = 0;
-  if (!ParseNumber(value, 1, 32767, number)) {
-    return Quoted(value, "no number of nodes (1 to 32767)", problem);
+  if (!ParseNumber(value, low, high, number)) {
+    return Quoted(value,
+                  "no " + std::string(what) + " (" + std::to_string(low) + " to " +
+                      std::to_string(high) + ")",
+                  problem);
   }
-  options.nodeCount = static_cast<int>(number);
+  field = static_cast<int>(number);
   return true;
+}
+
+bool SetNodes(std::string_view value, HostOptions& options, std::string& problem) {
+  return SetCount(value, 1, 32767, "number of nodes", options.nodeCount, problem);
 }
 
 bool SetLevel(std::string_view value, HostOptions& options, std::string& problem) {
@@ -131,50 +140,23 @@ bool SetCharset(std::string_view value, HostOptions& options, std::string& probl
 }
 
 bool SetIdleTimeout(std::string_view value, HostOptions& options, std::string& problem) {
-  long number = 0;
-  if (!ParseNumber(value, 0, 86400, number)) {
-    return Quoted(value, "no number of seconds (0 to 86400)", problem);
-  }
-  options.idleSeconds = static_cast<int>(number);
-  return true;
+  return SetCount(value, 0, 86400, "number of seconds", options.idleSeconds, problem);
 }
 
 bool SetTimeLeft(std::string_view value, HostOptions& options, std::string& problem) {
-  long number = 0;
-  if (!ParseNumber(value, 0, MostMinutesLeft, number)) {
-    return Quoted(value, "no number of minutes (0 to " + std::to_string(MostMinutesLeft) + ")",
-                  problem);
-  }
-  options.timeLeftMinutes = static_cast<int>(number);
-  return true;
+  return SetCount(value, 0, MostMinutesLeft, "number of minutes", options.timeLeftMinutes, problem);
 }
 
 bool SetMaxMinutes(std::string_view value, HostOptions& options, std::string& problem) {
-  long number = 0;
-  if (!ParseNumber(value, 0, MostMinutesLeft, number)) {
-    return Quoted(value, "no number of minutes (0 to " + std::to_string(MostMinutesLeft) + ")",
-                  problem);
-  }
-  options.maxMinutes = static_cast<int>(number);
-  return true;
+  return SetCount(value, 0, MostMinutesLeft, "number of minutes", options.maxMinutes, problem);
 }
 
 bool SetUploadArea(std::string_view value, HostOptions& options, std::string& problem) {
-  long number = 0;
-  if (!ParseNumber(value, 0, 65535, number)) {
-    return Quoted(value, "no area number (0 to 65535)", problem);
-  }
-  options.uploadArea = static_cast<int>(number);
-  return true;
+  return SetCount(value, 0, 65535, "area number", options.uploadArea, problem);
 }
 
 bool SetNewDays(std::string_view value, HostOptions& options, std::string& problem) {
-  long number = 0;
-  if (!ParseNumber(value, 0, 36500, number)) {
-    return Quoted(value, "no number of days (0 to 36500)", problem);
-  }
-  options.newDays = static_cast<int>(number);
-  return true;
+  return SetCount(value, 0, 36500, "number of days", options.newDays, problem);
 }
 
 // A size in bytes, or with K, M or G after it (1024 each).
