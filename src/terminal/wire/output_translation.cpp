@@ -24,11 +24,30 @@ std::size_t ClearScreenAt(std::string_view bytes, std::size_t at, std::string& o
   return ClearScreen.size();
 }
 
-// At an Escape: appends a colour sequence (SGR) with every black background (40) as the
-// terminal's own (49) and returns its length, or returns 0 when no such sequence starts
-// here. The module's screens are drawn on the terminal's background after a reset ("0;")
-// and on black after the bar; as one, they look the same on a terminal whose own
-// background is not black.
+// Appends the parameters of a colour sequence (SGR) on the screen's one background, black,
+// the design's: the terminal's own (49) becomes black (40), and a reset (0, or no parameter)
+// that no background follows is followed by black. On a terminal whose own background is
+// light the module's white and yellow texts would not be readable.
+void AppendOnBlack(std::string_view params, std::string& out) {
+  if (params.empty()) params = "0";
+  bool backgroundReset = false;
+  while (true) {
+    const std::size_t semicolon = params.find(';');
+    const std::string_view param = params.substr(0, semicolon);
+    const std::size_t digits = param.find_first_not_of('0');
+    const std::string_view value = digits == std::string_view::npos ? "0" : param.substr(digits);
+    if (value == "0") backgroundReset = true;
+    if (value.size() == 2 && value[0] == '4' && value[1] != '8') backgroundReset = false;
+    out += value == "49" ? "40" : param;
+    if (semicolon == std::string_view::npos) break;
+    out += ';';
+    params.remove_prefix(semicolon + 1);
+  }
+  if (backgroundReset) out += ";40";
+}
+
+// At an Escape: appends a colour sequence (SGR) on black (AppendOnBlack) and returns its
+// length, or returns 0 when no such sequence starts here.
 std::size_t ColourSequenceAt(std::string_view bytes, std::size_t at, std::string& out) {
   std::size_t end = at + 2;
   if (bytes.substr(at, 2) != "\x1b[") return 0;
@@ -37,15 +56,7 @@ std::size_t ColourSequenceAt(std::string_view bytes, std::size_t at, std::string
   }
   if (end == bytes.size() || bytes[end] != 'm') return 0;
   out += "\x1b[";
-  std::string_view params = bytes.substr(at + 2, end - at - 2);
-  while (true) {
-    const std::size_t semicolon = params.find(';');
-    const std::string_view param = params.substr(0, semicolon);
-    out += param == "40" ? "49" : param;
-    if (semicolon == std::string_view::npos) break;
-    out += ';';
-    params.remove_prefix(semicolon + 1);
-  }
+  AppendOnBlack(bytes.substr(at + 2, end - at - 2), out);
   out += 'm';
   return end + 1 - at;
 }
@@ -83,7 +94,7 @@ void TranslateOutput(std::string_view bytes, Charset charset, std::uint8_t& colo
     } else if (const char* sequence = ColorCodeSequence(byte)) {
       // A row often names the colour already in force (the fill dots' colour before an
       // unset mark): that sequence would change nothing, so it is not sent.
-      if (byte != colorInForce) out += sequence;
+      if (byte != colorInForce) ColourSequenceAt(sequence, 0, out);
       colorInForce = byte;
     }
     // Any other control byte would move the cursor or ring the bell: dropped.
@@ -98,6 +109,8 @@ void AppendCp437(std::string_view text, Charset charset, std::string& out) {
       AppendUpperByte(byte, charset, out);
     } else if (const std::size_t length = c == 0x1B ? ClearScreenAt(text, i, out) : 0) {
       i += length - 1;
+    } else if (const std::size_t colour = c == 0x1B ? ColourSequenceAt(text, i, out) : 0) {
+      i += colour - 1;
     } else {
       out += c;
     }

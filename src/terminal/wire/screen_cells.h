@@ -10,6 +10,9 @@ namespace quibe::terminal {
 inline constexpr int ModelColumns = 80;
 inline constexpr int ModelRows = 24;
 
+// The colour of the screens' one background, as the host sends it to every terminal.
+inline constexpr std::int8_t Black = 0;
+
 // The colours and attributes a character is drawn with, as ANSI's SGR sets them.
 struct Pen {
   enum Attribute : std::uint8_t {

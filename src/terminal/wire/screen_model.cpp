@@ -58,7 +58,12 @@ void ScreenModel::Forget(std::string& out) {
 void ScreenModel::Repaint() {
   if (!known_) return;  // an unknown screen is the module's to draw afresh
   cleared_ = true;
-  clearedOn_ = Pen{}.background;
+  // Cleared on the background most cells have: those need nothing more.
+  std::array<int, 9> counts{};
+  for (const Cell& cell : wanted_.cells)
+    ++counts[static_cast<std::size_t>(cell.pen.background + 1)];
+  clearedOn_ =
+      static_cast<std::int8_t>(std::max_element(counts.begin(), counts.end()) - counts.begin() - 1);
   dirty_ = true;
 }
 

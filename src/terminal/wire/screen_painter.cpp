@@ -48,6 +48,10 @@ bool AddedParameters(const Pen& from, const Pen& to, std::string& params) {
   return true;
 }
 
+// The backgrounds a row's blank end is erased on: the terminal's own, which every terminal
+// erases to, and black, the screens' own, which terminals erase to by background-colour erase.
+bool Erasable(std::int8_t background) { return background < 0 || background == Black; }
+
 bool IsBlank(const Cell& cell) { return cell.character == 0 || cell.character == U' '; }
 
 // A blank that shows only its background.
@@ -101,10 +105,11 @@ class Painter {
     int first = 0;
     while (first < ModelColumns && !Differs(row, first)) ++first;
     if (first == ModelColumns) return;
-    // The row's blank end on the terminal's own background, and its first change.
+    // The row's blank end on one background that erases, and its first change.
+    const std::int8_t background = wanted_.At(row, ModelColumns - 1).pen.background;
     int tail = ModelColumns;
-    while (tail > 0 && IsPlainBlank(wanted_.At(row, tail - 1)) &&
-           wanted_.At(row, tail - 1).pen.background < 0) {
+    while (Erasable(background) && tail > 0 && IsPlainBlank(wanted_.At(row, tail - 1)) &&
+           wanted_.At(row, tail - 1).pen.background == background) {
       --tail;
     }
     int eraseFrom = ModelColumns;
@@ -118,7 +123,7 @@ class Painter {
     // Each blank written costs a byte at least; an erase costs its move, a colour change
     // perhaps and "\e[K".
     const bool erase =
-        tailChanges > 0 && static_cast<std::size_t>(tailChanges) > 3 + ErasePenCost() + 1;
+        tailChanges > 0 && static_cast<std::size_t>(tailChanges) > 3 + ErasePenCost(background) + 1;
     const int end = erase ? eraseFrom : ModelColumns;
     for (int column = first; column < end; ++column) {
       if (!Differs(row, column)) continue;
@@ -127,7 +132,7 @@ class Painter {
     }
     if (erase) {
       MoveTo(row, eraseFrom);
-      SetPen(BlankPen(-1));
+      SetPen(BlankPen(background));
       out_ += "\x1b[K";
       for (int column = eraseFrom; column < ModelColumns; ++column) {
         screen_.At(row, column) = ErasedCell(screen_.pen);
@@ -210,9 +215,9 @@ class Painter {
     return CheapestBlankPen(screen_.pen, shown_.penKnown, background);
   }
 
-  std::size_t ErasePenCost() const {
+  std::size_t ErasePenCost(std::int8_t background) const {
     std::string scratch;
-    AppendPenChange(shown_.penKnown ? &screen_.pen : nullptr, BlankPen(-1), scratch);
+    AppendPenChange(shown_.penKnown ? &screen_.pen : nullptr, BlankPen(background), scratch);
     return scratch.size();
   }
 

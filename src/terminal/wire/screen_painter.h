@@ -23,8 +23,10 @@ struct ShownScreen {
 // cells between two changes when that is shorter; a row's blank end that needs clearing is
 // erased to the end of the line when that is shorter; colours change by the shortest SGR of
 // the ANSI.SYS repertoire (0, 1, 4, 5, 7, 8, 30-37, 40-47), and a blank takes any pen of
-// its background. An erase is sent only on the terminal's own background, which every
-// terminal erases to the same.
+// its background. A row's end is erased only on the terminal's own background, which every
+// terminal erases to, or on black, the screens' one background, which terminals erase to by
+// background-colour erase (bce: xterm, VTE, PuTTY, SyncTERM, tmux, Windows Terminal do; GNU
+// screen only with "defbce on").
 enum class PenAtEnd { AsNeeded, Wanted };
 void PaintScreen(ShownScreen& shown, const ScreenState& wanted, Charset charset, std::string& out,
                  PenAtEnd pen = PenAtEnd::AsNeeded);

@@ -34,8 +34,8 @@ GoneReason WaitUntilGone(CallerInput& input) {
 
 // "\0337" is ESC 7.
 std::string Notice(const std::string& text) {
-  return "\0337\x1b[s\x1b[1;30H\x1b[0;1;33m" + std::string(50 - text.size(), ' ') + text +
-         "\x1b[0;37m\x1b[u\0338";
+  return "\0337\x1b[s\x1b[1;30H\x1b[0;1;33;40m" + std::string(50 - text.size(), ' ') + text +
+         "\x1b[0;37;40m\x1b[u\0338";
 }
 
 class CallerLimits : public ::testing::Test {

@@ -24,12 +24,12 @@ class ModelledOutput : public ::testing::Test {
 };
 
 TEST_F(ModelledOutput, NothingGoesOutBeforeTheFlushAndOnlyTheChangeAfter) {
-  // Unknown until the clear and the cursor's home: those go out as they came, 40 as 49.
+  // Unknown until the clear and the cursor's home: those go out as they came, on black.
   output.Module("\x1b[0;40;37m\x1b[2J");
   output.Module("\x01Hello");
   output.Raw("\x1b[1;1H");
   EXPECT_EQ(line.Take(), "");  // held until the wait
-  EXPECT_EQ(Flushed(), "\x1b[0;49;37m\x1b[2J\x1b[H\x1b[1;31mHello\r");
+  EXPECT_EQ(Flushed(), "\x1b[0;40;37m\x1b[2J\x1b[H\x1b[1;31mHello\r");
   output.Module("\x01Help");
   output.Raw("\x1b[1;1H");
   EXPECT_EQ(Flushed(), "Help\r");  // up to the one cell that changed: as short as a move
@@ -39,7 +39,7 @@ TEST_F(ModelledOutput, NothingGoesOutBeforeTheFlushAndOnlyTheChangeAfter) {
 TEST_F(ModelledOutput, OnTelnetThePaintedBytesAreEscaped) {
   output.SpeakTelnet();
   output.Module("\x1b[0;37m\x1b[2J\xff");
-  EXPECT_EQ(Flushed(), "\x1b[0;37m\x1b[2J\x1b[H\xff\xff");
+  EXPECT_EQ(Flushed(), "\x1b[0;37;40m\x1b[2J\x1b[H\xff\xff");
 }
 
 TEST_F(ModelledOutput, AProgramsBytesGoAsTheyCameAfterWhatIsOwed) {
@@ -55,7 +55,7 @@ TEST_F(ModelledOutput, AProgramsBytesGoAsTheyCameAfterWhatIsOwed) {
   output.Module("cd");  // the screen is not known now: as it comes
   EXPECT_EQ(Flushed(), "cd");
   output.Module("\x1b[0;37m\x1b[2Jef");  // until a clear makes it known again
-  EXPECT_EQ(Flushed(), "\x1b[0;37m\x1b[2J\x1b[Hef");
+  EXPECT_EQ(Flushed(), "\x1b[0;37;40m\x1b[2J\x1b[Hef");
   output.Module("\x1b[1;1Hef");
   EXPECT_EQ(Flushed(), "");  // the same again: nothing
   output.Raw("\x1b[1;1H");

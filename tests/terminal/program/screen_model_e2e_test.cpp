@@ -1,7 +1,8 @@
 // The real program run twice side by side on the demo board, once with --plain-output and
 // once through its model of the caller's screen, with the same keys: after every key the
 // two screens libvterm renders come to be the same, cell for cell and cursor, in both
-// character sets; and the model's run sends fewer bytes.
+// character sets, every cell on black or the bar's blue, never the terminal's own background;
+// and the model's run sends fewer bytes.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -59,6 +60,19 @@ const std::vector<Step>& Walk() {
   return steps;
 }
 
+// The first cell on the terminal's own background, or "" when the whole screen has the
+// colours the host sends: black, the design's, and the bar's blue.
+std::string CellOnTheTerminalsBackground(const VtermScreen& screen) {
+  for (int row = 1; row <= VtermScreen::Rows; ++row) {
+    for (int column = 1; column <= VtermScreen::Columns; ++column) {
+      if (screen.Cell(column, row).background == -1) {
+        return "cell " + std::to_string(row) + ";" + std::to_string(column);
+      }
+    }
+  }
+  return "";
+}
+
 class ModelBesidePlain : public ::testing::TestWithParam<bool> {
  protected:
   std::unique_ptr<PtySession> Start(bool plain) {
@@ -91,6 +105,8 @@ TEST_P(ModelBesidePlain, EveryKeyLeavesTheSameScreen) {
         << keys << ": " << ScreenDifference(plain->Terminal(), modelled->Terminal()) << "\nplain:\n"
         << plain->Screen() << "through the model:\n"
         << modelled->Screen();
+    EXPECT_EQ(CellOnTheTerminalsBackground(plain->Terminal()), "") << "after " << keys;
+    EXPECT_EQ(CellOnTheTerminalsBackground(modelled->Terminal()), "") << "after " << keys;
   };
   expectSameScreens("", "Select a group:");
   for (const Step& step : Walk()) {

@@ -101,6 +101,10 @@ TEST(ScreenModel, ABlankEndOfARowIsErasedWhenThatIsShorter) {
   m.Send(std::string(Start) + std::string(60, 'x') + "\x1b[H");
   // 50 blanks written over the old text: erased from column 11 instead.
   EXPECT_EQ(m.Send("0123456789" + std::string(50, ' ') + "\x1b[H"), "0123456789\x1b[K\r");
+  // So on black, the screens' own background: terminals erase with the pen's background.
+  Model black;
+  black.Send("\x1b[0;37;40m\x1b[2J\x1b[H" + std::string(60, 'x') + "\x1b[H");
+  EXPECT_EQ(black.Send("0123456789" + std::string(50, ' ') + "\x1b[H"), "0123456789\x1b[K\r");
 }
 
 TEST(ScreenModel, WhatItDoesNotFollowGoesOutAsItCameAfterWhatIsOwed) {
@@ -159,6 +163,10 @@ TEST(ScreenModel, ARepaintSendsTheWholeScreenOnACleanOne) {
   // cursor where it was; the pen waits for a character that uses it.
   EXPECT_EQ(m.Send(""), "\x1b[0m\x1b[2J\x1b[H\x1b[37mhello\r\n  \x1b[1;33;44mX\x1b[A\b\b");
   EXPECT_EQ(m.Send(""), "");  // once
+  // On black, the screens' own background, it is cleared on black with the pen in force.
+  m.Send("\x1b[0;40m\x1b[2J\x1b[Hhi");
+  m.model.Repaint();
+  EXPECT_EQ(m.Send(""), "\x1b[2J\x1b[Hhi");
   // An unknown screen has nothing to send again.
   std::string held;
   m.model.Forget(held);
