@@ -194,15 +194,17 @@ void FileTransfers::Upload(std::string_view data) {
   staging_.Empty();
 }
 
-// Placing waits on the session's clock for a listing that someone else holds, watching the
-// caller's line (a hangup, the idle and time limits end the session) and telling him why.
-ListingWait FileTransfers::WaitForListing() {
+// Placing waits on the session's clock for a lock that someone else holds (what: "area's
+// listing"), watching the caller's line (a hangup, the idle and time limits end the session)
+// and telling him why.
+ListingWait FileTransfers::WaitForListing(std::string_view what) {
   ListingWait wait;
   wait.now = [this] { return input_.Now(); };
-  wait.pause = [this, told = false](std::chrono::milliseconds step) mutable {
+  wait.pause = [this, text = "The " + std::string(what) + " is in use elsewhere; waiting.",
+                told = false](std::chrono::milliseconds step) mutable {
     if (!told) {
       ClearRow(output_, PageRows + 1);
-      output_.Text(roles::Note + std::string("The area's listing is in use elsewhere; waiting."));
+      output_.Text(roles::Note + text);
       told = true;
     }
     input_.Next(step);  // keys typed meanwhile go unused
@@ -255,7 +257,7 @@ void FileTransfers::ReceiveInto(const LibraryArea& area, const LibraryAreas& are
     return;
   }
   UploadPlacer placer(input_, output_, host_, log_, staging_, settings_,
-                      [this] { return WaitForListing(); });
+                      [this](std::string_view what) { return WaitForListing(what); });
   const std::vector<TransferLine> results = placer.PlaceAll(area, areas, staged);
   staging_.Empty();  // what was refused goes now
   ShowTransferResult(input_, output_, "Upload to " + area.name, results);

@@ -64,7 +64,7 @@ class FileTransfers {
   void Upload(std::string_view data);
   const LibraryArea* UploadAreaOf(std::string_view data, const LibraryAreas& areas);
   void ReceiveInto(const LibraryArea& area, const LibraryAreas& areas);
-  ListingWait WaitForListing();
+  ListingWait WaitForListing(std::string_view what);
   // Whether the batch's time fits the caller's time left; when not, he is told both.
   bool FitsTimeLeft(std::optional<std::uint64_t> batchSeconds);
   // A program's end: logged, and the session ends when the caller has gone.

@@ -111,7 +111,10 @@ std::optional<PlaceResult> UploadDuplicates::PlaceUnique(const LibraryArea& area
   const DupeCheck check = settings_.rules.dupes;
   if (check == DupeCheck::Off) return place();
   LockedListing index(DupeIndexPath(settings_.systemDirectory), wait, error);
-  if (index.state() == LockedListing::State::Busy) return PlaceResult::Busy;
+  if (index.state() == LockedListing::State::Busy) {
+    refusal = IndexBusyNote;
+    return std::nullopt;
+  }
   if (index.state() != LockedListing::State::Locked) return PlaceResult::Failed;
   const std::string& bytes = index.Bytes();
   // Built the first time it is needed, of every area's files, whoever may see them.

@@ -18,6 +18,10 @@ namespace quibe::terminal {
 // the board's index (dupe_index.h). Asked once before the caller describes the file, and
 // again while the index is locked around its placing, so that two nodes uploading the same
 // file at once place it once.
+// What a file is when the index stays locked elsewhere past the wait.
+inline constexpr const char* IndexBusyNote =
+    "not kept: the board's file index is in use, try later";
+
 class UploadDuplicates {
  public:
   UploadDuplicates(const LibraryAreas& areas, Host& host, const TransferSettings& settings,
@@ -30,8 +34,9 @@ class UploadDuplicates {
 
   // Runs place while the index is locked (waiting as wait says) and the file is still no
   // duplicate, then adds the placed file to the index (building the index first when it has
-  // not been). Nothing with refusal set when it is a duplicate now; Busy or Failed (error
-  // set) when the index could not be locked or read.
+  // not been). Nothing with refusal set when it is a duplicate now, or IndexBusyNote when
+  // the index stayed locked elsewhere past the wait; Failed (error set) when it could not be
+  // opened, locked or read.
   std::optional<PlaceResult> PlaceUnique(const LibraryArea& area, const StagedFile& file,
                                          const ListingWait& wait,
                                          const std::function<PlaceResult()>& place,

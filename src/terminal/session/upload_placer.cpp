@@ -23,6 +23,9 @@ namespace {
 
 constexpr int LongestDescription = 45;  // what fits beside a name on one listing line
 constexpr const char* ListingBusyNote = "not kept: the area's listing is in use, try later";
+// What the caller is told he waits for.
+constexpr const char* ListingLock = "area's listing";
+constexpr const char* IndexLock = "board's file index";
 constexpr const char* NameTakenNote = "refused: the area has a file of that name";
 
 // The description the staged file carries when it is an archive with one; none otherwise.
@@ -56,7 +59,7 @@ bool LineGone(int input) {
 UploadPlacer::UploadPlacer(CallerInput& input, TerminalOutput& output, Host& host,
                            const SessionLog& log, const StagingFolder& staging,
                            const TransferSettings& settings,
-                           std::function<ListingWait()> listingWait)
+                           std::function<ListingWait(std::string_view)> listingWait)
     : input_(input),
       output_(output),
       host_(host),
@@ -137,9 +140,9 @@ void UploadPlacer::Place(const LibraryArea& area, const StagedFile& file, Listed
   upload.uploader = settings_.caller.empty() ? "(unnamed caller)" : settings_.caller;
   upload.uploaded = static_cast<std::int64_t>(std::time(nullptr));
   std::string refusal;
-  const ListingWait wait = listingWait_();
+  const ListingWait wait = listingWait_(ListingLock);
   const std::optional<PlaceResult> placed = duplicates.PlaceUnique(
-      area, file, wait,
+      area, file, listingWait_(IndexLock),
       [&] {
         return PlaceUpload(target, staging_.Descriptor(), file.name, file.name, upload, error,
                            wait);
@@ -147,6 +150,10 @@ void UploadPlacer::Place(const LibraryArea& area, const StagedFile& file, Listed
       refusal, error);
   if (!placed) {
     result.note = refusal;
+    if (refusal == IndexBusyNote) {
+      busyNote_ = IndexBusyNote;
+      log_.Note(UploadFunction, file.name + ": " + error);
+    }
     return;
   }
   switch (*placed) {
@@ -160,7 +167,7 @@ void UploadPlacer::Place(const LibraryArea& area, const StagedFile& file, Listed
       result.note = NameTakenNote;
       break;
     case PlaceResult::Busy:
-      listingBusy_ = true;
+      busyNote_ = ListingBusyNote;
       result.note = ListingBusyNote;
       log_.Note(UploadFunction, file.name + ": " + error);
       break;
@@ -178,10 +185,10 @@ std::vector<TransferLine> UploadPlacer::PlaceAll(const LibraryArea& area, const 
   std::vector<TransferLine> results;
   for (const StagedFile& file : staged) {
     TransferLine result{file.name, false, Refusal(target, file)};
-    if (result.note.empty() && listingBusy_) {
-      result.note = ListingBusyNote;
+    if (result.note.empty() && !busyNote_.empty()) {
+      result.note = busyNote_;
     } else if (result.note.empty()) {
-      result.note = duplicates.Refusal(file, listingWait_());
+      result.note = duplicates.Refusal(file, listingWait_(IndexLock));
     }
     if (result.note.empty()) result.note = CheckRefusal(area, file);
     if (result.note.empty()) {

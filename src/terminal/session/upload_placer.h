@@ -25,7 +25,7 @@ class UploadPlacer {
  public:
   UploadPlacer(CallerInput& input, TerminalOutput& output, Host& host, const SessionLog& log,
                const StagingFolder& staging, const TransferSettings& settings,
-               std::function<ListingWait()> listingWait);
+               std::function<ListingWait(std::string_view)> listingWait);
 
   // One result line for each staged file, in their order.
   std::vector<TransferLine> PlaceAll(const LibraryArea& area, const LibraryAreas& areas,
@@ -48,8 +48,9 @@ class UploadPlacer {
   const SessionLog& log_;
   const StagingFolder& staging_;
   const TransferSettings& settings_;  // the caller (each file's uploader), the rules
-  std::function<ListingWait()> listingWait_;
-  bool listingBusy_ = false;  // once another holds the listing past the wait, the rest go too
+  std::function<ListingWait(std::string_view)> listingWait_;
+  // Once another holds the listing or the index past the wait, the rest go too, with this.
+  std::string busyNote_;
 };
 
 }  // namespace quibe::terminal

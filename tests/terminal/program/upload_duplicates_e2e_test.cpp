@@ -1,8 +1,11 @@
 // Duplicates of the board's files refused as they are uploaded, through the real quibe and
 // the caller's real sz: by name in any area, by content through the board's index, and two
 // nodes sending the same file at once placing it once.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +32,52 @@ bool Contains(const std::string& text, std::string_view part) {
   return text.find(part) != std::string::npos;
 }
 
+// Another process holding a read lock on a file, as any user who may read it can, until it
+// goes.
+class ReadLockHolder {
+ public:
+  explicit ReadLockHolder(const std::string& path) {
+    int ready[2];
+    int release[2];
+    if (pipe(ready) != 0 || pipe(release) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      close(release[1]);
+      alarm(60);
+      const int fd = open(path.c_str(), O_RDONLY);
+      struct flock share = {};
+      share.l_type = F_RDLCK;
+      share.l_whence = SEEK_SET;
+      const char locked = fd != -1 && fcntl(fd, F_SETLK, &share) == 0 ? 'y' : 'n';
+      if (write(ready[1], &locked, 1) != 1) _exit(1);
+      char ignored;
+      while (read(release[0], &ignored, 1) > 0) {
+      }
+      _exit(0);
+    }
+    close(ready[1]);
+    close(release[0]);
+    release_ = release[1];
+    char locked = 'n';
+    holding_ = read(ready[0], &locked, 1) == 1 && locked == 'y';
+    close(ready[0]);
+  }
+  ~ReadLockHolder() {
+    if (release_ == -1) return;
+    close(release_);
+    waitpid(pid_, nullptr, 0);
+  }
+  ReadLockHolder(const ReadLockHolder&) = delete;
+  ReadLockHolder& operator=(const ReadLockHolder&) = delete;
+  bool Holding() const { return holding_; }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+  bool holding_ = false;
+};
+
 class UploadDuplicates : public ::testing::Test {
  protected:
   TempDir dir;
@@ -47,7 +96,8 @@ class UploadDuplicates : public ::testing::Test {
   }
   std::string Log() const { return ReadBytes(dir.path + "/quibe.log"); }
 
-  std::unique_ptr<PtySession> Start(int node, const std::string& config = "") {
+  std::unique_ptr<PtySession> Start(int node, const std::string& config = "",
+                                    const char* clockRate = nullptr) {
     const std::string drop = dir.path + "/DOOR32." + std::to_string(node);
     WriteBytes(drop, "0\r\n0\r\n0\r\nTest BBS\r\n1\r\nJo\r\nJo\r\n50\r\n1440\r\n1\r\n" +
                          std::to_string(node) + "\r\n");
@@ -71,6 +121,9 @@ class UploadDuplicates : public ::testing::Test {
                         "--",
                         "-a"};
     launch.stderrPath = dir.path + "/stderr" + std::to_string(node);
+    if (clockRate != nullptr) {
+      launch.environment.push_back(std::string("QUIBE_CLOCK_RATE=") + clockRate);
+    }
     if (!config.empty()) {
       WriteBytes(dir.path + "/quibe-host.ini", config);
       launch.arguments.insert(launch.arguments.begin(), {"--config", dir.path + "/quibe-host.ini"});
@@ -195,6 +248,25 @@ TEST_F(UploadDuplicates, TwoNodesSendingTheSameBytesAtOncePlaceThemOnce) {
   }
   const std::string listing = ReadBytes(uploads + "/FILES.BBS");
   EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 3) << listing;
+}
+
+// The index held locked by someone else is waited for within the listing's limit (on the
+// session's clock), then the file is not kept and the caller told why.
+TEST_F(UploadDuplicates, AnIndexLockedElsewhereIsWaitedForWithinTheLimit) {
+  WriteBytes(dir.path + "/QUIBE.DUP", "QUIBE-DUP 1\n");
+  WriteBytes(callerFiles + "/NEW.TXT", "new bytes");
+  ReadLockHolder holder(dir.path + "/QUIBE.DUP");
+  ASSERT_TRUE(holder.Holding());
+  auto caller = Start(1, "", "100");  // the 30 seconds pass in a third of one
+  Upload(*caller, {"NEW.TXT"});
+  ASSERT_TRUE(WaitForScreen(*caller, "Describe NEW.TXT:")) << caller->Screen() << Log();
+  caller->Send("\r");
+  ASSERT_TRUE(WaitForScreen(*caller, "NEW.TXT  not kept: the board's file index is in use"))
+      << caller->Screen() << Log();
+  EXPECT_TRUE(Contains(Log(), "locked elsewhere")) << Log();
+  EXPECT_EQ(ReadBytes(uploads + "/FILES.BBS"), "");
+  EXPECT_FALSE(FileExists(uploads + "/NEW.TXT"));
+  Quit(*caller);
 }
 
 }  // namespace
