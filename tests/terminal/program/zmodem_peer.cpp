@@ -60,11 +60,19 @@ class TelnetIn {
   int stage_ = 0;
 };
 
+// A socket whose far end has gone (the peer that ended, quibe that closed the caller's
+// line) is told so by an error, not by a SIGPIPE that would end the test.
+ssize_t WriteSome(int fd, std::string_view bytes) {
+  const ssize_t sent = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  if (sent >= 0 || errno != ENOTSOCK) return sent;
+  return write(fd, bytes.data(), bytes.size());
+}
+
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     struct pollfd ready = {fd, POLLOUT, 0};
     if (poll(&ready, 1, 1000) <= 0) continue;
-    const ssize_t put = write(fd, bytes.data(), bytes.size());
+    const ssize_t put = WriteSome(fd, bytes);
     if (put < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (put <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(put));
