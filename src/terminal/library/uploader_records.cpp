@@ -71,9 +71,11 @@ bool AppendUploaderRecord(const std::string& listing, std::string_view file,
   }
   struct stat about = {};
   const std::string line = UploaderLine(file, uploader, time);
-  bool ok = fstat(fd, &about) == 0 && S_ISREG(about.st_mode);
+  // A second name of the same file (a link planted by someone who may write the area) would
+  // have the line written into whatever file that is.
+  bool ok = fstat(fd, &about) == 0 && S_ISREG(about.st_mode) && about.st_nlink == 1;
   if (!ok) {
-    error = path + ": not a regular file";
+    error = path + ": not a regular file of one name";
   } else if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
     ok = false;
     error = path + ": " + std::strerror(errno);

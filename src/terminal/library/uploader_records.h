@@ -30,7 +30,8 @@ struct Uploader {
 std::string UploaderLine(std::string_view file, std::string_view uploader, std::int64_t time);
 
 // Adds the line to the record (made, mode 0644 less the umask, when missing), in one write;
-// never through a link, and only to a regular file. False with error set otherwise.
+// never through a link, and only to a regular file that has no other name (no hard link). False
+// with error set otherwise.
 bool AppendUploaderRecord(const std::string& listing, std::string_view file,
                           std::string_view uploader, std::int64_t time, std::string& error);
 

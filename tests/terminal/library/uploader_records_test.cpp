@@ -51,7 +51,7 @@ TEST(UploaderRecords, TheLastLineOfANameCountsInAnyCaseAndTheFilesListGetsIt) {
   EXPECT_TRUE(entries[1].uploader.name.empty());
 }
 
-TEST(UploaderRecords, ALinkOrAFolderInTheRecordsPlaceIsNeverWrittenThrough) {
+TEST(UploaderRecords, ALinkInTheRecordsPlaceIsNeverWrittenThrough) {
   TempDir dir;
   const std::string listing = dir.path + "/FILES.BBS";
   WriteBytes(dir.path + "/victim", "someone's own");
@@ -61,6 +61,14 @@ TEST(UploaderRecords, ALinkOrAFolderInTheRecordsPlaceIsNeverWrittenThrough) {
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(ReadBytes(dir.path + "/victim"), "someone's own");
   EXPECT_TRUE(ReadUploaderRecords(listing).empty());
+
+  // A hard link to another file in its place is that file too: not written either.
+  ASSERT_EQ(unlink(UploaderRecordPath(listing).c_str()), 0);
+  ASSERT_EQ(link((dir.path + "/victim").c_str(), UploaderRecordPath(listing).c_str()), 0);
+  error.clear();
+  EXPECT_FALSE(AppendUploaderRecord(listing, "A.ZIP", "Jo", Jan2, error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(ReadBytes(dir.path + "/victim"), "someone's own");
 }
 
 }  // namespace
