@@ -219,6 +219,18 @@ or socket a BBS hands its doors). The first word that is no host option, and
 every word after "--", goes to the module: -a -g -c -u -n GROUP -f SETTINGS, in
 either case (so -N is the module's start group, not a node as in OpenDoors).
 
+Module options:
+  -a                      start in the area list, without the group list
+  -g                      the group list only, as a chooser: Enter stores the
+                          group in the result file and ends the run
+  -c                      chooser: Enter stores the group or area and ends the
+                          run, instead of listing the area's files
+  -n GROUP                with -a, show the areas of group GROUP (default: all)
+  -u                      write the node's activity file USERDOES.n while the
+                          caller browses
+  -f SETTINGS             read the module settings from SETTINGS instead of
+                          the module path's .INI
+
 Host options:
 )";
   for (const HostOptionRow& row : HostOptionRows()) AppendUsageRow(row, text);

@@ -169,10 +169,27 @@ TEST(Install, TheTreeHoldsTheProgramsTheSharedFilesAndTheManualPage) {
   }
   EXPECT_FALSE(FileExists(share + "FGROUPS.PB"));
   EXPECT_FALSE(FileExists(share + "files/uploads/FILES.BBS"));
+  // The README the manual pages send the reader to, installed where they say.
+  const std::string readme = ReadBytes(prefix.path + "/share/doc/quibe/README.md");
+  EXPECT_EQ(readme, ReadBytes(std::string(QUIBE_SOURCE_ROOT) + "/README.md"));
   for (const char* page : {"quibe.1", "quibe-catalog.1"}) {
     SCOPED_TRACE(page);
     const std::string manual = prefix.path + "/share/man/man1/" + page;
     EXPECT_EQ(ReadBytes(manual), ReadBytes(std::string(QUIBE_SOURCE_ROOT) + "/man/" + page));
+    // Each mention of the README says where it is installed, and a section it names is
+    // there.
+    const std::string text = ReadBytes(manual);
+    for (std::size_t at = text.find("README"); at != std::string::npos;
+         at = text.find("README", at + 1)) {
+      if (at > 0 && text[at - 1] == '/') continue;  // the path itself
+      EXPECT_TRUE(Contains(text.substr(at, 120), "/share/doc/quibe/README.md"))
+          << text.substr(at, 120);
+    }
+    const std::regex named("section \"([^\"]+)\"");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), named);
+         it != std::sregex_iterator(); ++it) {
+      EXPECT_TRUE(Contains(readme, "# " + std::string((*it)[1]) + "\n")) << (*it)[1];
+    }
     if (Executable("/usr/bin/groff")) {
       // -ww: every warning; -z: no output, only the diagnostics.
       EXPECT_EQ(RunProgram({"/usr/bin/groff", "-man", "-Tutf8", "-ww", "-z", manual}, output), 0);

@@ -163,6 +163,24 @@ TEST(HostOptions, HelpAndVersion) {
   EXPECT_NE(UsageText().find("-N is the module's start group"), std::string::npos);
 }
 
+TEST(HostOptions, TheUsageSaysWhatEachModuleOptionDoes) {
+  const std::string usage = UsageText();
+  const std::size_t start = usage.find("\nModule options:\n");
+  ASSERT_NE(start, std::string::npos);
+  const std::string section = usage.substr(start, usage.find("\nHost options:") - start);
+  // Each of the module's options the first paragraph names has a line of its own: the
+  // option at two blanks, then what it does.
+  for (const char* option : {"-a", "-g", "-c", "-n GROUP", "-u", "-f SETTINGS"}) {
+    SCOPED_TRACE(option);
+    const std::size_t at = section.find(std::string("\n  ") + option + " ");
+    ASSERT_NE(at, std::string::npos) << section;
+    const std::size_t end = section.find('\n', at + 1);
+    const std::string line = section.substr(at + 1, end - at - 1);
+    EXPECT_GT(line.find_first_not_of(' ', 2 + std::string(option).size()), 20u) << line;
+    EXPECT_LE(line.size(), 80u) << line;
+  }
+}
+
 TEST(HostOptions, CharacterSetFollowsTheFirstLocaleVariableThatIsSet) {
   const struct {
     LocaleVariables locale;
