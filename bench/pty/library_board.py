@@ -57,3 +57,31 @@ class LibraryBoard:
 
     def __exit__(self, *exc):
         self.remove()
+
+
+HUGE_AREA_FILES = 100000
+
+
+class HugeAreaBoard:
+    """One area of HUGE_AREA_FILES files: the first page beside cat of its listing and
+    ls -f of its folder."""
+
+    def __init__(self, catalog_tool):
+        self.path = tempfile.mkdtemp(prefix="quibe-bench-huge-")
+        self.folder = os.path.join(self.path, "huge")
+        write_area(self.folder, "H", HUGE_AREA_FILES)
+        description = os.path.join(self.path, "board.ini")
+        with open(description, "w") as file:
+            file.write("[group 1]\nname = Files\n\n"
+                       "[area 1]\nname = The huge area\ngroups = 1\nfiles = huge\n")
+        subprocess.run([catalog_tool, "build", description, self.path], check=True)
+        self.listing = os.path.join(self.folder, "FILES.BBS")
+
+    def remove(self):
+        shutil.rmtree(self.path, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.remove()

@@ -250,6 +250,35 @@ def library_figures(quibe, catalog_tool, runs):
             "cat_big": median(cat_big), "cat_small": median(cat_small)}
 
 
+def peak_memory_kib(pid):
+    """The process's peak resident memory so far (VmHWM), in KiB."""
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+def huge_area_figures(quibe, catalog_tool, runs):
+    """Enter on an area of 100,000 files to its first page, and how much the peak memory
+    grew with it, beside cat of its FILES.BBS and ls -f of its folder (the floor: the bytes
+    read and the names listed, nothing looked up), runs of each interleaved."""
+    from library_board import HugeAreaBoard
+    first, grown, cat, ls = [], [], [], []
+    with HugeAreaBoard(catalog_tool) as board:
+        for _ in range(runs):
+            session, _ = quibe.start(board, words=["-a"])
+            before = peak_memory_kib(session.pid)
+            first.append(session.key(b"\r", quiet=0.25, timeout=60).latency())
+            grown.append(peak_memory_kib(session.pid) - before)
+            end_session(session)
+            cat += time_program(["cat", board.listing])
+            ls += time_program(["ls", "-f", board.folder])
+        listing = os.path.getsize(board.listing)
+    return {"first_page": median(first), "memory_kib": median(grown), "cat": median(cat),
+            "ls": median(ls), "listing_bytes": listing}
+
+
 def line_latency(quibe, board, count, gap=0.02):
     """A page change (Right and Left in turn) from the key to the last byte of its answer,
     on a pty and with the caller on a loopback TCP socket (stdin and stdout, --telnet), side

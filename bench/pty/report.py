@@ -83,7 +83,7 @@ class Table:
             table.add_latency(program)
             table.add_idle(program)
             table.add_scale(program, micro)
-            table.add_library(program["library"], micro)
+            table.add_library(dict(program["library"], huge=program.get("huge_area")), micro)
             table.add_transfers(program["transfers"])
             if "line_latency" in program:
                 table.add_line_latency(program["line_latency"])
@@ -224,6 +224,16 @@ class Table:
                  f"fread {ms(micro['ReadBigListingRaw']['time'])}")
         self.row("page change in it", ms(p["page"]), "—", "—",
                  f"host's rows {us(micro['PageOfBigArea']['time'])}, no reread")
+        if p.get("huge"):
+            h = p["huge"]
+            floor = h["cat"] + h["ls"]
+            self.row("Enter to the first page, 100,000 files", ms(h["first_page"]),
+                     f"cat of its FILES.BBS + ls -f {ms(floor)}", ratio(h["first_page"], floor),
+                     "≤ 2", met(h["first_page"] <= 2 * floor))
+            memory = h["memory_kib"] * 1024
+            self.row("  peak memory it adds", f"{memory / 1e6:.1f} MB",
+                     f"its FILES.BBS {h['listing_bytes'] / 1e6:.1f} MB",
+                     ratio(memory, h["listing_bytes"]), "≤ 2", met(memory <= 2 * h["listing_bytes"]))
         self.row("keyword search, 1,000 areas of 100", ms(p["search"]),
                  f"cat of the 1,000 listings {ms(p['cat_small'])}", ratio(p["search"], p["cat_small"]))
         self.row("  of which the host's work (scan, read, join, match)",

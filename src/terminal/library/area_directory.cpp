@@ -99,7 +99,7 @@ std::optional<DiskFile> Examine(const std::string& real, int directoryHandle,
 
 }  // namespace
 
-bool ScanAreaDirectory(const std::string& directory, const std::string& skip,
+bool ReadAreaDirectory(const std::string& directory, const std::string& skip,
                        std::vector<DiskFile>& files, std::string& error) {
   files.clear();
   const std::string real = RealPath(directory);
@@ -137,6 +137,12 @@ bool ScanAreaDirectory(const std::string& directory, const std::string& skip,
     files.push_back(std::move(*file));
   }
   closedir(dir);
+  return true;
+}
+
+bool ScanAreaDirectory(const std::string& directory, const std::string& skip,
+                       std::vector<DiskFile>& files, std::string& error) {
+  if (!ReadAreaDirectory(directory, skip, files, error)) return false;
   std::sort(files.begin(), files.end(),
             [](const DiskFile& a, const DiskFile& b) { return a.name < b.name; });
   return true;

@@ -25,6 +25,9 @@ struct DiskFile {
 // shows only a page of them at a time.
 bool ScanAreaDirectory(const std::string& directory, const std::string& skip,
                        std::vector<DiskFile>& files, std::string& error);
+// The same files in the directory's own order, for a reader that orders them itself.
+bool ReadAreaDirectory(const std::string& directory, const std::string& skip,
+                       std::vector<DiskFile>& files, std::string& error);
 
 // A file of an area, open for reading. What is sent is read through this descriptor (closed
 // when it goes), so a name swapped for a link or another file after the look-up changes

@@ -64,16 +64,22 @@ struct CaseBlindEqual {
 }  // namespace
 
 std::vector<AreaEntry> JoinListing(std::vector<ListingEntry> listed, std::vector<DiskFile> disk) {
-  // The maps look into the disk's names, which stay where they are until the end.
-  std::unordered_map<std::string_view, std::size_t> exact;
+  // Names alike but for case are rare: one case-blind map finds a listed name, and only the
+  // names that share their case-blind form with another go into the exact map as well. The
+  // maps look into the disk's names, which stay where they are until the end; the disk comes
+  // in the directory's order, so of names alike the first in name order is kept.
   std::unordered_map<std::string_view, std::size_t, CaseBlindHash, CaseBlindEqual> folded;
-  exact.reserve(disk.size());
+  std::unordered_map<std::string_view, std::size_t> exact;
   folded.reserve(disk.size());
   for (std::size_t i = 0; i < disk.size(); ++i) {
+    const auto [alike, added] = folded.try_emplace(disk[i].name, i);
+    if (added) continue;
+    exact.emplace(disk[alike->second].name, alike->second);
     exact.emplace(disk[i].name, i);
-    folded.emplace(disk[i].name, i);  // the first in name order wins
+    if (disk[i].name < disk[alike->second].name) alike->second = i;
   }
-  std::vector<bool> shown(disk.size(), false);
+  constexpr std::size_t NotShown = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> shownAt(disk.size(), NotShown);  // the first entry that lists it
   std::vector<AreaEntry> entries;
   entries.reserve(listed.size() + disk.size());
   for (ListingEntry& line : listed) {
@@ -81,26 +87,32 @@ std::vector<AreaEntry> JoinListing(std::vector<ListingEntry> listed, std::vector
     entry.header = line.kind == ListingEntry::Kind::Header;
     entry.text = std::move(line.text);
     entry.description = std::move(line.description);
-    if (!entry.header) {
-      std::size_t index = disk.size();
-      if (const auto same = exact.find(entry.text); same != exact.end()) {
-        index = same->second;
-      } else if (const auto alike = folded.find(entry.text); alike != folded.end()) {
-        index = alike->second;
+    if (const auto alike = entry.header ? folded.end() : folded.find(entry.text);
+        alike != folded.end()) {
+      std::size_t index = alike->second;
+      if (!exact.empty() && disk[index].name != entry.text) {
+        if (const auto same = exact.find(entry.text); same != exact.end()) index = same->second;
       }
-      if (index < disk.size()) {
-        const DiskFile& file = disk[index];
-        entry.path = file.path;  // a second line may list the same file
-        entry.size = file.size;
-        entry.modified = file.modified;
-        entry.factsKnown = file.factsKnown;
-        shown[index] = true;
+      DiskFile& file = disk[index];
+      if (shownAt[index] == NotShown) {
+        entry.path = std::move(file.path);
+        shownAt[index] = entries.size();
+      } else {
+        entry.path = entries[shownAt[index]].path;  // a second line lists the same file
       }
+      entry.size = file.size;
+      entry.modified = file.modified;
+      entry.factsKnown = file.factsKnown;
     }
     entries.push_back(std::move(entry));
   }
+  std::vector<std::size_t> unlisted;
   for (std::size_t i = 0; i < disk.size(); ++i) {
-    if (shown[i]) continue;
+    if (shownAt[i] == NotShown) unlisted.push_back(i);
+  }
+  std::sort(unlisted.begin(), unlisted.end(),
+            [&disk](std::size_t a, std::size_t b) { return disk[a].name < disk[b].name; });
+  for (const std::size_t i : unlisted) {
     DiskFile& file = disk[i];
     entries.push_back({false,
                        std::move(file.name),
@@ -123,7 +135,7 @@ void KnowFacts(AreaEntry& entry) {
 bool LoadAreaFiles(const std::string& directory, const std::string& listingPath,
                    std::vector<AreaEntry>& entries, std::string& error) {
   std::vector<DiskFile> disk;
-  if (!ScanAreaDirectory(directory, listingPath, disk, error)) return false;
+  if (!ReadAreaDirectory(directory, listingPath, disk, error)) return false;
   entries = JoinListing(ReadListing(ReadListingBytes(listingPath)), std::move(disk));
   const std::map<std::string, Uploader> uploaders = ReadUploaderRecords(listingPath);
   if (uploaders.empty()) return true;

@@ -31,7 +31,8 @@ void KnowFacts(AreaEntry& entry);
 // The listing and the disk together, in the listing's order: a listed file is matched to the
 // disk without regard to the case of A to Z (the exact name first), a listed file missing
 // on disk is offline, and the files on disk that the listing lacks follow at the end, in
-// name order, without a description.
+// name order, without a description. The disk's files may come in any order: of names alike
+// but for case, the first in name order is taken.
 std::vector<AreaEntry> JoinListing(std::vector<ListingEntry> listed, std::vector<DiskFile> disk);
 
 // The most of a listing file that is read; the rest is not looked at.

@@ -112,6 +112,36 @@ TEST(AreaFiles, ExactNameWinsOverOneThatDiffersInCase) {
   EXPECT_TRUE(entries[2].description.empty());
 }
 
+TEST(AreaFiles, TheDirectorysOwnOrderGivesTheSameRows) {
+  // The disk as a directory lists it, in no order; of names alike but for case the first in
+  // name order is taken, and the unlisted follow in name order.
+  const std::vector<DiskFile> disk = {
+      {"zeta.zip", "/a/zeta.zip"},   {"beta.ZIP", "/a/beta.ZIP"},   {"alpha.zip", "/a/alpha.zip"},
+      {"Gamma.ZIP", "/a/Gamma.ZIP"}, {"ALPHA.ZIP", "/a/ALPHA.ZIP"}, {"Beta.zip", "/a/Beta.zip"},
+  };
+  const std::vector<AreaEntry> entries = JoinListing(
+      ReadListing("-- New --\nALPHA.ZIP a\nAlpha.Zip b\nBETA.ZIP c\nGONE.ZIP d\nalpha.zip e\n"),
+      disk);
+  std::vector<std::string> rows;
+  for (const AreaEntry& entry : entries) {
+    rows.push_back(entry.text + " " +
+                   (entry.header      ? "header"
+                    : entry.Offline() ? "offline"
+                                      : entry.path));
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      "-- New -- header",
+                      "ALPHA.ZIP /a/ALPHA.ZIP",  // the exact name
+                      "Alpha.Zip /a/ALPHA.ZIP",  // alike: the first in name order, again
+                      "BETA.ZIP /a/Beta.zip",    // alike: "Beta.zip" before "beta.ZIP"
+                      "GONE.ZIP offline",
+                      "alpha.zip /a/alpha.zip",  // the exact name
+                      "Gamma.ZIP /a/Gamma.ZIP",  // unlisted, in name order
+                      "beta.ZIP /a/beta.ZIP",
+                      "zeta.zip /a/zeta.zip",
+                  }));
+}
+
 TEST(AreaFiles, AMissingListingListsTheDiskAndAMissingDirectoryFails) {
   AreaFixture fixture;
   std::vector<AreaEntry> entries;
