@@ -233,8 +233,9 @@ TEST_F(UploadDuplicates, TwoNodesSendingTheSameBytesAtOncePlaceThemOnce) {
     ASSERT_TRUE(WaitForScreen(*two, "Describe " + second + ":")) << two->Screen() << Log();
     one->Send("\r");
     two->Send("\r");
-    ASSERT_TRUE(WaitForScreen(*one, "Upload to")) << one->Screen();
-    ASSERT_TRUE(WaitForScreen(*two, "Upload to")) << two->Screen();
+    // The results screen whole: its prompt is drawn last.
+    ASSERT_TRUE(WaitForScreen(*one, "to continue")) << one->Screen();
+    ASSERT_TRUE(WaitForScreen(*two, "to continue")) << two->Screen();
     const bool onePlaced = Contains(one->Screen(), "thank you");
     const bool twoPlaced = Contains(two->Screen(), "thank you");
     EXPECT_NE(onePlaced, twoPlaced) << one->Screen() << two->Screen();

@@ -206,6 +206,7 @@ TEST_F(UploadPlacing, ABadNameIsOneRefusalAndTheBatchIsKept) {
     caller->Send("\r");
   }
   ASSERT_TRUE(WaitForScreen(*caller, "B.TXT  14 bytes, thank you")) << caller->Screen();
+  ASSERT_TRUE(WaitForScreen(*caller, "to continue")) << caller->Screen();  // drawn last
   const std::string screen = caller->Screen();
   EXPECT_TRUE(Contains(screen, ".hidden  refused: its name begins with a dot")) << screen;
   EXPECT_TRUE(Contains(screen, "sub/S.TXT  refused: its name holds a path")) << screen;
