@@ -6,6 +6,7 @@
 #include "terminal/screens/file_rows.h"
 #include "terminal/screens/screen_pages.h"
 #include "terminal/wire/color_roles.h"
+#include "terminal/wire/number_text.h"
 
 namespace quibe::terminal {
 
@@ -74,7 +75,7 @@ class BatchScreen {
     output_.Text(roles::FileFacts + RightAligned(std::to_string(file.area), 5) + " " +
                  (i == current_ ? roles::Bar : roles::FileTagged) + " " + name + " " +
                  roles::FileFacts + RightAligned(SizeText(file.size), 8) + roles::Note +
-                 RightAligned(std::to_string(file.size), 14) + " bytes");
+                 RightAligned(GroupedDigits(file.size), 14) + " bytes");
   }
 
   std::string Summary() const {

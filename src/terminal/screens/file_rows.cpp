@@ -5,6 +5,7 @@
 
 #include "terminal/screens/screen_pages.h"
 #include "terminal/wire/color_roles.h"
+#include "terminal/wire/number_text.h"
 
 namespace quibe::terminal {
 
@@ -33,7 +34,7 @@ std::string Cut(std::string_view text, std::size_t columns) {
 }
 
 std::string SizeText(std::uint64_t bytes) {
-  if (bytes < 1000000) return std::to_string(bytes);
+  if (bytes < 1000000) return GroupedDigits(bytes);
   char text[16];
   const double mebibytes = static_cast<double>(bytes) / (1024.0 * 1024.0);
   if (mebibytes < 1000.0) {
@@ -46,7 +47,7 @@ std::string SizeText(std::uint64_t bytes) {
 
 std::string TotalSizeText(std::uint64_t bytes) {
   if (bytes >= 1000000) return SizeText(bytes);
-  return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+  return GroupedDigits(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
 std::string DateText(std::int64_t secondsSince1970) {

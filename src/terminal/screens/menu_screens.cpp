@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/ascii_text.h"
 #include "terminal/files/file_names.h"
 #include "terminal/files/host_files.h"
 #include "terminal/screens/file_pages.h"
@@ -80,8 +81,13 @@ void ShowFileScreen(CallerInput& input, TerminalOutput& output, std::string_view
 void ShowNoticeScreen(CallerInput& input, TerminalOutput& output, std::int16_t function,
                       const std::vector<std::string>& lines, std::string_view data) {
   std::vector<std::string> rows;
-  rows.push_back(roles::Title + MenuFunctionName(function) + roles::Note + "  (menu function " +
-                 std::to_string(function) + ")");
+  // A function without a name of its own is named by its number already.
+  const std::string name = MenuFunctionName(function);
+  const std::string number = "menu function " + std::to_string(function);
+  rows.push_back(roles::Title + name +
+                 (common::SameIgnoringCase(name, number)
+                      ? std::string()
+                      : std::string(roles::Note) + "  (" + number + ")"));
   rows.push_back(Rule());
   rows.emplace_back();
   for (const std::string& line : lines) {

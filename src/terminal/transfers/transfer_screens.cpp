@@ -2,6 +2,7 @@
 
 #include "terminal/screens/screen_pages.h"
 #include "terminal/wire/color_roles.h"
+#include "terminal/wire/number_text.h"
 
 namespace quibe::terminal {
 
@@ -21,9 +22,7 @@ std::string Plural(std::uint64_t count, std::string_view one) {
 }  // namespace
 
 std::string ByteCount(std::uint64_t bytes) {
-  std::string digits = std::to_string(bytes);
-  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-  return digits + (bytes == 1 ? " byte" : " bytes");
+  return GroupedDigits(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
 std::string Duration(std::uint64_t seconds) {

@@ -250,6 +250,7 @@ TEST_F(HostileFiles, ASettingsFileIsReadToItsFirstMebibyteOnly) {
   ASSERT_TRUE(session->WaitForText(24, "(Space)")) << session->Screen();
   session->Send("\r");  // the listing: the function from inside the first MiB, no Data
   ASSERT_TRUE(session->WaitForText(1, "Menu function 40")) << session->Screen();
+  EXPECT_EQ(session->Row(1).find("(menu function 40)"), std::string::npos) << session->Row(1);
   EXPECT_NE(session->Screen().find("asked for it with \"1\""), std::string::npos)
       << session->Screen();
   EXPECT_EQ(session->Screen().find("/PAST"), std::string::npos) << session->Screen();

@@ -38,7 +38,9 @@ TEST(FileRows, SizesDatesAndDurationsAsCallersReadThem) {
     std::uint64_t bytes;
     const char* shown;
   } sizes[] = {{0, "0"},
-               {999999, "999999"},
+               {999, "999"},
+               {16290, "16,290"},
+               {999999, "999,999"},
                {1000000, "1.0M"},
                {5u << 20, "5.0M"},
                {1047527424, "999.0M"},
@@ -48,11 +50,9 @@ TEST(FileRows, SizesDatesAndDurationsAsCallersReadThem) {
   const struct {
     std::uint64_t bytes;
     const char* shown;
-  } totals[] = {{0, "0 bytes"},
-                {1, "1 byte"},
-                {999999, "999999 bytes"},
-                {1000000, "1.0M"},
-                {1073741824, "1.0G"}};
+  } totals[] = {{0, "0 bytes"},          {1, "1 byte"},
+                {16290, "16,290 bytes"}, {999999, "999,999 bytes"},
+                {1000000, "1.0M"},       {1073741824, "1.0G"}};
   for (const auto& c : totals) EXPECT_EQ(TotalSizeText(c.bytes), c.shown) << c.bytes;
   const struct {
     std::uint64_t seconds;
@@ -82,10 +82,10 @@ TEST(FileRows, EveryRowKeepsWithinTheScreen) {
     }
   }
   EXPECT_EQ(Visible(FileRowText(items[0], false, false, false)),
-            " DOOM.ZIP            1234 2024-05-01 Doom shareware");
+            " DOOM.ZIP           1,234 2024-05-01 Doom shareware");
   EXPECT_EQ(Visible(FileRowText(items[0], true, false, true)),
             "   12 \xfb"
-            "DOOM.ZIP            1234 2024-05-01 Doom shareware");
+            "DOOM.ZIP           1,234 2024-05-01 Doom shareware");
   AreaEntry gone = File("GONE.ZIP", {"Lost"}, 0);
   gone.path.clear();
   EXPECT_EQ(Visible(FileRowText({2, gone}, false, false, false)),
