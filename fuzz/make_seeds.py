@@ -440,12 +440,15 @@ def archive_seed(kind, members):
             for name, data in members:
                 archive.writestr(zipfile.ZipInfo(name, (1994, 5, 1, 12, 0, 0)), data)
     else:
-        with tarfile.open(fileobj=buffer, mode="w:gz") as archive:
-            for name, data in members:
-                info = tarfile.TarInfo(name)
-                info.size = len(data)
-                info.mtime = 767793600
-                archive.addfile(info, io.BytesIO(data))
+        import gzip
+        # gzip's own header dated 0, so the seed is the same each time it is made.
+        with gzip.GzipFile(fileobj=buffer, mode="wb", mtime=0) as packed:
+            with tarfile.open(fileobj=packed, mode="w") as archive:
+                for name, data in members:
+                    info = tarfile.TarInfo(name)
+                    info.size = len(data)
+                    info.mtime = 767793600
+                    archive.addfile(info, io.BytesIO(data))
     return buffer.getvalue()
 
 
