@@ -100,7 +100,7 @@ std::optional<DiskFile> Examine(const std::string& real, int directoryHandle,
 }  // namespace
 
 bool ReadAreaDirectory(const std::string& directory, const std::string& skip,
-                       std::vector<DiskFile>& files, std::string& error) {
+                       std::vector<DiskFile>& files, std::string& error, FileFacts facts) {
   files.clear();
   const std::string real = RealPath(directory);
   DIR* dir = real.empty() ? nullptr : opendir(real.c_str());
@@ -115,7 +115,7 @@ bool ReadAreaDirectory(const std::string& directory, const std::string& skip,
     // A plain file that the directory itself says is one needs no stat now: its size and
     // date are looked up when a list shows it (ReadFileFacts). Links and entries of unknown
     // type are examined here.
-    if (entry->d_type == DT_REG) {
+    if (entry->d_type == DT_REG && facts == FileFacts::WhenShown) {
       const std::string name = entry->d_name;
       if (!ShownName(name)) continue;
       if (skipping && entry->d_ino == skipped.st_ino) {

@@ -25,9 +25,15 @@ struct DiskFile {
 // shows only a page of them at a time.
 bool ScanAreaDirectory(const std::string& directory, const std::string& skip,
                        std::vector<DiskFile>& files, std::string& error);
+// When a plain file's size and date are read: when a row shows it, or with its name, relative
+// to the directory (a list that needs every date at once: far cheaper than a look-up of each
+// full path later).
+enum class FileFacts { WhenShown, WithNames };
+
 // The same files in the directory's own order, for a reader that orders them itself.
 bool ReadAreaDirectory(const std::string& directory, const std::string& skip,
-                       std::vector<DiskFile>& files, std::string& error);
+                       std::vector<DiskFile>& files, std::string& error,
+                       FileFacts facts = FileFacts::WhenShown);
 
 // A file of an area, open for reading. What is sent is read through this descriptor (closed
 // when it goes), so a name swapped for a link or another file after the look-up changes

@@ -133,9 +133,9 @@ void KnowFacts(AreaEntry& entry) {
 }
 
 bool LoadAreaFiles(const std::string& directory, const std::string& listingPath,
-                   std::vector<AreaEntry>& entries, std::string& error) {
+                   std::vector<AreaEntry>& entries, std::string& error, FileFacts facts) {
   std::vector<DiskFile> disk;
-  if (!ReadAreaDirectory(directory, listingPath, disk, error)) return false;
+  if (!ReadAreaDirectory(directory, listingPath, disk, error, facts)) return false;
   entries = JoinListing(ReadListing(ReadListingBytes(listingPath)), std::move(disk));
   const std::map<std::string, Uploader> uploaders = ReadUploaderRecords(listingPath);
   if (uploaders.empty()) return true;

@@ -40,9 +40,10 @@ inline constexpr std::size_t LongestListingFile = 16u << 20;
 
 // Reads an area: the listing file (up to LongestListingFile; a missing one, or one that is
 // no regular file, lists nothing) and the directory, each file joined to its uploader in the
-// listing's uploader record (UploaderRecordPath). False with error set when the directory cannot
-// be read.
+// listing's uploader record (UploaderRecordPath); facts says when the files' sizes and dates
+// are read (area_directory.h). False with error set when the directory cannot be read.
 bool LoadAreaFiles(const std::string& directory, const std::string& listingPath,
-                   std::vector<AreaEntry>& entries, std::string& error);
+                   std::vector<AreaEntry>& entries, std::string& error,
+                   FileFacts facts = FileFacts::WhenShown);
 
 }  // namespace quibe::terminal

@@ -135,10 +135,10 @@ std::vector<const LibraryArea*> FileLibrary::SelectAreas(std::int16_t function,
 }
 
 bool FileLibrary::AreaItems(std::int16_t function, const LibraryArea& area,
-                            std::vector<FileListItem>& items) {
+                            std::vector<FileListItem>& items, FileFacts facts) {
   std::vector<AreaEntry> entries;
   std::string error;
-  if (!LoadAreaFiles(area.directory, area.listing, entries, error)) {
+  if (!LoadAreaFiles(area.directory, area.listing, entries, error, facts)) {
     log_.Note(function, "area " + std::to_string(area.number) + ": " + error);
     return false;
   }
@@ -202,7 +202,8 @@ void FileLibrary::ListAreas(std::int16_t function, std::string_view data) {
       continue;
     }
     const std::size_t before = view.items.size();
-    if (!AreaItems(function, *area, view.items)) {
+    // The list's title counts the new files: every date is needed before the first page.
+    if (!AreaItems(function, *area, view.items, FileFacts::WithNames)) {
       problems.push_back("The files of area " + std::to_string(area->number) + ", " + area->name +
                          ", cannot be read now.");
       continue;

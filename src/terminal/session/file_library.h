@@ -94,7 +94,8 @@ class FileLibrary {
   void EditTags();
   // The area's files for a list, with the area's number on each; false (and the log told)
   // when its directory cannot be read.
-  bool AreaItems(std::int16_t function, const LibraryArea& area, std::vector<FileListItem>& items);
+  bool AreaItems(std::int16_t function, const LibraryArea& area, std::vector<FileListItem>& items,
+                 FileFacts facts = FileFacts::WhenShown);
 
   Host& host_;
   CallerInput& input_;

@@ -97,6 +97,28 @@ TEST(AreaFiles, SizesAndDatesAreReadWhenAskedForAndAGoneFileBecomesOffline) {
   EXPECT_EQ(header.size, 0u);
 }
 
+TEST(AreaFiles, DatesReadWithTheNamesGiveTheSameRowsWithTheirFactsKnown) {
+  AreaFixture fixture;
+  std::vector<AreaEntry> later;
+  std::vector<AreaEntry> withNames;
+  std::string error;
+  ASSERT_TRUE(LoadAreaFiles(fixture.area, fixture.area + "/FILES.BBS", later, error));
+  ASSERT_TRUE(LoadAreaFiles(fixture.area, fixture.area + "/FILES.BBS", withNames, error,
+                            FileFacts::WithNames));
+  ASSERT_EQ(withNames.size(), later.size());
+  for (std::size_t i = 0; i < later.size(); ++i) {
+    EXPECT_EQ(Describe(withNames[i]), Describe(later[i]));
+    EXPECT_EQ(withNames[i].path, later[i].path);
+    if (withNames[i].header || withNames[i].Offline()) continue;
+    // Known without another look: the size and date as the disk has them.
+    EXPECT_TRUE(withNames[i].factsKnown) << withNames[i].text;
+    struct stat status = {};
+    ASSERT_EQ(stat(withNames[i].path.c_str(), &status), 0);
+    EXPECT_EQ(withNames[i].size, static_cast<std::uint64_t>(status.st_size));
+    EXPECT_EQ(withNames[i].modified, static_cast<std::int64_t>(status.st_mtime));
+  }
+}
+
 TEST(AreaFiles, ExactNameWinsOverOneThatDiffersInCase) {
   TempDir dir;
   WriteBytes(dir.path + "/readme.txt", "small");
