@@ -7,9 +7,11 @@
 //
 // Install: copy this file into the board's mods/ folder (or exec/), build the board with
 //   quibe-catalog import synchronet /sbbs/ctrl/file.ini /sbbs/quibe
-// and write the host configuration named by "config" below (ctrl/quibe.ini), for instance:
+// copy the installed QUIBE.INI and QUIBE.HLP into /sbbs/quibe, and write the host
+// configuration named by "config" below (ctrl/quibe.ini), for instance:
 //   [Host]
 //   SystemDir = /sbbs/quibe
+//   Module = /sbbs/quibe/QUIBE
 //   Handoff = 31,32,33,35,36,68
 // Then run it from a menu or a command shell: bbs.exec("?quibe.js"), or as an external
 // program of type "JavaScript" with the command line "?quibe.js".
@@ -122,6 +124,44 @@ function quibeSearchMode(request, modes) {
   return request.all ? modes.FL_NO_HDR : modes.FL_NONE;
 }
 
+// The batch queue's part of a download: the directories' files, each with its own directory,
+// against what Synchronet's queue (user.batch_download_list) already holds. The queue keeps one
+// file of a name (its sections are file names, whatever their case): a name it holds from
+// another directory, or one that two of the directories share, is refused with the directory
+// that has it, never queued from the wrong one. A file the queue holds from its own directory
+// is left as it is; past room more files the rest are refused as the queue is full.
+//   queued      { name in lower case: directory code } of the queue now
+//   candidates  [ { name, dir } ] in the order they go
+function quibeQueuePlan(queued, candidates, room) {
+  var taken = {};
+  for (var key in queued) taken[key] = queued[key];
+  var plan = { add: [], refused: [] };
+  candidates.forEach(function (file) {
+    var key = String(file.name).toLowerCase();
+    if (key in taken) {
+      if (taken[key] !== file.dir) plan.refused.push({ name: file.name, dir: file.dir,
+                                                       reason: "name", holder: taken[key] });
+      return;
+    }
+    if (plan.add.length >= room) {
+      plan.refused.push({ name: file.name, dir: file.dir, reason: "full", holder: "" });
+      return;
+    }
+    taken[key] = file.dir;
+    plan.add.push(file);
+  });
+  return plan;
+}
+
+// What the caller reads of a file that was not queued; names are the directories' own.
+function quibeRefusalText(refusal, dirName) {
+  if (refusal.reason === "full") {
+    return refusal.name + " (" + dirName(refusal.dir) + ") was not queued: the batch is full.";
+  }
+  return refusal.name + " (" + dirName(refusal.dir) + ") was not queued: the batch holds " +
+         "the file of that name from " + dirName(refusal.holder) + ".";
+}
+
 // The group to run quibe in next: the one the caller chose in this run, else (a run started
 // in a group with -a -n chooses none, and reports 0) the one it was started in.
 function quibeNextGroup(previous, result) {
@@ -182,19 +222,56 @@ function quibeWriteFile(path, text) {
   return true;
 }
 
+// Synchronet's batch_add_list takes bare names and queues each from the first of the caller's
+// directories that has one, so each file is put in the queue with its directory here, as
+// Synchronet's own batch_file_add writes it; bbs.batch_download checks the caller's access,
+// credits, time and daily limit again before it sends.
 function quibeDownload(codes) {
-  var list = system.temp_dir + "quibe" + bbs.node_num + ".lst";
-  var names = [];
+  var queuePath = user.batch_download_list;
+  var queued = {};
+  var count = 0;
+  var queue = new File(queuePath);
+  if (queue.open("r")) {
+    (queue.iniGetAllObjects() || []).forEach(function (entry) {
+      queued[String(entry.name).toLowerCase()] = String(entry.dir || "").toLowerCase();
+      count++;
+    });
+    queue.close();
+  }
+  var candidates = [];
   codes.forEach(function (code) {
     var base = new FileBase(code);
     if (!base.open()) return;
-    names = names.concat(base.get_names());
+    base.get_list("*").forEach(function (file) {
+      if (base.get_size(file.name) > 0)  // a file not on the disk cannot be sent
+        candidates.push({ name: file.name, dir: code.toLowerCase(), desc: file.desc });
+    });
     base.close();
   });
-  if (names.length === 0) return;
-  quibeWriteFile(list, names.join("\r\n") + "\r\n");
-  bbs.batch_add_list(list);  // which removes the list
-  bbs.batch_download();
+  var settings = new File(system.ctrl_dir + "file.ini");
+  var most = 100;
+  if (settings.open("r")) {
+    most = settings.iniGetValue(null, "max_batdn", most);
+    settings.close();
+  }
+  var plan = quibeQueuePlan(queued, candidates, Math.max(0, most - count));
+  if (plan.add.length > 0 && queue.open(file_exists(queuePath) ? "r+" : "w+")) {
+    plan.add.forEach(function (file) {
+      queue.iniSetValue(file.name, "dir", file.dir);
+      if (file.desc) queue.iniSetValue(file.name, "desc", file.desc);
+    });
+    queue.close();
+  }
+  if (plan.refused.length > 0) {
+    console.crlf();
+    plan.refused.forEach(function (refusal) {
+      console.print(quibeRefusalText(refusal, function (code) {
+        return code in file_area.dir ? file_area.dir[code].description : code;
+      }) + "\r\n");
+    });
+    console.pause();
+  }
+  if (bbs.batch_dnload_total > 0) bbs.batch_download();
 }
 
 function quibeCarryOut(request) {
@@ -271,6 +348,7 @@ if (typeof module !== "undefined" && module.exports) {
   module.exports = { readResult: quibeReadResult, requestCodes: quibeRequestCodes,
                      readAreaCodes: quibeReadAreaCodes, action: quibeAction,
                      searchMode: quibeSearchMode, nextGroup: quibeNextGroup, flagLetters: quibeFlagLetters,
+                     queuePlan: quibeQueuePlan, refusalText: quibeRefusalText,
                      door32: quibeDoor32,
                      commandLine: quibeCommandLine, defaults: QuibeDefaults,
                      handedOff: QuibeHandedOff };

@@ -138,7 +138,9 @@ void TransferFiles(ActionContext& context, CatalogueList* list, const CatalogueE
       }
       case 'U':
       case 'u': {
-        // An upload names no areas: the Data goes to the host exactly as stored.
+        // An upload names no areas: the Data goes to the host exactly as stored. The area
+        // under the bar becomes the current one, where a BBS puts an upload that names none.
+        context.host.User().fileArea = static_cast<std::int16_t>(chosen.number);
         const MenuAction& receive = context.actions.ReceiveAction;
         context.host.MenuFunction(receive.Function, receive.Data);
         return;

@@ -90,6 +90,54 @@ check("an upload goes to the chosen area's directory when the request names none
   assert.deepStrictEqual(quibe.action(r, quibe.defaults, null).codes, []);
 });
 
+check("an upload request as quibe hands it off names the area under the bar", () => {
+  // What quibe writes for Transfer, Upload with the bar on area 16 (the hand-off test runs it).
+  const r = quibe.readResult("FileGroup=2\nFileArea=16\nOptionFlags=10\nFunction=33\nData=\n" +
+                             "Areas=16\nCodes=qt_up\n");
+  assert.deepStrictEqual(quibe.action(r, quibe.defaults, null),
+                         { action: "upload", all: false, codes: ["qt_up"] });
+});
+
+check("each file is queued with its own directory, and a name taken is refused", () => {
+  const files = [{ name: "DUPNAME.BIN", dir: "qt_docs" }, { name: "MANUAL.PDF", dir: "qt_docs" },
+                 { name: "DUPNAME.BIN", dir: "qt_bin" }, { name: "TOOL.ZIP", dir: "qt_bin" }];
+  const cases = [
+    // [queue now, room, queued, refused as name:dir:reason:holder]
+    [{}, 100, ["DUPNAME.BIN:qt_docs", "MANUAL.PDF:qt_docs", "TOOL.ZIP:qt_bin"],
+     ["DUPNAME.BIN:qt_bin:name:qt_docs"]],
+    // The queue holds the name from another directory, in another case.
+    [{ "dupname.bin": "qt_bin" }, 100, ["MANUAL.PDF:qt_docs", "TOOL.ZIP:qt_bin"],
+     ["DUPNAME.BIN:qt_docs:name:qt_bin"]],
+    // The very file is queued already: left as it is, and no refusal.
+    [{ "manual.pdf": "qt_docs" }, 100, ["DUPNAME.BIN:qt_docs", "TOOL.ZIP:qt_bin"],
+     ["DUPNAME.BIN:qt_bin:name:qt_docs"]],
+    // Room for two more.
+    [{}, 2, ["DUPNAME.BIN:qt_docs", "MANUAL.PDF:qt_docs"],
+     ["DUPNAME.BIN:qt_bin:name:qt_docs", "TOOL.ZIP:qt_bin:full:"]],
+  ];
+  for (const [queued, room, added, refused] of cases) {
+    const label = JSON.stringify(queued) + " room " + room;
+    const plan = quibe.queuePlan(queued, files, room);
+    assert.strictEqual(JSON.stringify(queued), label.split(" room ")[0]);  // left as it was
+    assert.deepStrictEqual(plan.add.map((f) => f.name + ":" + f.dir), added, label);
+    assert.deepStrictEqual(plan.refused.map((f) => [f.name, f.dir, f.reason, f.holder].join(":")),
+                           refused, label);
+  }
+});
+
+check("what the caller reads of a file not queued", () => {
+  const names = { qt_docs: "Documents", qt_bin: "Binaries" };
+  const dirName = (code) => names[code];
+  assert.strictEqual(
+      quibe.refusalText({ name: "DUPNAME.BIN", dir: "qt_bin", reason: "name", holder: "qt_docs" },
+                        dirName),
+      "DUPNAME.BIN (Binaries) was not queued: the batch holds the file of that name from " +
+      "Documents.");
+  assert.strictEqual(
+      quibe.refusalText({ name: "TOOL.ZIP", dir: "qt_bin", reason: "full", holder: "" }, dirName),
+      "TOOL.ZIP (Binaries) was not queued: the batch is full.");
+});
+
 check("a search's listing mode: a scan of every directory must ask for the file name pattern", () => {
   // The values of exec/load/sbbsdefs.js.
   const modes = { FL_NONE: 0, FL_NO_HDR: 1 << 2, FL_FINDDESC: 1 << 3 };

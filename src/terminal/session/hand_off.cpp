@@ -5,18 +5,23 @@
 #include "terminal/files/file_names.h"
 #include "terminal/files/host_files.h"
 #include "terminal/library/data_words.h"
+#include "terminal/session/file_transfers.h"
 
 namespace quibe::terminal {
 
 HandOffFields ComposeHandOff(std::int16_t function, std::string_view data,
-                             const board::AreaCodes& codes) {
+                             const board::AreaCodes& codes, int currentArea) {
   HandOffFields fields;
   fields.function = function;
   fields.data = std::string(data);
-  const AreaSelection named = ReadAreaWords(data);
+  AreaSelection named = ReadAreaWords(data);
   if (named.every) {
     fields.areas = fields.codes = "*";
     return fields;
+  }
+  // The module's upload names no area; the BBS's script needs the caller's to send it there.
+  if (function == UploadFunction && named.areas.empty() && currentArea > 0) {
+    named.areas.push_back(currentArea);
   }
   for (const int number : named.areas) {
     if (!fields.areas.empty()) {

@@ -16,9 +16,10 @@ struct HandedOff {};
 
 // The request as the result file carries it: the areas the data text names (ReadAreaWords:
 // "+N" and bare numbers, each once in their order, or "*" for every area) in the board's own
-// numbers and in the BBS's codes ("-" for an area that has none).
+// numbers and in the BBS's codes ("-" for an area that has none). An upload whose data names
+// no area is for the caller's current area (0: none), which it then names.
 HandOffFields ComposeHandOff(std::int16_t function, std::string_view data,
-                             const board::AreaCodes& codes);
+                             const board::AreaCodes& codes, int currentArea = 0);
 
 // The board's area-code map (AREACODE.TXT in the system directory, whatever its case);
 // empty when there is none or it cannot be read.

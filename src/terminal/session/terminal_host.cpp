@@ -105,7 +105,7 @@ void TerminalHost::InputLine(char* buffer, int maxLength, std::uint8_t /*mode*/)
 
 void TerminalHost::MenuFunction(std::int16_t number, const char* data) {
   if (handOffFunctions_.count(number) != 0) {
-    handOff_ = ComposeHandOff(number, data, ReadAreaCodes(systemDirectory_));
+    handOff_ = ComposeHandOff(number, data, ReadAreaCodes(systemDirectory_), User().fileArea);
     log_.HandOff(*handOff_);
     throw HandedOff{};
   }

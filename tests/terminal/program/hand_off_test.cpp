@@ -138,6 +138,19 @@ TEST_F(HandOff, AHandOffWithoutAResultFileIsRefusedAtTheStart) {
   EXPECT_FALSE(FileExists(Activity()));
 }
 
+// The module's upload names no area: the request names the one under the bar, so that the
+// BBS's script puts the upload there and not in whatever area the BBS had as current.
+TEST_F(HandOff, AnUploadIsHandedOffForTheAreaUnderTheBar) {
+  auto session = StartInGroupTwo({"--handoff", "33"});
+  session->Send(Down);
+  ASSERT_TRUE(session->WaitUntil([&] { return BarOn(*session, 4); })) << session->Screen();
+  session->Send("tu");  // Transfer, Upload on area 5
+  EXPECT_EQ(session->WaitForExit(10s), HandedOffStatus) << session->Screen();
+  EXPECT_EQ(ReadBytes(ResultPath()),
+            "FileGroup=2\nFileArea=5\nOptionFlags=10\nFunction=33\nData=\nAreas=5\n"
+            "Codes=prog_howto\n");
+}
+
 TEST_F(HandOff, ASearchOfEveryAreaNamesThemAll) {
   auto session = StartInGroupTwo({"--handoff", "35"});
   session->Send("sk");

@@ -14,12 +14,12 @@ TEST(HandOffRequest, TheAreasADataTextNames) {
     const char* areas;
   } cases[] = {
       {"", ""},
-      {"12", "12"},                          // the list action's one area
-      {"+3 +17 ", "3 17"},                   // a tagged or group selection
-      {"/K abc 12", "12"},                   // the sysop's Data, then the area
-      {"+3 +3 +17 3 ", "3 17"},              // each area once, in its first place
-      {"*", "*"},                            // every area
-      {"/F *", "*"},                         // every area behind the sysop's Data
+      {"12", "12"},                         // the list action's one area
+      {"+3 +17 ", "3 17"},                  // a tagged or group selection
+      {"/K abc 12", "12"},                  // the sysop's Data, then the area
+      {"+3 +3 +17 3 ", "3 17"},             // each area once, in its first place
+      {"*", "*"},                           // every area
+      {"/F *", "*"},                        // every area behind the sysop's Data
       {"+0 +32768 -4 +x 12a 1e3 ++5", ""},  // no area numbers
       {"+32767  1", "32767 1"},
   };
@@ -47,6 +47,33 @@ TEST(HandOffRequest, CodesStandInTheAreasOrderWithADashForNone) {
   EXPECT_EQ(none.data, "/U");
   EXPECT_EQ(none.areas, "");
   EXPECT_EQ(none.codes, "");
+}
+
+TEST(HandOffRequest, AnUploadThatNamesNoAreaIsForTheCallersCurrentOne) {
+  const board::AreaCodes codes = {{3, "games_dos"}, {17, "util"}};
+  const struct {
+    std::int16_t function;
+    const char* data;
+    int current;
+    const char* areas;
+    const char* codes;
+  } cases[] = {
+      {33, "", 17, "17", "util"},       // the module's upload: the area under the bar
+      {33, "/U", 3, "3", "games_dos"},  // the sysop's Data names none either
+      {33, "", 8, "8", "-"},            // an area without a code
+      {33, "3", 17, "3", "games_dos"},  // an area the data names wins
+      {33, "*", 17, "*", "*"},          // every area stays every area
+      {33, "", 0, "", ""},              // no current area: none named
+      {68, "", 17, "", ""},             // not an upload: nothing added
+      {31, "", 17, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.function) + " \"" + c.data + "\" " + std::to_string(c.current));
+    const HandOffFields fields = ComposeHandOff(c.function, c.data, codes, c.current);
+    EXPECT_EQ(fields.data, c.data);  // the data text itself is never changed
+    EXPECT_EQ(fields.areas, c.areas);
+    EXPECT_EQ(fields.codes, c.codes);
+  }
 }
 
 TEST(HandOffRequest, TheCodeMapIsFoundWhateverTheCaseOfItsName) {
