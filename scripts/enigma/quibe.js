@@ -3,25 +3,18 @@
 // The caller browses the file areas in Quibe; each request Quibe hands back (list, search,
 // download, upload, edit the queue) is carried out here with ENiGMA½'s own file list, file
 // base, download queue, upload and transfer protocols, and then Quibe runs again in the same
-// group, until the caller leaves Quibe with Escape. ENiGMA½'s file transfers own the caller's
-// connection, so files arrive whole whatever the caller's character set, which a door's
-// output through ENiGMA½ does not.
+// group, until he leaves it with Escape. ENiGMA½'s transfers own the connection, so files
+// arrive whole for every character set, which a door's output through ENiGMA½ does not.
 //
-// Install: copy this file to ENiGMA½'s mods/quibe/quibe.js, build the board with
-//   quibe-catalog import enigma /enigma-bbs/config/config.hjson /enigma-bbs/quibe
-// and add a menu entry that runs it (settings as in QuibeDefaults below):
-//   quibeFileAreas: {
-//       desc: Quibe file areas
-//       module: @userModule:quibe
-//       config: {
-//           program: /usr/local/bin/quibe
-//           board: /enigma-bbs/quibe
-//       }
-//   }
-// The menus it goes to are those of ENiGMA½'s own file base menus (fileBaseListEntries and
-// the others); another theme's names can be given in the settings.
+// Install: copy this file and quibe_upload.js to ENiGMA½'s mods/quibe/, build the board with
+// quibe-catalog import enigma, and add a menu of module @userModule:quibe whose config gives
+// at least program and board (settings as in QuibeDefaults below; the README shows one). The
+// menus it goes to are those of ENiGMA½'s own file base menus (fileBaseListEntries and the
+// others); another theme's names can be given in the settings.
 
 "use strict";
+
+const QuibeUpload = require("./quibe_upload.js");
 
 const QuibeDefaults = {
   program: "quibe", // the quibe program (on the PATH, or its full path)
@@ -39,6 +32,7 @@ const QuibeDefaults = {
   downloadMenu: "fileBaseDownloadManager",
   uploadMenu: "fileBaseUploadFiles",
   edittagsMenu: "fileBaseDownloadManager",
+  protocolMenu: "fileTransferProtocolSelection",
 };
 
 // The result file's name in the caller's drop file folder.
@@ -103,16 +97,22 @@ function quibeReadAreaCodes(text) {
 //   keyword    the areas' files whose names or descriptions hold a text the caller types
 //   filename   the areas' files whose names match a pattern the caller types
 //   download   the areas' files in the download queue, and its manager to send them
-//   upload     ENiGMA½'s upload, which asks for the area among those he may write
+//   upload     an upload into the request's area, or the one chosen in quibe (areaCodes,
+//              AREACODE.TXT's numbers to tags, finds it)
 //   edittags   the download queue's manager
 //   unknown    a function this module does not know: nothing is done
-function quibeAction(result, settings, available) {
+function quibeAction(result, settings, available, areaCodes) {
   let action = "unknown";
   for (const name of ["list", "download", "upload", "keyword", "filename", "edittags"]) {
     if (Number(settings[name]) === result.func) action = name;
   }
+  const codes = result.codes.slice();
+  if (action === "upload" && !result.all && codes.length === 0 && areaCodes &&
+      areaCodes[result.fileArea]) {
+    codes.push(areaCodes[result.fileArea]);
+  }
   const tags = result.all ? available.slice()
-                          : result.codes.filter(code => code !== "-" && available.includes(code));
+                          : codes.filter(code => code !== "-" && available.includes(code));
   return { action: action, all: result.all, tags: [...new Set(tags)] };
 }
 
@@ -187,7 +187,8 @@ module.exports = {
   defaults: QuibeDefaults, readResult: quibeReadResult, readAreaCodes: quibeReadAreaCodes,
   action: quibeAction, nextGroup: quibeNextGroup, handOffList: quibeHandOffList,
   arguments: quibeArguments, nameTest: quibeNameTest, lineKey: quibeLineKey,
-  settles: quibeSettles,
+  settles: quibeSettles, uploadTag: QuibeUpload.uploadTag,
+  uploadFound: QuibeUpload.uploadFound, uploadDescription: QuibeUpload.uploadDescription,
 };
 
 // --- ENiGMA½'s part: defined only inside the board. ------------------------------------------
@@ -219,23 +220,29 @@ function quibeMenuModule(core) {
   const fs = require("fs");
   const paths = require("path");
 
-  return class QuibeModule extends MenuModule {
+  class QuibeModule extends MenuModule {
     constructor(options) {
       super(options);
       this.settings = Object.assign({}, QuibeDefaults, this.menuConfig.config);
       this.group = 0;
+      const result = options.lastMenuResult;
+      this.received = result && Array.isArray(result.recvFilePaths) ? result.recvFilePaths : [];
     }
 
     getSaveState() {
-      return { group: this.group, action: this.action };
+      return { group: this.group, action: this.action, upload: this.upload };
     }
 
     restoreSavedState(state) {
       this.group = state.group || 0;
       this.action = state.action;
+      this.upload = state.upload;
     }
 
     initSequence() {
+      const upload = this.upload;
+      this.upload = null;
+      if (upload) return this.finishUpload(upload, this.received, () => this.runQuibe());
       this.runQuibe();
     }
 
@@ -270,11 +277,21 @@ function quibeMenuModule(core) {
           if (!result.handedOff) return this.prevMenu();  // Escape: back to the BBS
           this.group = quibeNextGroup(this.group, result);
           const available = FileArea.getAvailableFileAreaTags(this.client);
-          const request = quibeAction(result, this.settings, available);
+          const request = quibeAction(result, this.settings, available, this.areaCodes());
           this.action = request.action;
           return this.carryOut(request);
         });
       }));
+    }
+
+    // AREACODE.TXT of the board: the numbers quibe reports, to ENiGMA½'s area tags.
+    areaCodes() {
+      try {
+        return quibeReadAreaCodes(fs.readFileSync(paths.join(this.settings.board, "AREACODE.TXT"),
+                                                  "latin1"));
+      } catch (e) {
+        return {};
+      }
     }
 
     leaveWith(err) {
@@ -311,7 +328,7 @@ function quibeMenuModule(core) {
         case "download":
           return this.queueFiles(request.tags, () => this.gotoMenu(this.settings.downloadMenu));
         case "upload":
-          return this.gotoMenu(this.settings.uploadMenu);
+          return this.receiveUpload(request);
         case "edittags":
           return this.gotoMenu(this.settings.edittagsMenu);
         default:
@@ -358,11 +375,11 @@ function quibeMenuModule(core) {
     }
 
     // A line the caller types after the prompt; null when he gives up with Escape.
-    askLine(prompt, done) {
+    askLine(prompt, done, longest = 40) {
       this.client.term.write("\r\n" + prompt);
       let line = "";
       const onKey = (ch, key) => {
-        const step = quibeLineKey(line, ch, key && key.name, 40);
+        const step = quibeLineKey(line, ch, key && key.name, longest);
         line = step.line;
         if (step.echo) this.client.term.write(step.echo);
         if (step.done || step.cancelled) {
@@ -373,7 +390,9 @@ function quibeMenuModule(core) {
       };
       this.client.on("key press", onKey);
     }
-  };
+  }
+  Object.assign(QuibeModule.prototype, QuibeUpload.uploadMethods(core));
+  return QuibeModule;
 }
 
 const quibeCore = quibeEnigmaCore();

@@ -154,6 +154,17 @@ TEST_F(MainLoopTest, EnterStoresTheChosenAreaAlsoWhenTheTaggedAreasAreListed) {
   EXPECT_EQ(host.menuCalls[0], (MenuCall{31, "1"}));
 }
 
+TEST_F(MainLoopTest, AnUploadStoresTheAreaUnderTheBarAsTheChosenOne) {
+  Press("\r");     // Utilities: DOS utilities, Windows utilities, New uploads
+  Press(KeyDown);  // Windows utilities, area 3
+  Press("tu");
+  Escape();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(host.user.fileArea, 3);
+  ASSERT_EQ(host.menuCalls.size(), 1u);
+  EXPECT_EQ(host.menuCalls[0].function, 33);
+}
+
 // A group of 30 areas, so that the area list has two pages.
 class ResumeTest : public DriverTest {
  protected:

@@ -55,6 +55,44 @@ check("each function's action over the tags the caller may read", () => {
   assert.strictEqual(quibe.action(quibe.readResult("Function=40\n"), settings, []).action, "list");
 });
 
+check("an upload goes to the request's area, else the one chosen in quibe", () => {
+  const settings = Object.assign({}, quibe.defaults);
+  const available = ["retro", "uploads", "scene"];
+  const codes = quibe.readAreaCodes("1=retro\n2=uploads\n3=scene\n");
+  const writable = ["retro", "uploads"];
+  const cases = [
+    ["Function=33\nFileArea=2\nCodes=\n", "uploads"],
+    ["Function=33\nFileArea=1\nCodes=\n", "retro"],
+    ["Function=33\nFileArea=3\nCodes=\n", ""],          // he may not write there
+    ["Function=33\nFileArea=9\nCodes=\n", ""],          // no such area
+    ["Function=33\nFileArea=0\nCodes=\n", ""],          // none chosen: ENiGMA asks
+    ["Function=33\nFileArea=1\nCodes=scene uploads\n", "uploads"],  // the request's first
+    ["Function=33\nFileArea=2\nCodes=*\nAreas=*\n", ""],
+  ];
+  for (const [text, tag] of cases) {
+    const request = quibe.action(quibe.readResult(text), settings, available, codes);
+    assert.strictEqual(quibe.uploadTag(request, writable), tag, text);
+  }
+  // A list keeps to its request's areas, whichever area was chosen.
+  const list = quibe.action(quibe.readResult("Function=31\nFileArea=2\nCodes=\n"), settings,
+                            available, codes);
+  assert.deepStrictEqual(list.tags, []);
+});
+
+check("an uploaded file's description", () => {
+  const cases = [  // found, typed, made from the name; the description, whether found
+    ["From the DIZ\r\n", "typed", "From Name", "From the DIZ", true],
+    ["", "  typed  ", "From Name", "typed", false],
+    ["  ", "", "From Name", "From Name", false],
+    [undefined, null, "From Name", "From Name", false],
+    ["From Name", "typed", "From Name", "typed", false],  // ENiGMA's own, made from the name
+  ];
+  for (const [found, typed, fromName, want, wasFound] of cases) {
+    assert.strictEqual(quibe.uploadDescription(found, typed, fromName), want);
+    assert.strictEqual(quibe.uploadFound(found, fromName), wasFound);
+  }
+});
+
 check("the next group, and only transfers settle the line", () => {
   assert.strictEqual(quibe.nextGroup(0, { fileGroup: 3 }), 3);
   assert.strictEqual(quibe.nextGroup(3, { fileGroup: 0 }), 3);

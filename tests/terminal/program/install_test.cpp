@@ -135,9 +135,12 @@ TEST(Install, TheTreeHoldsTheProgramsTheSharedFilesAndTheManualPage) {
   EXPECT_EQ(ReadBytes(share + "quibe.js"),
             ReadBytes(std::string(QUIBE_SOURCE_ROOT) + "/scripts/synchronet/quibe.js"));
   EXPECT_FALSE(ReadBytes(share + "quibe.js").empty());
-  EXPECT_EQ(ReadBytes(share + "enigma/quibe.js"),
-            ReadBytes(std::string(QUIBE_SOURCE_ROOT) + "/scripts/enigma/quibe.js"));
-  EXPECT_FALSE(ReadBytes(share + "enigma/quibe.js").empty());
+  for (const char* name : {"quibe.js", "quibe_upload.js"}) {  // the second loaded by the first
+    SCOPED_TRACE(name);
+    const std::string installed = ReadBytes(share + "enigma/" + name);
+    EXPECT_FALSE(installed.empty());
+    EXPECT_EQ(installed, ReadBytes(std::string(QUIBE_SOURCE_ROOT) + "/scripts/enigma/" + name));
+  }
   // The listener's files for serving callers on a port, naming the installed program.
   for (const char* name : {"systemd/quibe.socket", "systemd/quibe@.service", "inetd/quibe.inetd"}) {
     SCOPED_TRACE(name);
