@@ -246,8 +246,14 @@ def library_figures(quibe, catalog_tool, runs):
             end_session(session)
         cat_big = time_program(["cat", board.big_listing], runs)
         cat_small = time_program(["cat", *board.small_listings], runs)
+        # The search's floor: the listings' bytes matched (grep -i of the same words), and the
+        # folders' names, which the search reads too (unlisted files match by name).
+        grep_small = time_program(["grep", "-i", "volume 55", *board.small_listings], runs)
+        ls_small = time_program(["ls", "-f", *[os.path.dirname(p) for p in board.small_listings]],
+                                runs)
     return {"first_page": median(first), "page": median(pages), "search": median(search),
-            "cat_big": median(cat_big), "cat_small": median(cat_small)}
+            "cat_big": median(cat_big), "cat_small": median(cat_small),
+            "grep_small": median(grep_small), "ls_small": median(ls_small)}
 
 
 def peak_memory_kib(pid):

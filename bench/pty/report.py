@@ -236,6 +236,12 @@ class Table:
                      ratio(memory, h["listing_bytes"]), "≤ 2", met(memory <= 2 * h["listing_bytes"]))
         self.row("keyword search, 1,000 areas of 100", ms(p["search"]),
                  f"cat of the 1,000 listings {ms(p['cat_small'])}", ratio(p["search"], p["cat_small"]))
+        self.row("  beside grep -i of the same words", ms(p["search"]),
+                 f"grep -i {ms(p['grep_small'])}", ratio(p["search"], p["grep_small"]), "≤ 3",
+                 met(p["search"] <= 3 * p["grep_small"]))
+        floor = p["grep_small"] + p["ls_small"]
+        self.row("  beside grep -i and ls -f of the 1,000 folders", ms(p["search"]),
+                 f"grep -i + ls -f {ms(floor)}", ratio(p["search"], floor))
         self.row("  of which the host's work (scan, read, join, match)",
                  ms(micro["KeywordSearchThousandAreas"]["time"]),
                  f"fread {ms(micro['ReadThousandListingsRaw']['time'])}")
