@@ -17,7 +17,7 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Whether the text holds bytes past ASCII that read as UTF-8 throughout: a name written on
-// a Linux board, which a code page 437 caller would see as other letters.
+// a Linux board, which the screens convert but a caller's transfer program gets as bytes.
 bool IsUtf8BeyondAscii(std::string_view text) {
   bool beyond = false;
   for (std::size_t at = 0; at < text.size();) {
@@ -131,8 +131,9 @@ void CheckListing(const std::string& folder, const std::string& listing,
     unlisted.erase(key);
     if (IsUtf8BeyondAscii(name)) {
       findings.push_back({listing, lineNumber, false,
-                          name + " is written in UTF-8, which code page 437 callers see as "
-                                 "other letters; rename it in ASCII"});
+                          name + " is written in UTF-8, shown as code page 437 (what it lacks "
+                                 "as ?) and named so to the caller's transfer program; rename "
+                                 "it in ASCII"});
     } else if (name.size() > ListedNameColumns && name.find_first_of(" \t") == std::string::npos) {
       findings.push_back({listing, lineNumber, false,
                           name + " is longer than the list's " + std::to_string(ListedNameColumns) +

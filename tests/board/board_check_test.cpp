@@ -115,8 +115,9 @@ TEST(BoardCheck, FindsEachFaultOfABoardAndNothingElse) {
                  "twice; remove one of the lines",
           docs + "7: warning: GONE.ZIP is listed but not in sys/docs, so callers see it "
                  "offline; put the file back or remove the line",
-          docs + "8: warning: caf\xc3\xa9-menu.txt is written in UTF-8, which code page 437 "
-                 "callers see as other letters; rename it in ASCII",
+          docs + "8: warning: caf\xc3\xa9-menu.txt is written in UTF-8, shown as code page 437 "
+                 "(what it lacks as ?) and named so to the caller's transfer program; rename it "
+                 "in ASCII",
           docs + "10: warning: UNLISTED.TXT is in the folder but not listed, so callers do not "
                  "see it; add a line for it",
           "sys/QUIBELIB.INI:17: error: area 6's folder sys/private cannot be read by nobody; "

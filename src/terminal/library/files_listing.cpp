@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/listing_names.h"
+#include "terminal/wire/text_encoding.h"
 
 namespace quibe::terminal {
 
@@ -41,6 +42,10 @@ std::vector<ListingEntry> ReadListing(std::string_view bytes) {
   if (const std::size_t end = bytes.find('\x1a'); end != std::string_view::npos) {
     bytes = bytes.substr(0, end);
   }
+  // A listing written in UTF-8 has its texts converted for the screens, where code page 437
+  // is kept; one in code page 437 is kept as it is.
+  const bool utf8 = LooksUtf8(bytes.substr(0, std::min<std::size_t>(bytes.size(), 65536)));
+  auto Shown = [utf8](std::string_view text) { return utf8 ? AsCp437(text) : std::string(text); };
   std::vector<ListingEntry> entries;
   // The file a continuation line belongs to, by its place (entries grows).
   constexpr std::size_t None = static_cast<std::size_t>(-1);
@@ -60,23 +65,24 @@ std::vector<ListingEntry> ReadListing(std::string_view bytes) {
       }
       std::vector<std::string>& description = entries[file].description;
       if (description.size() < MostDescriptionLines && continuations < MostContinuationLines) {
-        description.emplace_back(rest);
+        description.emplace_back(Shown(rest));
         ++continuations;
       }
       continue;
     }
     if (!BeginsFileName(first)) {
-      entries.push_back({ListingEntry::Kind::Header, line, {}});
+      entries.push_back({ListingEntry::Kind::Header, Shown(line), {}});
       file = None;
       continue;
     }
     const std::string_view text = line;
     const std::size_t nameEnd = std::min(text.find(' '), text.size());
+    // The name stays as written, to be found on the disk; the screens convert it.
     ListingEntry entry{ListingEntry::Kind::File,
                        std::string(text.substr(0, std::min(nameEnd, LongestListedName))),
                        {}};
     const std::string_view description = SkipBlanks(text.substr(nameEnd));
-    if (!description.empty()) entry.description.emplace_back(description);
+    if (!description.empty()) entry.description.emplace_back(Shown(description));
     entries.push_back(std::move(entry));
     file = entries.size() - 1;
   }

@@ -5,6 +5,7 @@
 
 #include "host/caller_gone.h"
 #include "terminal/line/session_signals.h"
+#include "terminal/wire/text_encoding.h"
 
 namespace quibe::terminal {
 
@@ -28,12 +29,17 @@ void FilePages::ReadPieces(long offset, Each each) {
     std::string piece(buffer.data());  // a NUL byte cuts the piece: it shows nothing anyway
     const std::size_t mark = piece.find(EndOfFileMark);
     if (mark != std::string::npos) piece.resize(mark);
+    if (utf8_) piece = AsCp437(piece);
     if (!piece.empty() && !each(piece, at)) return;
     if (mark != std::string::npos) return;
   }
 }
 
 FilePages::FilePages(std::FILE* file) : file_(file) {
+  // A text written in UTF-8 is shown converted; its start says which it is.
+  std::string start(PieceSize, '\0');
+  start.resize(std::fread(start.data(), 1, start.size(), file_));
+  utf8_ = LooksUtf8(start.substr(0, start.find(EndOfFileMark)));
   std::size_t rows = 0;
   ReadPieces(0, [&](const std::string& piece, long offset) {
     const std::size_t count = SplitScreenRows(piece).size();

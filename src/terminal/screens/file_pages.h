@@ -13,7 +13,9 @@ namespace quibe::terminal {
 // each page starts, and a page's rows are read when it is shown, so a file of any size costs
 // the memory of its page starts and of one page. Rows are cut as SplitScreenRows cuts them;
 // a line longer than 64 KiB is read in pieces, each of which starts a row of its own. A
-// Ctrl-Z ends the text. An ending signal ends the first pass at once (CallerGone).
+// Ctrl-Z ends the text. A text in UTF-8 (as its first 64 KiB show) is shown converted to
+// code page 437 (text_encoding.h), one in code page 437 as it is. An ending signal ends the first
+// pass at once (CallerGone).
 class FilePages : public PageSource {
  public:
   // file is opened for reading in binary mode and stays the caller's to close.
@@ -33,6 +35,7 @@ class FilePages : public PageSource {
 
   std::FILE* file_;
   std::vector<Start> starts_;
+  bool utf8_ = false;  // the text is UTF-8, shown as code page 437
 };
 
 }  // namespace quibe::terminal

@@ -6,6 +6,7 @@
 #include "terminal/screens/screen_pages.h"
 #include "terminal/wire/color_roles.h"
 #include "terminal/wire/number_text.h"
+#include "terminal/wire/text_encoding.h"
 
 namespace quibe::terminal {
 
@@ -84,7 +85,7 @@ std::string FileRowText(const FileListItem& item, bool tagged, bool highlighted,
                                          : roles::FileName;
   row += highlighted ? roles::Bar : nameRole;
   row += tagged ? TagMark : ' ';
-  row += Padded(entry.text, NameColumns);
+  row += Padded(AsCp437(entry.text), NameColumns);  // a name on a Linux disk is UTF-8
   row += roles::FileFacts;
   row += ' ';
   row += entry.Offline() ? std::string("offline") : RightAligned(SizeText(entry.size), SizeColumns);

@@ -5,48 +5,11 @@
 #include "terminal/files/host_files.h"
 #include "terminal/screens/screen_pages.h"
 #include "terminal/wire/color_roles.h"
-#include "terminal/wire/cp437.h"
+#include "terminal/wire/text_encoding.h"
 
 namespace quibe::terminal {
 
 namespace {
-
-// The length of the UTF-8 sequence at text[at] and its character; 0 when it is none.
-std::size_t Utf8At(std::string_view text, std::size_t at, char32_t& character) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-  if (lead >= 0xF5 || length == 0 || at + length > text.size()) return 0;
-  character = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[at + i]);
-    if ((next & 0xC0) != 0x80) return 0;
-    character = (character << 6) | (next & 0x3F);
-  }
-  const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (character < least[length] || character > 0x10FFFF ||
-      (character >= 0xD800 && character <= 0xDFFF)) {
-    return 0;
-  }
-  return length;
-}
-
-// Whether text is UTF-8 with at least one character beyond ASCII. A sequence cut by the end
-// of what was read does not count against it.
-bool LooksUtf8(std::string_view text) {
-  bool beyond = false;
-  for (std::size_t at = 0; at < text.size();) {
-    if (static_cast<unsigned char>(text[at]) < 0x80) {
-      ++at;
-      continue;
-    }
-    char32_t character = 0;
-    const std::size_t length = Utf8At(text, at, character);
-    if (length == 0) return text.size() - at < 4 && beyond;
-    beyond = true;
-    at += length;
-  }
-  return beyond;
-}
 
 // Whether the bytes read look like text: no NUL, and few other control bytes.
 bool LooksText(std::string_view bytes) {
@@ -152,8 +115,11 @@ std::string ScreenText(std::string_view bytes) {
     if (utf8 && byte >= 0x80) {
       char32_t character = 0;
       const std::size_t length = Utf8At(bytes, at, character);
-      const std::uint8_t shown = length != 0 ? Cp437Byte(character) : 0;
-      text += shown != 0 ? static_cast<char>(shown) : '?';
+      if (length != 0) {
+        AppendCp437Of(character, text);
+      } else {
+        text += '?';
+      }
       at += length != 0 ? length : 1;
       continue;
     }

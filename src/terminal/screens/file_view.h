@@ -26,7 +26,8 @@ struct FileViewLimits {
 std::vector<std::string> FileViewRows(const FileListItem& item, const FileViewLimits& limits);
 
 // Text of a file as code page 437 for the screen: valid UTF-8 decoded (characters the code
-// page lacks as '?'), escape sequences and control bytes but tab and line feed dropped.
+// page lacks as text_encoding.h's stand-ins), escape sequences and control bytes but tab and line
+// feed dropped.
 std::string ScreenText(std::string_view bytes);
 
 // The view, paged as the help is; Escape or Q ends it.
