@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board/board_description.h"
+#include "terminal/files/node_claim.h"
 #include "terminal/setup/host_options.h"
 #include "tests/host/temp_dir.h"
 #include "tests/terminal/program/pty_session.h"
@@ -180,6 +181,12 @@ TEST_F(ReadmeDoor, EnigmasMenuEntryWithItsDoor32Sys) {
              "2\r\n-1\r\n115200\r\nSome BBS\r\n1\r\nJane Doe\r\nShadow\r\n30\r\n546\r\n1\r\n"
              "1\r\n");
   for (std::string& word : words) Replace(word, "{dropFilePath}", drop);
+  // ENiGMA stops a door at a hangup only when no other caller hung up first, so the quibe of
+  // a caller gone may still hold the drop file's node when ENiGMA gives it to the next: the
+  // entry takes a free node of quibe's own rather than refusing that caller.
+  terminal::NodeClaim orphan;
+  std::string error;
+  ASSERT_EQ(orphan.Take(dir.path, 1, error), terminal::NodeClaim::Result::Taken) << error;
   // It runs the door in the folder of cmd: here, this build's.
   const std::string program = QUIBE_PROGRAM;
   RunsAsADoor(ForThisBuild(words), program.substr(0, program.rfind('/')), "Shadow");
