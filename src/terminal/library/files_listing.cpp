@@ -12,21 +12,33 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The line with control bytes dropped, tabs as blanks, blanks at its end dropped, and cut
-// to the longest line.
-std::string CleanLine(std::string_view line) {
-  std::string clean;
-  clean.reserve(std::min(line.size(), LongestListingLine));
-  for (char c : line) {
-    if (clean.size() == LongestListingLine) break;
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\t') {
-      clean += ' ';
-    } else if (byte >= 0x20 && byte != 0x7F) {
-      clean += c;
+// to the longest line: the line itself when it has none of those but a CR at its end (most
+// lines), else cleaned into scratch.
+std::string_view CleanLine(std::string_view line, std::string& scratch) {
+  if (line.size() <= LongestListingLine) {
+    std::string_view cut = line;
+    if (!cut.empty() && cut.back() == '\r') cut.remove_suffix(1);
+    const bool plain = std::none_of(cut.begin(), cut.end(), [](char c) {
+      const auto byte = static_cast<unsigned char>(c);
+      return byte < 0x20 || byte == 0x7F;
+    });
+    if (plain) {
+      while (!cut.empty() && cut.back() == ' ') cut.remove_suffix(1);
+      return cut;
     }
   }
-  while (!clean.empty() && clean.back() == ' ') clean.pop_back();
-  return clean;
+  scratch.clear();
+  for (char c : line) {
+    if (scratch.size() == LongestListingLine) break;
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\t') {
+      scratch += ' ';
+    } else if (byte >= 0x20 && byte != 0x7F) {
+      scratch += c;
+    }
+  }
+  while (!scratch.empty() && scratch.back() == ' ') scratch.pop_back();
+  return scratch;
 }
 
 std::string_view SkipBlanks(std::string_view text) {
@@ -51,11 +63,12 @@ std::vector<ListingEntry> ReadListing(std::string_view bytes) {
   constexpr std::size_t None = static_cast<std::size_t>(-1);
   std::size_t file = None;
   std::size_t continuations = 0;
+  std::string scratch;
   while (!bytes.empty() && entries.size() < MostListingEntries) {
     const std::size_t end = std::min(bytes.find('\n'), bytes.size());
     const std::string_view raw = bytes.substr(0, end);
     bytes.remove_prefix(std::min(end + 1, bytes.size()));
-    const std::string line = CleanLine(raw);
+    const std::string_view line = CleanLine(raw, scratch);
     if (line.empty()) continue;
     const auto first = static_cast<unsigned char>(line.front());
     if (first == ' ' && file != None) {
