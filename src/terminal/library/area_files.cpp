@@ -136,7 +136,9 @@ bool LoadAreaFiles(const std::string& directory, const std::string& listingPath,
                    std::vector<AreaEntry>& entries, std::string& error, FileFacts facts) {
   std::vector<DiskFile> disk;
   if (!ReadAreaDirectory(directory, listingPath, disk, error, facts)) return false;
-  entries = JoinListing(ReadListing(ReadListingBytes(listingPath)), std::move(disk));
+  // The listing's bytes go before the join, which holds the rows twice for a moment.
+  std::vector<ListingEntry> listed = ReadListing(ReadListingBytes(listingPath));
+  entries = JoinListing(std::move(listed), std::move(disk));
   const std::map<std::string, Uploader> uploaders = ReadUploaderRecords(listingPath);
   if (uploaders.empty()) return true;
   for (AreaEntry& entry : entries) {
