@@ -390,8 +390,8 @@ write("bbs_import", "mystic_records", b"\2" + mystic_group * 8 + bytes(mystic_ba
 write("bbs_import", "ars", b"\3LEVEL 50 AND FLAG X NOT FLAG K")
 write("bbs_import", "acs", b"\3(z1|z2)s10fA!fB")
 
-# --- screen_model: a byte choosing the character set (1 UTF-8, 0 CP437), then the host's
-# output with a NUL at each flush.
+# --- screen_model: a byte choosing the character set (bit 1: UTF-8, else CP437) and whether
+# each paint leaves the pen in force (bit 2), then the host's output with a NUL at each flush.
 SCREEN_START = b"\x1b[0;49;37m\x1b[2J\x1b[H"
 write("screen_model", "list_page",
       b"\1" + SCREEN_START + b"\x1b[0;36mQ\x1b[1;37muibe\r\n\x1b[0;34m\xe2\x94\x80\xe2\x94\x80\r\n"
@@ -403,6 +403,9 @@ write("screen_model", "cp437_page_change",
       b"\x1b[24;1H\x1b[K\x1b[0;36mMore\0\x1b[3;1H\x1b[0;34m[  \x1b[1;33m41\x1b[0;34m]\xfa\xfaTwo\r\n\0")
 write("screen_model", "notice",
       b"\1" + SCREEN_START + b"\x1b[5;10Hab\0\x1b7\x1b[s\x1b[1;30H\x1b[0;1;33m   2 minutes left"
+      b"\x1b[0;37m\x1b[u\x1b8\0")
+write("screen_model", "notice_pen_in_force",
+      b"\3" + SCREEN_START + b"\x1b[5;10Hab\0\x1b7\x1b[s\x1b[1;30H\x1b[0;1;33m   2 minutes left"
       b"\x1b[0;37m\x1b[u\x1b8\0")
 write("screen_model", "lost_and_found",
       b"\0" + SCREEN_START + b"abc\x1b[3L\tdef\0\x1b[0;37m\x1b[2J\x1b[1;1Hxyz\x1b[1;80HQR\0")

@@ -1,10 +1,13 @@
 // The screen model against itself: random terminal bytes go into one model, what it paints
 // goes into a second one standing for the caller's terminal, and whenever both follow the
-// screen, the terminal shows what the first model holds, cell for cell, with its cursor and
-// pen. A second paint without new bytes sends nothing.
+// screen, the terminal shows what the first model holds, cell for cell, with its cursor, and
+// with its pen when the paint was asked to leave the pen in force (a colour change no
+// character uses otherwise waits for the next paint). A second paint without new bytes sends
+// nothing.
 //
-// Input: the first byte's low bit picks UTF-8 (1) or CP437 (0); the rest is the host's
-// output, where each NUL byte (never sent by the host) marks a flush.
+// Input: the first byte's low bit picks UTF-8 (1) or CP437 (0), its next bit whether each
+// paint leaves the pen in force (1) or sends it as needed (0); the rest is the host's output,
+// where each NUL byte (never sent by the host) marks a flush.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,7 +22,7 @@ namespace {
 using terminal::Charset;
 using terminal::ScreenModel;
 
-void CheckSameScreen(const ScreenModel& model, const ScreenModel& terminal) {
+void CheckSameScreen(const ScreenModel& model, const ScreenModel& terminal, bool penInForce) {
   if (!model.Known() || !terminal.Known()) return;
   const terminal::ScreenState& wanted = model.Screen();
   const terminal::ScreenState& shown = terminal.Screen();
@@ -28,7 +31,7 @@ void CheckSameScreen(const ScreenModel& model, const ScreenModel& terminal) {
   }
   FUZZ_CHECK(wanted.row == shown.row && wanted.column == shown.column);
   FUZZ_CHECK(wanted.pendingWrap == shown.pendingWrap);
-  FUZZ_CHECK(wanted.pen == shown.pen);
+  if (penInForce) FUZZ_CHECK(wanted.pen == shown.pen);
 }
 
 }  // namespace
@@ -38,6 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace quibe::fuzzing;
   if (size == 0) return 0;
   const Charset charset = (data[0] & 1) != 0 ? Charset::Utf8 : Charset::Cp437;
+  const bool penInForce = (data[0] & 2) != 0;
+  const auto pen =
+      penInForce ? quibe::terminal::PenAtEnd::Wanted : quibe::terminal::PenAtEnd::AsNeeded;
   std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
   ScreenModel model(charset);
   ScreenModel terminal(charset);
@@ -47,11 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t flush = rest.find('\0');
     sent.clear();
     model.Input(rest.substr(0, flush), sent);
-    model.Paint(sent);
+    model.Paint(sent, pen);
     terminal.Input(sent, ignored);
-    CheckSameScreen(model, terminal);
+    CheckSameScreen(model, terminal, penInForce);
     sent.clear();
-    model.Paint(sent);
+    model.Paint(sent, pen);
     FUZZ_CHECK(sent.empty());
     if (flush == std::string_view::npos) break;
     rest.remove_prefix(flush + 1);
