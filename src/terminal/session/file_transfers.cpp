@@ -100,35 +100,53 @@ void FileTransfers::DownloadBatch() {
   ShowTransferStart(output_, "Download", {std::string(StartDownloadNow)});
   if (!output_.Flush()) throw CallerGone{GoneReason::Hangup};
 
+  // Each file looked up again and opened just before the run: the sysop may have moved it,
+  // or the caller's access changed. What is sent is this open file, whatever becomes of the
+  // name meanwhile; the whole batch goes in one ZMODEM session.
   const std::vector<BatchFile> files = batch.Files();
   std::vector<TransferLine> results;
-  bool stopped = false;  // after a failure or a cancel the rest are not sent
+  std::vector<OpenedAreaFile> opened;
+  std::vector<FileToSend> toSend;
+  std::vector<std::size_t> resultOf;  // the results' line of each file sent
+  const LibraryAreas areas = library_.Areas();
   for (const BatchFile& file : files) {
-    TransferLine result{file.name, false, ""};
-    // Looked up again: the sysop may have moved it, or the caller's access changed.
-    const LibraryAreas areas = library_.Areas();
+    results.push_back(TransferLine{file.name, false, ""});
     const LibraryArea* area = areas.Visible(file.area, host_);
-    // Opened once: what is sent is this open file, whatever becomes of the name meanwhile.
-    const std::optional<OpenedAreaFile> found = area != nullptr && area->setUp && !stopped
-                                                    ? OpenAreaFile(area->directory, file.name)
-                                                    : std::nullopt;
-    if (stopped) {
-      result.note = "not sent";
-    } else if (!found) {
-      result.note = "no longer in the library";
-    } else {
-      ProgramOutcome outcome;
-      result.done = SendFile(found->Descriptor(), found->Name(), settings_.line, outcome,
-                             settings_.escapeControls);
-      Ran(DownloadFunction, SendProgram, outcome);
-      result.note = result.done ? "sent" : "failed or cancelled";
-      stopped = !result.done;
-      if (result.done) {
-        batch.Remove(file.path);
-        library_.CountDownload(file.area, file.name);
+    std::optional<OpenedAreaFile> found =
+        area != nullptr && area->setUp ? OpenAreaFile(area->directory, file.name) : std::nullopt;
+    if (!found) {
+      results.back().note = "no longer in the library";
+      continue;
+    }
+    toSend.push_back(FileToSend{found->Descriptor(), found->Name()});
+    resultOf.push_back(results.size() - 1);
+    opened.push_back(std::move(*found));
+  }
+  if (!toSend.empty()) {
+    const BatchSent sent = SendFiles(toSend, settings_.line, settings_.escapeControls);
+    Ran(DownloadFunction, SendProgram, sent.outcome);
+    for (std::size_t index = 0; index < toSend.size(); ++index) {
+      TransferLine& result = results[resultOf[index]];
+      const BatchFile& file = files[resultOf[index]];
+      switch (sent.fates[index]) {
+        case SendFate::Sent:
+          result.done = true;
+          result.note = "sent";
+          batch.Remove(file.path);
+          library_.CountDownload(file.area, file.name);
+          break;
+        case SendFate::Skipped:
+          result.note = "skipped by your terminal program";  // it stays in the batch
+          log_.Note(DownloadFunction, file.name + ": skipped by the caller's receiver");
+          break;
+        case SendFate::Failed:
+          result.note = "failed or cancelled";
+          break;
+        case SendFate::NotSent:
+          result.note = "not sent";
+          break;
       }
     }
-    results.push_back(result);
   }
   SettleLine(settings_.line.input);
   ShowTransferResult(input_, output_, "Download", results);

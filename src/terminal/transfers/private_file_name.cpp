@@ -23,10 +23,10 @@ PrivateFileName::~PrivateFileName() { Remove(); }
 
 bool PrivateFileName::Make(int file, const std::string& name, std::string& error) {
   Remove();
-  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
-    error = "not a file name: " + name;
-    return false;
-  }
+  return Add(file, name, error);
+}
+
+bool PrivateFileName::MakeFolder(std::string& error) {
   std::string pattern = TemporaryDirectory() + "/quibe-send-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) {
     error = pattern + ": " + std::strerror(errno);
@@ -43,34 +43,56 @@ bool PrivateFileName::Make(int file, const std::string& name, std::string& error
     Remove();
     return false;
   }
-  const std::string target = "/proc/self/fd/" + std::to_string(file);
-  if (symlinkat(target.c_str(), folder_, name.c_str()) != 0) {
-    error = pattern + "/" + name + ": " + std::strerror(errno);
-    Remove();
-    return false;
-  }
-  file_ = file;
-  name_ = name;
   return true;
 }
 
-std::string PrivateFileName::Path() const {
-  return "/proc/self/fd/" + std::to_string(folder_) + "/" + name_;
+bool PrivateFileName::Add(int file, const std::string& name, std::string& error) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+    error = "not a file name: " + name;
+    return false;
+  }
+  if (folder_ == -1 && !MakeFolder(error)) return false;
+  // The folder is this user's alone: nothing in it is anyone else's.
+  const std::string index = std::to_string(entries_.size());
+  if (mkdirat(folder_, index.c_str(), 0700) != 0) {
+    error = folderPath_ + "/" + index + ": " + std::strerror(errno);
+    return false;
+  }
+  const std::string target = "/proc/self/fd/" + std::to_string(file);
+  if (symlinkat(target.c_str(), folder_, (index + "/" + name).c_str()) != 0) {
+    error = folderPath_ + "/" + index + "/" + name + ": " + std::strerror(errno);
+    unlinkat(folder_, index.c_str(), AT_REMOVEDIR);
+    return false;
+  }
+  entries_.push_back({file, name});
+  return true;
 }
 
-std::vector<int> PrivateFileName::Descriptors() const { return {folder_, file_}; }
+std::string PrivateFileName::Path(std::size_t index) const {
+  const std::string name = index < entries_.size() ? entries_[index].name : std::string();
+  return "/proc/self/fd/" + std::to_string(folder_) + "/" + std::to_string(index) + "/" + name;
+}
+
+std::vector<int> PrivateFileName::Descriptors() const {
+  std::vector<int> descriptors = {folder_};
+  for (const Entry& entry : entries_) descriptors.push_back(entry.file);
+  return descriptors;
+}
 
 void PrivateFileName::Remove() {
   if (folder_ != -1) {
-    if (!name_.empty()) unlinkat(folder_, name_.c_str(), 0);
+    for (std::size_t index = 0; index < entries_.size(); ++index) {
+      const std::string folder = std::to_string(index);
+      unlinkat(folder_, (folder + "/" + entries_[index].name).c_str(), 0);
+      unlinkat(folder_, folder.c_str(), AT_REMOVEDIR);
+    }
     close(folder_);
   }
   // By name, but only an empty folder can go this way.
   if (!folderPath_.empty()) rmdir(folderPath_.c_str());
   folderPath_.clear();
   folder_ = -1;
-  file_ = -1;
-  name_.clear();
+  entries_.clear();
 }
 
 }  // namespace quibe::terminal

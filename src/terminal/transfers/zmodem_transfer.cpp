@@ -6,32 +6,127 @@
 #include <unistd.h>
 
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "terminal/transfers/private_file_name.h"
 
 namespace quibe::terminal {
 
-bool SendFile(int file, const std::string& name, const LineForPrograms& line,
-              ProgramOutcome& outcome, bool escapeControls) {
-  outcome = ProgramOutcome{};
+namespace {
+
+// The most of a report that is read: its last lines say how a run ended.
+constexpr std::size_t LongestReport = 65536;
+
+std::string ReadReport(int fd) {
+  const off_t end = lseek(fd, 0, SEEK_END);
+  if (end <= 0) return "";
+  const off_t from = end > static_cast<off_t>(LongestReport) ? end - LongestReport : 0;
+  std::string said(static_cast<std::size_t>(end - from), '\0');
+  const ssize_t got = pread(fd, said.data(), said.size(), from);
+  said.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  return said;
+}
+
+// The index of the file a path of SendFiles names: the folder before its name.
+std::optional<std::size_t> IndexOfPath(std::string_view path, std::size_t count) {
+  constexpr std::string_view Private = "/proc/self/fd/";
+  if (path.rfind(Private, 0) != 0) return std::nullopt;
+  const std::size_t folderEnd = path.find('/', Private.size());
+  if (folderEnd == std::string_view::npos) return std::nullopt;
+  const std::size_t indexEnd = path.find('/', folderEnd + 1);
+  if (indexEnd == std::string_view::npos || indexEnd == folderEnd + 1) return std::nullopt;
+  std::size_t index = 0;
+  for (const char c : path.substr(folderEnd + 1, indexEnd - folderEnd - 1)) {
+    if (c < '0' || c > '9' || index > count) return std::nullopt;
+    index = index * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return index < count ? std::optional<std::size_t>(index) : std::nullopt;
+}
+
+}  // namespace
+
+std::vector<SendFate> ReadSenderReport(std::string_view said, std::size_t count, bool completed) {
+  std::vector<SendFate> fates(count, SendFate::NotSent);
+  constexpr std::size_t None = static_cast<std::size_t>(-1);
+  std::size_t next = 0;    // the file sz comes to next
+  std::size_t now = None;  // the file it began last, not yet known sent or skipped
+  const auto settle = [&](SendFate fate) {
+    if (now != None) fates[now] = fate;
+    now = None;
+  };
+  std::size_t at = 0;
+  while (at < said.size()) {
+    std::size_t end = said.find('\n', at);
+    if (end == std::string_view::npos) end = said.size();
+    std::string_view line = said.substr(at, end - at);
+    at = end + 1;
+    while (!line.empty() && (line.front() == '\r' || line.front() == ' ')) line.remove_prefix(1);
+    if (line.rfind("sz: ", 0) == 0) line.remove_prefix(4);
+    if (line.rfind("Sending: ", 0) == 0) {
+      settle(SendFate::Sent);  // on to the next: the one before went whole
+      if (next < count) now = next++;
+      continue;
+    }
+    for (const std::string_view mark : {"skipped: ", "cannot open ", "is not a file: "}) {
+      if (line.rfind(mark, 0) != 0) continue;
+      const std::optional<std::size_t> index = IndexOfPath(line.substr(mark.size()), count);
+      if (!index) break;
+      if (mark == "skipped: ") {
+        if (now == *index) settle(SendFate::Skipped);
+      } else {
+        settle(SendFate::Sent);
+        fates[*index] = SendFate::Failed;
+        next = *index + 1;
+      }
+      break;
+    }
+  }
+  settle(completed ? SendFate::Sent : SendFate::Failed);
+  return fates;
+}
+
+BatchSent SendFiles(const std::vector<FileToSend>& files, const LineForPrograms& line,
+                    bool escapeControls) {
+  BatchSent result;
+  result.fates.assign(files.size(), SendFate::NotSent);
   PrivateFileName named;
   std::string error;
-  if (!named.Make(file, name, error)) {
-    outcome.kind = ProgramOutcome::Kind::NotStarted;
-    outcome.reason = error;
-    return false;
+  for (const FileToSend& file : files) {
+    if (!named.Add(file.file, file.name, error)) {
+      result.outcome.kind = ProgramOutcome::Kind::NotStarted;
+      result.outcome.reason = error;
+      return result;
+    }
   }
-  // sz sends the last part of the path it is given as the file's name, with the size and
-  // date it finds there.
+  // sz sends the last part of each path as the file's name, with the size and date it finds
+  // there; --verbose names each file as it begins it and each one skipped.
   ProgramRun run;
-  run.words = {SendProgram, "--quiet", "--binary"};
+  run.words = {SendProgram, "--verbose", "--binary"};
   if (escapeControls) run.words.emplace_back("--escape");
-  run.words.insert(run.words.end(), {"--", named.Path()});
+  run.words.emplace_back("--");
+  for (std::size_t index = 0; index < files.size(); ++index) run.words.push_back(named.Path(index));
   run.keptDescriptors = named.Descriptors();
-  outcome = RunProtocolProgram(run, line);
-  return outcome.kind == ProgramOutcome::Kind::Exited && outcome.code == 0 &&
-         outcome.endingSignal == 0;
+  const int report = memfd_create("sz-report", MFD_CLOEXEC);
+  run.errorOutput = report;
+  result.outcome = RunProtocolProgram(run, line);
+  const bool completed = result.outcome.kind == ProgramOutcome::Kind::Exited &&
+                         result.outcome.endingSignal == 0 &&
+                         (result.outcome.code == 0 || result.outcome.code == 1);
+  if (report != -1) {
+    result.fates = ReadSenderReport(ReadReport(report), files.size(), completed);
+    close(report);
+  } else if (completed && result.outcome.code == 0) {
+    result.fates.assign(files.size(), SendFate::Sent);  // no report, but every file went
+  }
+  return result;
+}
+
+bool SendFile(int file, const std::string& name, const LineForPrograms& line,
+              ProgramOutcome& outcome, bool escapeControls) {
+  BatchSent sent = SendFiles({FileToSend{file, name}}, line, escapeControls);
+  outcome = sent.outcome;
+  return sent.fates.front() == SendFate::Sent;
 }
 
 void SettleLine(int input, std::chrono::milliseconds quiet, std::chrono::milliseconds most) {
@@ -49,23 +144,6 @@ std::uint64_t FreeBytes(int folder) {
   if (fstatvfs(folder, &disk) != 0) return std::numeric_limits<std::uint64_t>::max();
   return static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;
 }
-
-namespace {
-
-// The most of rz's report that is read: its last lines say how it ended.
-constexpr std::size_t LongestReport = 65536;
-
-std::string ReadReport(int fd) {
-  const off_t end = lseek(fd, 0, SEEK_END);
-  if (end <= 0) return "";
-  const off_t from = end > static_cast<off_t>(LongestReport) ? end - LongestReport : 0;
-  std::string said(static_cast<std::size_t>(end - from), '\0');
-  const ssize_t got = pread(fd, said.data(), said.size(), from);
-  said.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-  return said;
-}
-
-}  // namespace
 
 ReceiverReport ReadReceiverReport(std::string_view said) {
   constexpr std::string_view Receiving = "Receiving: ";

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "terminal/line/program_line.h"
 #include "terminal/transfers/upload_staging.h"
@@ -15,13 +16,40 @@ namespace quibe::terminal {
 inline constexpr const char* SendProgram = "sz";
 inline constexpr const char* ReceiveProgram = "rz";
 
-// Sends one file that the host holds open (file, its descriptor) under its name to the
-// caller's terminal, which starts its own receiver when it sees the transfer begin. sz is
-// given the open file itself, never a path in the file's directory. True when sz reports it
-// sent the file; outcome tells how sz ended. escapeControls: every control byte goes
+// A file the host holds open (its descriptor), to be sent under its name.
+struct FileToSend {
+  int file = -1;
+  std::string name;
+};
+
+// What became of a file of a batch: the caller's receiver took it whole, skipped it (it has
+// the file, or its user said no), the transfer failed or was cancelled in it, or it was not
+// sent because the run ended before it.
+enum class SendFate { Sent, Skipped, Failed, NotSent };
+
+struct BatchSent {
+  std::vector<SendFate> fates;  // one a file, in the batch's order
+  ProgramOutcome outcome;
+};
+
+// Sends the files in one sz run to the caller's terminal, which starts its own receiver when
+// it sees the transfer begin and keeps it for the whole batch. sz is given the open files
+// themselves, never a path in their directories. escapeControls: every control byte goes
 // escaped, for a line that changes them (a BBS that turns LF into CR LF on its way).
+BatchSent SendFiles(const std::vector<FileToSend>& files, const LineForPrograms& line,
+                    bool escapeControls = false);
+
+// One file: true when sz reports it sent; outcome tells how sz ended.
 bool SendFile(int file, const std::string& name, const LineForPrograms& line,
               ProgramOutcome& outcome, bool escapeControls = false);
+
+// Each file's fate from what sz --verbose said on its standard error of `count` files given in
+// order as paths ".../<index>/<name>": "Sending: NAME" as it begins one, "skipped: PATH" when
+// the receiver skips it, "cannot open PATH" or "is not a file: PATH" for one it cannot send.
+// A file begun and not skipped was sent when sz went on to the next one, or, for the last,
+// when the run completed (sz's exit status 0, or 1 for files it could not open); else it
+// failed, and those after it were not sent.
+std::vector<SendFate> ReadSenderReport(std::string_view said, std::size_t count, bool completed);
 
 // What may be uploaded: the largest file (0: no limit) and the free space the disk keeps.
 struct UploadLimits {

@@ -37,7 +37,16 @@ TEST(EscapedTransfers, ADownloadThroughALineThatAddsCarriageReturnsArrivesWhole)
       << caller->Screen();
   EXPECT_TRUE(ReadBytes(board.callerFiles + "/HEXVIEW.ZIP") ==
               ReadBytes(board.downloads + "/HEXVIEW.ZIP"));
-  ASSERT_TRUE(caller->WaitForScreen("HEXVIEW.ZIP  sent")) << caller->Screen();
+  // The line's added CRs can garble sz's last headers, and rz, which has the file whole by
+  // then, may be offered it again and skip it: sz reports that, and so does the screen.
+  ASSERT_TRUE(caller->WaitUntil(
+      [&] {
+        const std::string screen = caller->Screen();
+        return screen.find("HEXVIEW.ZIP  sent") != std::string::npos ||
+               screen.find("HEXVIEW.ZIP  skipped by your terminal program") != std::string::npos;
+      },
+      std::chrono::seconds(10)))
+      << caller->Screen();
   // Escaped, no LF of the file's went on the line as it is.
   const std::string& sent = caller->Transcript();
   const std::size_t start = FindZmodemStart(sent, 0, true);

@@ -239,9 +239,8 @@ TEST_F(Transfers, TheCallersRzReceivesTheBatchByteForByte) {
     ASSERT_EQ(utimensat(AT_FDCWD, (downloads + "/RANDOM.BIN").c_str(), dates, 0), 0);
     auto caller = Start(socket);
     StartDownload(*caller);
-    for (int file = 0; file < 2; ++file) {
-      EXPECT_EQ(caller->Transfer({"rz", "--binary", "--keep-uppercase"}, callerFiles, true), 0);
-    }
+    // One ZMODEM session for the whole batch: one run of the caller's rz takes both files.
+    EXPECT_EQ(caller->Transfer({"rz", "--binary", "--keep-uppercase"}, callerFiles, true), 0);
     EXPECT_TRUE(ReadBytes(callerFiles + "/ALLBYTES.BIN") == AllBytes(40));
     EXPECT_TRUE(ReadBytes(callerFiles + "/RANDOM.BIN") == ReadBytes(downloads + "/RANDOM.BIN"));
     struct stat sent = {}, received = {};
@@ -254,6 +253,30 @@ TEST_F(Transfers, TheCallersRzReceivesTheBatchByteForByte) {
     Quit(*caller);
     EXPECT_TRUE(Contains(ReadBytes(Log()), "\"function\":32,\"program\":\"sz\",\"exit\":0"));
   }
+}
+
+// The caller's receiver may skip a file (its user answers No to overwriting one he has): sz
+// goes on with the rest, and that file is told apart from those sent and stays in the batch.
+TEST_F(Transfers, AFileTheCallersReceiverSkipsIsNotCalledSentAndStaysInTheBatch) {
+  WriteBytes(callerFiles + "/ALLBYTES.BIN", "the caller's own copy");
+  auto caller = Start(false);
+  StartDownload(*caller);
+  // rz without --overwrite skips a file it has.
+  EXPECT_EQ(caller->Transfer({"rz", "--binary", "--keep-uppercase"}, callerFiles, true), 0);
+  EXPECT_EQ(ReadBytes(callerFiles + "/ALLBYTES.BIN"), "the caller's own copy");
+  EXPECT_TRUE(ReadBytes(callerFiles + "/RANDOM.BIN") == ReadBytes(downloads + "/RANDOM.BIN"));
+  ASSERT_TRUE(caller->WaitForScreen("RANDOM.BIN  sent")) << caller->Screen() << ReadBytes(Log());
+  EXPECT_TRUE(Contains(caller->Screen(), "ALLBYTES.BIN  skipped by your terminal program"))
+      << caller->Screen();
+  EXPECT_FALSE(Contains(caller->Screen(), "ALLBYTES.BIN  sent")) << caller->Screen();
+  caller->Send("\r");  // back to the file list: the skipped file is still in the batch
+  ASSERT_TRUE(caller->WaitForScreen("Batch: 1 file, 10,240 bytes")) << caller->Screen();
+  caller->Send("\x1b");
+  ASSERT_TRUE(caller->WaitForScreen("(Transfer)")) << caller->Screen();
+  caller->Send("\x1b");
+  EXPECT_EQ(caller->WaitForExit(10s), 0);
+  EXPECT_TRUE(Contains(ReadBytes(Log()), "ALLBYTES.BIN: skipped by the caller's receiver"))
+      << ReadBytes(Log());
 }
 
 TEST_F(Transfers, TheCallersSzUploadsFilesThatLandWithTheirDescriptions) {

@@ -161,3 +161,117 @@ TEST(ReceiverReport, TheLastFileBegunAndWhetherRzRefusedItsName) {
 
 }  // namespace
 }  // namespace quibe::terminal
+
+namespace quibe::terminal {
+namespace {
+
+// What lrzsz's sz --verbose writes on its standard error, as it wrote it for the paths
+// SendFiles gives it (".../<index>/<name>"), and each file's fate read from it.
+TEST(SenderReport, EachFilesFateFromWhatSzSaid) {
+  using F = SendFate;
+  const std::string p = "/proc/self/fd/7/";
+  const struct {
+    const char* what;
+    std::string said;
+    std::size_t count;
+    bool completed;
+    std::vector<SendFate> fates;
+  } cases[] = {
+      {"all sent",
+       "Sending: A.BIN\n\rSending: B.BIN\n\r\r\nTransfer complete\n",
+       2,
+       true,
+       {F::Sent, F::Sent}},
+      {"the second skipped by the receiver",
+       "Sending: A.BIN\nSending: B.BIN\nsz: skipped: " + p +
+           "1/B.BIN\nSending: C.TXT\n\r\r\n"
+           "Transfer complete\n",
+       3,
+       true,
+       {F::Sent, F::Skipped, F::Sent}},
+      {"the last skipped",
+       "Sending: A.BIN\nSending: B.BIN\nsz: skipped: " + p + "1/B.BIN\n",
+       2,
+       true,
+       {F::Sent, F::Skipped}},
+      {"cancelled in the second",
+       "Sending: C.TXT\n\rSending: BIG.BIN\nRetry 0: Got ZCAN\n\r\nTransfer incomplete\n",
+       3,
+       false,
+       {F::Sent, F::Failed, F::NotSent}},
+      {"one it could not open",
+       "Sending: A.BIN\n\rsz: cannot open " + p +
+           "1/GONE: No such file or directory\n"
+           "Sending: C.TXT\n\r\r\nTransfer incomplete\n",
+       3,
+       true,
+       {F::Sent, F::Failed, F::Sent}},
+      {"ended before it began", "", 2, false, {F::NotSent, F::NotSent}},
+      // A name that reads like a report of another file is only a name.
+      {"a name like a report",
+       "Sending: sz: skipped: " + p + "0/X\nSending: B\n",
+       2,
+       true,
+       {F::Sent, F::Sent}},
+      {"a skip of a path that is not the file begun",
+       "Sending: A\nsz: skipped: /elsewhere/0/A\nsz: skipped: " + p + "9/A\n",
+       1,
+       true,
+       {F::Sent}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ReadSenderReport(c.said, c.count, c.completed), c.fates);
+  }
+}
+
+// The whole batch in one run of sz to one run of the caller's rz: each file under its name,
+// two of one name among them, and the one rz already has skipped, not sent.
+TEST_F(SendOpenFile, ABatchGoesInOneSessionAndAFileTheReceiverSkipsIsToldApart) {
+  const TemporaryDirectorySet set(temporary.path);
+  mkdir((dir.path + "/one").c_str(), 0755);
+  mkdir((dir.path + "/two").c_str(), 0755);
+  const struct {
+    std::string path, name, bytes;
+  } files[] = {{dir.path + "/one/FIRST.BIN", "FIRST.BIN", Random(50000, 11)},
+               {dir.path + "/one/SAME.BIN", "SAME.BIN", Random(30000, 12)},
+               {dir.path + "/two/SAME.BIN", "SAME.BIN", Random(20000, 13)},
+               {dir.path + "/two/HAS.BIN", "HAS.BIN", Random(10000, 14)}};
+  WriteBytes(caller + "/HAS.BIN", "the caller's own");
+  std::vector<FileToSend> batch;
+  for (const auto& file : files) {
+    WriteBytes(file.path, file.bytes);
+    batch.push_back({open(file.path.c_str(), O_RDONLY | O_CLOEXEC), file.name});
+    ASSERT_NE(batch.back().file, -1);
+  }
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+  const pid_t rz = fork();
+  if (rz == 0) {
+    dup2(ends[1], 0);
+    dup2(ends[1], 1);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
+    if (chdir(caller.c_str()) != 0) _exit(126);
+    execlp("rz", "rz", "--binary", "--keep-uppercase", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const BatchSent sent = SendFiles(batch, LineForPrograms{ends[0], ends[0], nullptr});
+  close(ends[0]);
+  close(ends[1]);
+  int status = 0;
+  waitpid(rz, &status, 0);
+  for (const FileToSend& file : batch) close(file.file);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);  // one rz took the batch
+  EXPECT_EQ(sent.outcome.kind, ProgramOutcome::Kind::Exited) << sent.outcome.reason;
+  // The second SAME.BIN finds the first there and is skipped as well.
+  EXPECT_EQ(sent.fates, (std::vector<SendFate>{SendFate::Sent, SendFate::Sent, SendFate::Skipped,
+                                               SendFate::Skipped}));
+  EXPECT_TRUE(ReadBytes(caller + "/FIRST.BIN") == files[0].bytes);
+  EXPECT_TRUE(ReadBytes(caller + "/SAME.BIN") == files[1].bytes);
+  EXPECT_EQ(ReadBytes(caller + "/HAS.BIN"), "the caller's own");
+  EXPECT_FALSE(PrivateFoldersLeft());
+}
+
+}  // namespace
+}  // namespace quibe::terminal
