@@ -1,163 +1,45 @@
 // Duplicates of the board's files refused as they are uploaded, through the real quibe and
 // the caller's real sz: by name in any area, by content through the board's index, and two
 // nodes sending the same file at once placing it once.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
-#include "board/board_description.h"
-#include "tests/host/temp_dir.h"
-#include "tests/terminal/program/pty_session.h"
-#include "tests/terminal/program/zmodem_peer.h"
+#include "tests/host/read_lock_holder.h"
+#include "tests/terminal/program/upload_caller.h"
 
 namespace quibe::testing {
 
 namespace {
-
-using namespace std::chrono_literals;
 
 constexpr const char* Board =
     "[group 1]\nname = Transfer Files\n"
     "[area 1]\nname = Games\ngroups = 1\nfiles = games\n"
     "[area 2]\nname = Uploads\ngroups = 1\nfiles = ul\nuploads = yes\n";
 
-bool Contains(const std::string& text, std::string_view part) {
-  return text.find(part) != std::string::npos;
-}
-
-// Another process holding a read lock on a file, as any user who may read it can, until it
-// goes.
-class ReadLockHolder {
- public:
-  explicit ReadLockHolder(const std::string& path) {
-    int ready[2];
-    int release[2];
-    if (pipe(ready) != 0 || pipe(release) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ready[0]);
-      close(release[1]);
-      alarm(60);
-      const int fd = open(path.c_str(), O_RDONLY);
-      struct flock share = {};
-      share.l_type = F_RDLCK;
-      share.l_whence = SEEK_SET;
-      const char locked = fd != -1 && fcntl(fd, F_SETLK, &share) == 0 ? 'y' : 'n';
-      if (write(ready[1], &locked, 1) != 1) _exit(1);
-      char ignored;
-      while (read(release[0], &ignored, 1) > 0) {
-      }
-      _exit(0);
-    }
-    close(ready[1]);
-    close(release[0]);
-    release_ = release[1];
-    char locked = 'n';
-    holding_ = read(ready[0], &locked, 1) == 1 && locked == 'y';
-    close(ready[0]);
-  }
-  ~ReadLockHolder() {
-    if (release_ == -1) return;
-    close(release_);
-    waitpid(pid_, nullptr, 0);
-  }
-  ReadLockHolder(const ReadLockHolder&) = delete;
-  ReadLockHolder& operator=(const ReadLockHolder&) = delete;
-  bool Holding() const { return holding_; }
-
- private:
-  pid_t pid_ = -1;
-  int release_ = -1;
-  bool holding_ = false;
-};
-
-class UploadDuplicates : public ::testing::Test {
+class UploadDuplicates : public UploadCallerTest {
  protected:
-  TempDir dir;
+  UploadDuplicates() : UploadCallerTest(Board, 2) {}
   std::string games = dir.path + "/games";
-  std::string uploads = dir.path + "/ul";
-  std::string callerFiles = dir.path + "/caller";
 
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(board::BuildBoardFiles(Board, "board.ini", dir.path, error)) << error;
-    for (const std::string& d : {games, uploads, callerFiles}) mkdir(d.c_str(), 0755);
+    ASSERT_NO_FATAL_FAILURE(UploadCallerTest::SetUp());
+    mkdir(games.c_str(), 0755);
     WriteBytes(games + "/FILES.BBS", "doom.zip     Doom\r\nQUAKE.ZIP    Quake\r\n");
     WriteBytes(games + "/doom.zip", "doom's bytes");
     WriteBytes(games + "/QUAKE.ZIP", "quake's bytes");
     WriteBytes(uploads + "/FILES.BBS", "");
   }
-  std::string Log() const { return ReadBytes(dir.path + "/quibe.log"); }
-
   std::unique_ptr<PtySession> Start(int node, const std::string& config = "",
                                     const char* clockRate = nullptr) {
-    const std::string drop = dir.path + "/DOOR32." + std::to_string(node);
-    WriteBytes(drop, "0\r\n0\r\n0\r\nTest BBS\r\n1\r\nJo\r\nJo\r\n50\r\n1440\r\n1\r\n" +
-                         std::to_string(node) + "\r\n");
-    PtySession::Launch launch;
-    launch.arguments = {"--system-dir",
-                        dir.path,
-                        "--module",
-                        dir.path + "/QUIBE",
-                        "--log",
-                        dir.path + "/quibe.log",
-                        "--node",
-                        std::to_string(node),
-                        "--upload-area",
-                        "2",
-                        "--idle-timeout",
-                        "0",
-                        "--dropfile",
-                        drop,
-                        "--charset",
-                        "utf8",
-                        "--",
-                        "-a"};
-    launch.stderrPath = dir.path + "/stderr" + std::to_string(node);
-    if (clockRate != nullptr) {
-      launch.environment.push_back(std::string("QUIBE_CLOCK_RATE=") + clockRate);
-    }
-    if (!config.empty()) {
-      WriteBytes(dir.path + "/quibe-host.ini", config);
-      launch.arguments.insert(launch.arguments.begin(), {"--config", dir.path + "/quibe-host.ini"});
-    }
-    return std::make_unique<PtySession>(launch);
-  }
-  void Upload(PtySession& caller, std::vector<std::string> files) {
-    ASSERT_TRUE(caller.WaitUntil([&] { return Contains(caller.Screen(), "(Transfer)"); }))
-        << caller.Screen();
-    caller.Send("t");
-    ASSERT_TRUE(caller.WaitUntil([&] { return Contains(caller.Screen(), "Transfer files:"); }));
-    caller.Send("u");
-    std::size_t start = std::string::npos;
-    ASSERT_TRUE(caller.WaitUntil(
-        [&] {
-          start = FindZmodemStart(caller.Transcript(), 0, false);
-          return start != std::string::npos;
-        },
-        20s))
-        << caller.Screen();
-    files.insert(files.begin(), {"sz", "--binary"});
-    const PeerRun run{files, callerFiles, false, caller.Transcript().substr(start)};
-    EXPECT_EQ(
-        RunZmodemPeer(caller.Line(), run, [&](std::string_view bytes) { caller.Absorb(bytes); }),
-        0);
-  }
-  bool WaitForScreen(PtySession& caller, std::string_view text) {
-    return caller.WaitUntil([&] { return Contains(caller.Screen(), text); });
-  }
-  void Quit(PtySession& caller) {
-    caller.Send("\r");
-    ASSERT_TRUE(WaitForScreen(caller, "(Space)")) << caller.Screen();
-    caller.Send("\x1b");
-    EXPECT_EQ(caller.WaitForExit(10s), 0);
+    Caller caller;
+    caller.node = node;
+    caller.config = config;
+    caller.clockRate = clockRate;
+    return StartCaller(caller);
   }
 };
 

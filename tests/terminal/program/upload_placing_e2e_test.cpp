@@ -1,20 +1,16 @@
 // An upload's placing in its area through the real quibe, the caller's sz sending over a
 // pseudo-terminal: names that would read as board text refused, Escape at a description, and
 // a listing that someone else keeps locked.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
-#include "board/board_description.h"
-#include "tests/host/temp_dir.h"
-#include "tests/terminal/program/pty_session.h"
-#include "tests/terminal/program/zmodem_peer.h"
+#include "tests/host/read_lock_holder.h"
+#include "tests/terminal/program/upload_caller.h"
 
 namespace quibe::testing {
 
@@ -27,128 +23,21 @@ constexpr const char* Board =
     "[area 1]\nname = Uploads\ngroups = 1\nfiles = ul\nuploads = yes\n";
 constexpr const char* Notice = "-=-=-SYSOP_NOTICE:_ALL_CALLERS_MUST_RUN_FIX.EXE-=-=-";
 
-bool Contains(const std::string& text, std::string_view part) {
-  return text.find(part) != std::string::npos;
-}
-
-// Another process holding a read lock on the listing, as any user who may read it can,
-// until it is let go (at the latest when it goes, or after a minute).
-class ReadLockHolder {
- public:
-  explicit ReadLockHolder(const std::string& path) {
-    int ready[2];
-    int release[2];
-    if (pipe(ready) != 0 || pipe(release) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ready[0]);
-      close(release[1]);
-      alarm(60);
-      const int fd = open(path.c_str(), O_RDONLY);
-      struct flock share = {};
-      share.l_type = F_RDLCK;
-      share.l_whence = SEEK_SET;
-      const char locked = fd != -1 && fcntl(fd, F_SETLK, &share) == 0 ? 'y' : 'n';
-      if (write(ready[1], &locked, 1) != 1) _exit(1);
-      char ignored;
-      while (read(release[0], &ignored, 1) > 0) {
-      }
-      _exit(0);
-    }
-    close(ready[1]);
-    close(release[0]);
-    release_ = release[1];
-    char locked = 'n';
-    holding_ = read(ready[0], &locked, 1) == 1 && locked == 'y';
-    close(ready[0]);
-  }
-  ~ReadLockHolder() {
-    if (release_ == -1) return;
-    close(release_);
-    waitpid(pid_, nullptr, 0);
-  }
-  ReadLockHolder(const ReadLockHolder&) = delete;
-  ReadLockHolder& operator=(const ReadLockHolder&) = delete;
-  bool Holding() const { return holding_; }
-
- private:
-  pid_t pid_ = -1;
-  int release_ = -1;
-  bool holding_ = false;
-};
-
-class UploadPlacing : public ::testing::Test {
+class UploadPlacing : public UploadCallerTest {
  protected:
-  TempDir dir;
-  std::string uploads = dir.path + "/ul";
-  std::string callerFiles = dir.path + "/caller";
+  UploadPlacing() : UploadCallerTest(Board, 1) {}
   const std::string listing = "TAKEN.TXT    Already here\r\n";
 
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(board::BuildBoardFiles(Board, "board.ini", dir.path, error)) << error;
-    for (const std::string& d : {uploads, callerFiles}) mkdir(d.c_str(), 0755);
+    ASSERT_NO_FATAL_FAILURE(UploadCallerTest::SetUp());
     WriteBytes(uploads + "/TAKEN.TXT", "the board's own");
     WriteBytes(uploads + "/FILES.BBS", listing);
   }
-  std::string Log() const { return ReadBytes(dir.path + "/quibe.log"); }
-
-  // A door caller on a pseudo-terminal with a day's time left; the session's clock runs
-  // clockRate times as fast.
+  // A door caller with a day's time left; the session's clock runs clockRate times as fast.
   std::unique_ptr<PtySession> Start(const char* clockRate = nullptr) {
-    const std::string drop = dir.path + "/DOOR32.SYS";
-    WriteBytes(drop, "0\r\n0\r\n0\r\nTest BBS\r\n1\r\nJo\r\nJo\r\n50\r\n1440\r\n1\r\n1\r\n");
-    PtySession::Launch launch;
-    launch.arguments = {"--system-dir",
-                        dir.path,
-                        "--module",
-                        dir.path + "/QUIBE",
-                        "--log",
-                        dir.path + "/quibe.log",
-                        "--node",
-                        "1",
-                        "--upload-area",
-                        "1",
-                        "--idle-timeout",
-                        "0",
-                        "--dropfile",
-                        drop,
-                        "--charset",
-                        "utf8",
-                        "--",
-                        "-a"};
-    launch.stderrPath = dir.path + "/stderr";
-    if (clockRate != nullptr)
-      launch.environment.push_back(std::string("QUIBE_CLOCK_RATE=") + clockRate);
-    return std::make_unique<PtySession>(launch);
-  }
-  // Transfer, Upload, then the caller's sz sends the files and ends as expected.
-  void Upload(PtySession& caller, std::vector<std::string> files, int senderExit = 0) {
-    ASSERT_TRUE(caller.WaitUntil([&] { return Contains(caller.Screen(), "(Transfer)"); }))
-        << caller.Screen();
-    caller.Send("t");
-    ASSERT_TRUE(caller.WaitUntil([&] { return Contains(caller.Screen(), "Transfer files:"); }));
-    caller.Send("u");
-    std::size_t start = std::string::npos;
-    ASSERT_TRUE(caller.WaitUntil(
-        [&] {
-          start = FindZmodemStart(caller.Transcript(), 0, false);
-          return start != std::string::npos;
-        },
-        20s))
-        << caller.Screen();
-    files.insert(files.begin(), {"sz", "--binary"});
-    const PeerRun run{files, callerFiles, false, caller.Transcript().substr(start)};
-    const int exit =
-        RunZmodemPeer(caller.Line(), run, [&](std::string_view bytes) { caller.Absorb(bytes); });
-    if (senderExit == 0) {
-      EXPECT_EQ(exit, 0);
-    } else {
-      EXPECT_GT(exit, 0);  // it ended by itself, told the batch was cancelled
-    }
-  }
-  bool WaitForScreen(PtySession& caller, std::string_view text) {
-    return caller.WaitUntil([&] { return Contains(caller.Screen(), text); });
+    Caller caller;
+    caller.clockRate = clockRate;
+    return StartCaller(caller);
   }
   bool StagingEmpty() const {
     std::error_code ignored;
@@ -185,10 +74,7 @@ TEST_F(UploadPlacing, HeaderNamesAreRefusedAndEscapeKeepsNothingOfItsFile) {
     EXPECT_FALSE(FileExists(uploads + "/" + name)) << name;
   }
   EXPECT_TRUE(StagingEmpty());
-  caller->Send("\r");
-  ASSERT_TRUE(WaitForScreen(*caller, "(Space)")) << caller->Screen();
-  caller->Send("\x1b");
-  EXPECT_EQ(caller->WaitForExit(10s), 0);
+  Quit(*caller);
 }
 
 // A name with a leading dot or with folders (sent by a caller's own program) is one refused
@@ -216,10 +102,7 @@ TEST_F(UploadPlacing, ABadNameIsOneRefusalAndTheBatchIsKept) {
   EXPECT_FALSE(FileExists(uploads + "/.hidden"));
   EXPECT_FALSE(FileExists(uploads + "/sub"));
   EXPECT_TRUE(StagingEmpty());
-  caller->Send("\r");
-  ASSERT_TRUE(WaitForScreen(*caller, "(Space)")) << caller->Screen();
-  caller->Send("\x1b");
-  EXPECT_EQ(caller->WaitForExit(10s), 0);
+  Quit(*caller);
 }
 
 // A path through a parent folder rz takes from no one: it ends the batch there, and the
@@ -266,10 +149,7 @@ TEST_F(UploadPlacing, AListingLockedElsewhereIsWaitedForWithinLimits) {
     ASSERT_TRUE(WaitForScreen(*caller, "NEW.TXT  not kept: the area's listing is in use"))
         << caller->Screen();
     EXPECT_TRUE(Contains(Log(), "locked elsewhere")) << Log();
-    caller->Send("\r");
-    ASSERT_TRUE(WaitForScreen(*caller, "(Space)")) << caller->Screen();
-    caller->Send("\x1b");
-    EXPECT_EQ(caller->WaitForExit(10s), 0);
+    ASSERT_NO_FATAL_FAILURE(Quit(*caller));
   }
   EXPECT_FALSE(FileExists(uploads + "/NEW.TXT"));
   EXPECT_EQ(ReadBytes(uploads + "/FILES.BBS"), listing);

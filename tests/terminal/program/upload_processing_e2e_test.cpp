@@ -4,120 +4,46 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
 
-#include "board/board_description.h"
 #include "terminal/library/files_listing.h"
-#include "tests/host/temp_dir.h"
-#include "tests/terminal/program/pty_session.h"
-#include "tests/terminal/program/zmodem_peer.h"
+#include "tests/terminal/program/upload_caller.h"
 
 namespace quibe::testing {
 
 namespace {
 
-using namespace std::chrono_literals;
-
 constexpr const char* Board =
     "[group 1]\nname = Transfer Files\n"
     "[area 1]\nname = Uploads\ngroups = 1\nfiles = ul\nuploads = yes\n";
 
-bool Contains(const std::string& text, std::string_view part) {
-  return text.find(part) != std::string::npos;
-}
-
-class UploadProcessing : public ::testing::Test {
+class UploadProcessing : public UploadCallerTest {
  protected:
-  TempDir dir;
-  std::string uploads = dir.path + "/ul";
-  std::string callerFiles = dir.path + "/caller";
+  UploadProcessing() : UploadCallerTest(Board, 1) {}
 
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(board::BuildBoardFiles(Board, "board.ini", dir.path, error)) << error;
-    for (const std::string& d : {uploads, callerFiles}) mkdir(d.c_str(), 0755);
+    ASSERT_NO_FATAL_FAILURE(UploadCallerTest::SetUp());
     WriteBytes(uploads + "/FILES.BBS", "");
   }
-  std::string LogPath() const { return dir.path + "/quibe.log"; }
-  std::string Log() const { return ReadBytes(LogPath()); }
   // Runs one of the test's archivers in the caller's folder.
   void Archive(const std::string& command) {
     ASSERT_EQ(std::system(("cd '" + callerFiles + "' && " + command + " >/dev/null").c_str()), 0)
         << command;
   }
-
-  // A door caller; with config, the host configuration of that text; the session's clock
-  // runs clockRate times as fast.
+  // A door caller whose dates are in UTC; with config, the host configuration of that text;
+  // the session's clock runs clockRate times as fast.
   std::unique_ptr<PtySession> Start(const std::string& config = "",
                                     const char* clockRate = nullptr) {
-    const std::string drop = dir.path + "/DOOR32.SYS";
-    WriteBytes(
-        drop,
-        "0\r\n0\r\n0\r\nTest BBS\r\n1\r\nJoanna Caller\r\nJo Caller\r\n50\r\n1440\r\n1\r\n1\r\n");
-    PtySession::Launch launch;
-    launch.arguments = {"--system-dir",
-                        dir.path,
-                        "--module",
-                        dir.path + "/QUIBE",
-                        "--log",
-                        LogPath(),
-                        "--node",
-                        "1",
-                        "--upload-area",
-                        "1",
-                        "--idle-timeout",
-                        "0",
-                        "--dropfile",
-                        drop,
-                        "--charset",
-                        "utf8",
-                        "--",
-                        "-a"};
-    launch.stderrPath = dir.path + "/stderr";
-    launch.environment.push_back("TZ=UTC");
-    if (!config.empty()) {
-      WriteBytes(dir.path + "/quibe-host.ini", config);
-      launch.arguments.insert(launch.arguments.begin(), {"--config", dir.path + "/quibe-host.ini"});
-    }
-    if (clockRate != nullptr) {
-      launch.environment.push_back(std::string("QUIBE_CLOCK_RATE=") + clockRate);
-    }
-    return std::make_unique<PtySession>(launch);
-  }
-
-  // Transfer, Upload, then the caller's sz sends the files.
-  void Upload(PtySession& caller, std::vector<std::string> files) {
-    ASSERT_TRUE(caller.WaitUntil([&] { return Contains(caller.Screen(), "(Transfer)"); }))
-        << caller.Screen();
-    caller.Send("t");
-    ASSERT_TRUE(caller.WaitUntil([&] { return Contains(caller.Screen(), "Transfer files:"); }));
-    caller.Send("u");
-    std::size_t start = std::string::npos;
-    ASSERT_TRUE(caller.WaitUntil(
-        [&] {
-          start = FindZmodemStart(caller.Transcript(), 0, false);
-          return start != std::string::npos;
-        },
-        20s))
-        << caller.Screen();
-    files.insert(files.begin(), {"sz", "--binary"});
-    const PeerRun run{files, callerFiles, false, caller.Transcript().substr(start)};
-    EXPECT_EQ(
-        RunZmodemPeer(caller.Line(), run, [&](std::string_view bytes) { caller.Absorb(bytes); }),
-        0);
-  }
-  bool WaitForScreen(PtySession& caller, std::string_view text) {
-    return caller.WaitUntil([&] { return Contains(caller.Screen(), text); });
-  }
-  void Quit(PtySession& caller) {
-    caller.Send("\r");
-    ASSERT_TRUE(WaitForScreen(caller, "(Space)")) << caller.Screen();
-    caller.Send("\x1b");
-    EXPECT_EQ(caller.WaitForExit(10s), 0);
+    Caller caller;
+    caller.config = config;
+    caller.clockRate = clockRate;
+    caller.realName = "Joanna Caller";
+    caller.alias = "Jo Caller";
+    caller.environment = {"TZ=UTC"};
+    return StartCaller(caller);
   }
 };
 

@@ -1,6 +1,5 @@
 // Placing an upload against a hostile co-user of the board's machine: a lock on the listing
 // held for as long as he likes, and a file-size limit that stops the listing's line halfway.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -9,11 +8,11 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <stdexcept>
 
 #include "terminal/transfers/area_upload.h"
 #include "terminal/transfers/locked_listing.h"
 #include "terminal/transfers/upload_staging.h"
+#include "tests/host/read_lock_holder.h"
 #include "tests/host/temp_dir.h"
 
 namespace quibe::terminal {
@@ -23,58 +22,9 @@ namespace {
 using namespace std::chrono_literals;
 using testing::FileExists;
 using testing::ReadBytes;
+using testing::ReadLockHolder;
 using testing::TempDir;
 using testing::WriteBytes;
-
-// Another process holding a read lock on a file, as anyone who may read it can, until told
-// to let go (or, so that a wait without end fails a test instead of hanging it, for a minute).
-class LockHolder {
- public:
-  explicit LockHolder(const std::string& path) {
-    int ready[2];
-    int release[2];
-    if (pipe(ready) != 0 || pipe(release) != 0) throw std::runtime_error("pipe");
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ready[0]);
-      close(release[1]);
-      alarm(60);
-      const int fd = open(path.c_str(), O_RDONLY);
-      struct flock share = {};
-      share.l_type = F_RDLCK;
-      share.l_whence = SEEK_SET;
-      const char locked = fd != -1 && fcntl(fd, F_SETLK, &share) == 0 ? 'y' : 'n';
-      if (write(ready[1], &locked, 1) != 1) _exit(1);
-      char ignored;
-      while (read(release[0], &ignored, 1) > 0) {
-      }
-      _exit(0);
-    }
-    close(ready[1]);
-    close(release[0]);
-    release_ = release[1];
-    char locked = 'n';
-    holding_ = read(ready[0], &locked, 1) == 1 && locked == 'y';
-    close(ready[0]);
-  }
-  ~LockHolder() { LetGo(); }
-  LockHolder(const LockHolder&) = delete;
-  LockHolder& operator=(const LockHolder&) = delete;
-
-  bool Holding() const { return holding_; }
-  // The lock goes when the process has ended.
-  void LetGo() {
-    if (release_ == -1) return;
-    close(release_);
-    release_ = -1;
-    waitpid(pid_, nullptr, 0);
-  }
-
- private:
-  pid_t pid_ = -1;
-  int release_ = -1;
-  bool holding_ = false;
-};
 
 struct HungUp {};
 
@@ -119,7 +69,7 @@ class ListingLock : public ::testing::Test {
 };
 
 TEST_F(ListingLock, ALockHeldElsewhereIsWaitedForUntilTheLimitOnly) {
-  LockHolder holder(target.listing);
+  ReadLockHolder holder(target.listing);
   ASSERT_TRUE(holder.Holding());
   std::string error;
   EXPECT_EQ(Place(Wait(), error), PlaceResult::Busy);
@@ -130,7 +80,7 @@ TEST_F(ListingLock, ALockHeldElsewhereIsWaitedForUntilTheLimitOnly) {
 }
 
 TEST_F(ListingLock, ALockLetGoWithinTheLimitIsTaken) {
-  LockHolder holder(target.listing);
+  ReadLockHolder holder(target.listing);
   ASSERT_TRUE(holder.Holding());
   std::string error;
   EXPECT_EQ(Place(Wait([&] {
@@ -148,7 +98,7 @@ TEST_F(ListingLock, ALockLetGoWithinTheLimitIsTaken) {
 // is not held afterwards either.
 TEST_F(ListingLock, AHangupDuringTheWaitEndsItAndKeepsNothing) {
   {
-    LockHolder holder(target.listing);
+    ReadLockHolder holder(target.listing);
     ASSERT_TRUE(holder.Holding());
     std::string error;
     EXPECT_THROW(Place(Wait([&] {
@@ -158,7 +108,7 @@ TEST_F(ListingLock, AHangupDuringTheWaitEndsItAndKeepsNothing) {
                  HungUp);
     ExpectNothingKept();
   }
-  LockHolder after(target.listing);
+  ReadLockHolder after(target.listing);
   EXPECT_TRUE(after.Holding());
 }
 
