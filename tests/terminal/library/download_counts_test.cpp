@@ -3,16 +3,16 @@
 #include "terminal/library/download_counts.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <vector>
+#include <string>
 
 #include "tests/host/temp_dir.h"
+#include "tests/terminal/library/nodes_at_once.h"
 
 namespace quibe::terminal {
 namespace {
 
+using testing::OnNodesAtOnce;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
@@ -50,25 +50,14 @@ TEST(DownloadCounts, DownloadsOnSeveralNodesAtOnceAreEachCounted) {
   TempDir dir;
   constexpr int Nodes = 6;
   constexpr int Rounds = 30;
-  std::vector<pid_t> children;
-  for (int node = 0; node < Nodes; ++node) {
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-      std::string error;
-      bool ok = true;
-      for (int round = 0; round < Rounds; ++round) {
-        ok = CountDownload(dir.path, 1, "SHARED.ZIP", error) && ok;
-      }
-      _exit(ok ? 0 : 1);
+  ASSERT_NO_FATAL_FAILURE(OnNodesAtOnce(Nodes, [&](int) {
+    std::string error;
+    bool ok = true;
+    for (int round = 0; round < Rounds; ++round) {
+      ok = CountDownload(dir.path, 1, "SHARED.ZIP", error) && ok;
     }
-    children.push_back(child);
-  }
-  for (const pid_t child : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+    return ok;
+  }));
   EXPECT_EQ(CountOf(ReadDownloadCounts(dir.path), 1, "SHARED.ZIP"),
             static_cast<std::uint64_t>(Nodes * Rounds));
 }

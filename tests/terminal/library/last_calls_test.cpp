@@ -4,17 +4,17 @@
 #include "terminal/library/last_calls.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
-#include <vector>
 
 #include "tests/host/temp_dir.h"
+#include "tests/terminal/library/nodes_at_once.h"
 
 namespace quibe::terminal {
 namespace {
 
+using testing::OnNodesAtOnce;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
@@ -61,25 +61,14 @@ TEST(LastCalls, SessionsEndingAtOnceOnSeveralNodesEachKeepTheirCaller) {
   TempDir dir;
   constexpr int Nodes = 6;
   constexpr int Rounds = 40;
-  std::vector<pid_t> children;
-  for (int node = 0; node < Nodes; ++node) {
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-      std::string error;
-      bool ok = true;
-      for (int round = 0; round < Rounds; ++round) {
-        ok = RecordLastCall(dir.path, "Caller " + std::to_string(node), round + 1, error) && ok;
-      }
-      _exit(ok ? 0 : 1);
+  ASSERT_NO_FATAL_FAILURE(OnNodesAtOnce(Nodes, [&](int node) {
+    std::string error;
+    bool ok = true;
+    for (int round = 0; round < Rounds; ++round) {
+      ok = RecordLastCall(dir.path, "Caller " + std::to_string(node), round + 1, error) && ok;
     }
-    children.push_back(child);
-  }
-  for (const pid_t child : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+    return ok;
+  }));
   for (int node = 0; node < Nodes; ++node) {
     EXPECT_EQ(ReadLastCall(dir.path, "Caller " + std::to_string(node)), Rounds) << node;
   }
