@@ -1,36 +1,24 @@
 // What the host reads of a file it caps: its first bytes up to the limit, the rest as the
 // file's end, in text and in binary mode, on sparse files far larger than the limit.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "terminal/files/host_files.h"
+#include "tests/host/sparse_file.h"
 #include "tests/host/temp_dir.h"
 
 namespace quibe::terminal {
 
 namespace {
 
+using testing::MakeSparseFile;
 using testing::TempDir;
 
 constexpr std::uint64_t Limit = SettingsFileLimit;
 constexpr off_t Huge = off_t{3} << 30;  // a hole, but for the texts written into it
-
-// A sparse file of size bytes holding each text at its offset.
-void MakeSparseFile(const std::string& path, off_t size,
-                    const std::vector<std::pair<off_t, std::string>>& texts) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  ASSERT_NE(fd, -1);
-  ASSERT_EQ(ftruncate(fd, size), 0);
-  for (const auto& [offset, text] : texts) {
-    ASSERT_EQ(pwrite(fd, text.data(), text.size(), offset), static_cast<ssize_t>(text.size()));
-  }
-  close(fd);
-}
 
 std::string ReadAll(std::FILE* file) {
   std::string bytes;

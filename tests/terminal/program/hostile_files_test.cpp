@@ -16,6 +16,7 @@
 #include <string>
 
 #include "board/board_description.h"
+#include "tests/host/sparse_file.h"
 #include "tests/host/temp_dir.h"
 #include "tests/terminal/program/pty_session.h"
 
@@ -211,18 +212,6 @@ long long BytesRead(pid_t pid) {
     if (line.rfind("rchar:", 0) == 0) return std::stoll(line.substr(6));
   }
   return -1;
-}
-
-// A sparse file of size bytes holding each text at its offset.
-void MakeSparseFile(const std::string& path, off_t size,
-                    const std::vector<std::pair<off_t, std::string>>& texts) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  ASSERT_NE(fd, -1);
-  ASSERT_EQ(ftruncate(fd, size), 0);
-  for (const auto& [offset, text] : texts) {
-    ASSERT_EQ(pwrite(fd, text.data(), text.size(), offset), static_cast<ssize_t>(text.size()));
-  }
-  close(fd);
 }
 
 std::size_t Count(const std::string& text, const std::string& part) {
