@@ -1,8 +1,6 @@
 // S in the file list shows it by name, newest first, largest first and as listed again, the
 // highlighted file kept; the order chosen holds for the session's other lists.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -13,11 +11,6 @@ namespace quibe::testing {
 namespace {
 
 const std::string Down = "\x1b[B";
-
-void Date(const std::string& path, time_t seconds) {
-  const struct timespec dates[2] = {{seconds, 0}, {seconds, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), dates, 0), 0) << path;
-}
 
 // The list's rows 3 to 6 as their first words, and the title.
 std::string Rows(PtyCaller& c) {
@@ -46,9 +39,9 @@ TEST(FileSort, TheKeyCyclesTheOrdersKeepingTheFileAndTheChoiceHoldsForTheSession
   board.Put(1, "C.ARC", std::string(200, 'c'), "Middle");
   board.Put(1, "a.txt", std::string(100, 'a'), "Newest and smallest");
   board.Put(1, "B.ZIP", std::string(300, 'b'), "Oldest and largest");
-  Date(board.Folder(1) + "/C.ARC", 1600000000);
-  Date(board.Folder(1) + "/a.txt", 1700000000);
-  Date(board.Folder(1) + "/B.ZIP", 1500000000);
+  board.Date(1, "C.ARC", 1600000000);
+  board.Date(1, "a.txt", 1700000000);
+  board.Date(1, "B.ZIP", 1500000000);
   board.Put(2, "Z.TXT", std::string(10, 'z'), "Small");
   board.Put(2, "Y.TXT", std::string(20, 'y'), "Large");
   auto caller = board.Start();

@@ -1,9 +1,7 @@
 // What is new to a caller: files dated on or after his last call (the drop file's date, else
 // Quibe's record of his calls) are marked, N shows them alone, and /NEW in the data text is
 // the new-files scan over the areas named, showing only those with new files.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <ctime>
 #include <string>
@@ -14,11 +12,6 @@ namespace quibe::testing {
 namespace {
 
 const std::string Down = "\x1b[B";
-
-void Date(const std::string& path, time_t seconds) {
-  const struct timespec dates[2] = {{seconds, 0}, {seconds, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), dates, 0), 0) << path;
-}
 
 constexpr time_t November1 = 1793491200;   // 2026-11-01 00:00 UTC
 constexpr time_t December1 = 1796083200;   // 2026-12-01 00:00 UTC, the last call's day
@@ -32,10 +25,10 @@ class NewFiles : public ::testing::Test {
     board.Put(1, "NEW.ZIP", "new", "After the last call");
     board.Put(1, "SAMEDAY.TXT", "same", "On the day of the last call");
     board.Put(2, "OLDER.ZIP", "older", "Long before");
-    Date(board.Folder(1) + "/OLD.ZIP", November1);
-    Date(board.Folder(1) + "/NEW.ZIP", December15);
-    Date(board.Folder(1) + "/SAMEDAY.TXT", December1);
-    Date(board.Folder(2) + "/OLDER.ZIP", November1 - 86400 * 300);
+    board.Date(1, "OLD.ZIP", November1);
+    board.Date(1, "NEW.ZIP", December15);
+    board.Date(1, "SAMEDAY.TXT", December1);
+    board.Date(2, "OLDER.ZIP", November1 - 86400 * 300);
     WriteBytes(board.dir.path + "/DOOR.SYS", DoorSys(28800, 60, "12/01/26"));
   }
   std::unique_ptr<PtyCaller> Start() {
@@ -98,8 +91,8 @@ TEST_F(NewFiles, TheNewFilesScanListsOnlyTheAreasWithNewFiles) {
 
   // Nothing new anywhere: one notice.
   ASSERT_TRUE(Await(c, "(Transfer)"));
-  Date(board.Folder(1) + "/NEW.ZIP", November1);
-  Date(board.Folder(1) + "/SAMEDAY.TXT", November1);
+  board.Date(1, "NEW.ZIP", November1);
+  board.Date(1, "SAMEDAY.TXT", November1);
   c.Send("\r");
   ASSERT_TRUE(Await(c, "No file is new since 2026-12-01 in these areas."));
 }
@@ -110,7 +103,7 @@ TEST_F(NewFiles, WithoutADateTheRecordOfTheCallersLastSessionDecides) {
   WriteBytes(door32,
              "2\r\n0\r\n28800\r\nTest BBS\r\n1\r\nJane Doe\r\nJane\r\n10\r\n60\r\n1\r\n2\r\n");
   const time_t soon = std::time(nullptr) + 3600;  // after the first session's start
-  Date(board.Folder(1) + "/NEW.ZIP", soon);
+  board.Date(1, "NEW.ZIP", soon);
   for (const bool second : {false, true}) {
     SCOPED_TRACE(second ? "second call" : "first call");
     auto caller = board.Start({"--dropfile", door32, "--new-days", "36500"});

@@ -1,5 +1,6 @@
 #include "tests/terminal/program/section_board.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -29,6 +30,12 @@ void SectionBoard::Put(int area, const std::string& name, const std::string& byt
   WriteBytes(Folder(area) + "/" + name, bytes);
   const std::string listing = Folder(area) + "/FILES.BBS";
   WriteBytes(listing, ReadBytes(listing) + name + "  " + description + "\r\n");
+}
+
+void SectionBoard::Date(int area, const std::string& name, time_t seconds) const {
+  const std::string path = Folder(area) + "/" + name;
+  const struct timespec dates[2] = {{seconds, 0}, {seconds, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), dates, 0), 0) << path;
 }
 
 std::unique_ptr<PtyCaller> SectionBoard::Start(std::vector<std::string> more) const {

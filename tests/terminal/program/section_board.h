@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@ struct SectionBoard {
   // A file of the area (1 or 2) with its listing line, after those put there before.
   void Put(int area, const std::string& name, const std::string& bytes,
            const std::string& description);
+  // The area's file dated (its access and change times) that many seconds after 1970.
+  void Date(int area, const std::string& name, time_t seconds) const;
   // The caller in the area list, quibe started with more options (before the module's words).
   std::unique_ptr<PtyCaller> Start(std::vector<std::string> more = {}) const;
 
