@@ -332,9 +332,11 @@ function quibeMain() {
     caller.minutes = Math.floor(bbs.get_time_left() / 60);
     quibeWriteFile(folder + "quibe.d32", quibeDoor32(caller));
     var line = quibeCommandLine(settings, quibeFlagLetters(user.security.flags1), group);
+    file_remove(folder + "quibe.res");  // a result is only ever this run's
     var status = bbs.exec(line, EX_STDIO | EX_NATIVE, folder);
     if (status !== QuibeHandedOff) break;  // the caller left Quibe, or it failed (logged)
     var result = quibeReadResult(quibeReadFile(folder + "quibe.res") || "");
+    file_remove(folder + "quibe.res");
     if (!result.handedOff) break;
     if (areaCodes === null && settings.board) {
       areaCodes = quibeReadAreaCodes(quibeReadFile(settings.board + "/AREACODE.TXT") || "");
@@ -342,6 +344,9 @@ function quibeMain() {
     quibeCarryOut(quibeAction(result, settings, areaCodes));
     group = quibeNextGroup(group, result);
   }
+  // Nothing of the caller's is left in the node's folder for the next one.
+  file_remove(folder + "quibe.d32");
+  file_remove(folder + "quibe.res");
 }
 
 if (typeof module !== "undefined" && module.exports) {

@@ -49,7 +49,12 @@ void FileBatch::Tell(Change change, const BatchFile* file) const {
 }
 
 std::optional<std::uint64_t> TransferSeconds(std::uint64_t bytes, std::uint32_t bitsPerSecond) {
-  if (bitsPerSecond == 0) return std::nullopt;
+  // No modem connects at 38400 or above 56000: those are a serial port's speeds, and what
+  // BBSs write into drop files for every telnet caller (Synchronet 38400, ENiGMA 115200).
+  constexpr std::uint32_t FastestModem = 56000;
+  if (bitsPerSecond == 0 || bitsPerSecond == 38400 || bitsPerSecond > FastestModem) {
+    return std::nullopt;
+  }
   const std::uint64_t bytesPerSecond = std::max<std::uint64_t>(1, bitsPerSecond / 10);
   return (bytes + bytesPerSecond - 1) / bytesPerSecond;
 }

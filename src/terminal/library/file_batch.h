@@ -50,7 +50,8 @@ class FileBatch {
 };
 
 // Seconds a transfer of bytes takes at the caller's line speed (bits per second, 10 bits a
-// byte on the line); none when the speed is not known (0).
+// byte on the line); none when the speed is not known (0) or is no modem's (38400, or above
+// 56000), which says nothing of the caller's line.
 std::optional<std::uint64_t> TransferSeconds(std::uint64_t bytes, std::uint32_t bitsPerSecond);
 
 }  // namespace quibe::terminal

@@ -107,6 +107,12 @@ TEST(FileBatch, TransferTimeAtTheCallersSpeed) {
   EXPECT_EQ(TransferSeconds(2881, 28800), 2u);  // rounded up
   EXPECT_EQ(TransferSeconds(0, 9600), 0u);
   EXPECT_EQ(TransferSeconds(1, 5), 1u);  // below 10 bits a second: a byte a second
+  EXPECT_EQ(TransferSeconds(33600, 33600), 10u);
+  EXPECT_EQ(TransferSeconds(56000, 56000), 10u);  // the fastest modem
+  // A serial port's speed, or what a BBS writes for every telnet caller: no estimate.
+  for (const std::uint32_t rate : {38400u, 56001u, 57600u, 115200u, 4000000000u}) {
+    EXPECT_FALSE(TransferSeconds(4700000, rate)) << rate;
+  }
 }
 
 }  // namespace

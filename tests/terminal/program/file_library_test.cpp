@@ -349,5 +349,24 @@ TEST(DemoFileLibrary, TheDemoBoardListsRealFiles) {
   EXPECT_EQ(s.WaitForExit(10s), 0);
 }
 
+// The help the caller reads with H says what Space does in a file list: it tags and moves the
+// bar down, as it does there.
+TEST(DemoFileLibrary, TheHelpSaysThatSpaceInAFileListTagsAndMovesDown) {
+  TempDir tmp;
+  PtySession::Launch launch;
+  launch.arguments = {"--demo", "--charset", "utf8"};
+  launch.environment.push_back("TMPDIR=" + tmp.path);
+  PtySession s(launch);
+  ASSERT_TRUE(s.WaitForText(24, "Select a group:")) << s.Screen();
+  s.Send("h");
+  ASSERT_TRUE(s.WaitForText(24, "More (1/2)")) << s.Screen();
+  s.Send("\r");  // its second page
+  ASSERT_TRUE(s.WaitUntil([&] {
+    return s.Screen().find("tag or untag the file for your batch and go down a row") !=
+           std::string::npos;
+  })) << s.Screen();
+  EXPECT_NE(s.Screen().find("In a file list"), std::string::npos) << s.Screen();
+}
+
 }  // namespace
 }  // namespace quibe::testing
