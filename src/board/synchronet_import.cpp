@@ -72,7 +72,30 @@ struct Library {
   std::string parentPath;  // absolute, or empty
   MappedAccess access;
   MappedAccess downloadAccess;  // its download_ars, which each of its directories adds
+  MappedAccess uploadAccess;    // its upload_ars, likewise
+  std::string uploadArs;
 };
+
+// A directory's upload_ars and its library's (Synchronet's user_can_upload asks both) as its
+// uploads: yes when whoever sees the directory may upload into it; no, and said, when the
+// requirement cannot be mapped or lets fewer callers upload than see the directory, which the
+// host file's yes or no cannot express.
+void MapUploads(BoardImport& board, int number, const MappedAccess& seeing,
+                const MappedAccess& uploading, const std::string& text, const std::string& label) {
+  if (!uploading.mapped) {
+    board.Note(label + ": its upload_ars '" + text + "' maps to nothing here: uploads = no");
+    return;
+  }
+  const bool narrower = seeing.mapped && (uploading.level > seeing.level ||
+                                          (uploading.requiredFlags & ~seeing.requiredFlags) != 0 ||
+                                          (uploading.forbiddenFlags & ~seeing.forbiddenFlags) != 0);
+  if (narrower) {
+    board.Note(label + ": its upload_ars '" + text +
+               "' lets fewer callers upload than see it: uploads = no");
+    return;
+  }
+  if (!board.AllowUploads(number)) board.Note(label + ": it has no directory: uploads = no");
+}
 
 }  // namespace
 
@@ -98,6 +121,8 @@ bool ImportSynchronet(std::string_view fileIni, std::string_view mainIni,
     Library library;
     library.access = MapSynchronetArs(section.Get("ars"));
     library.downloadAccess = MapSynchronetArs(section.Get("download_ars"));
+    library.uploadArs = section.Get("upload_ars");
+    library.uploadAccess = MapSynchronetArs(library.uploadArs);
     library.group = board.AddGroup(section.Get("description", name), library.access, label);
     library.codePrefix = section.Get("code_prefix");
     const std::string parent = section.Get("parent_path");
@@ -130,8 +155,16 @@ bool ImportSynchronet(std::string_view fileIni, std::string_view mainIni,
         BothRequired(BothRequired(library->second.access, MapSynchronetArs(section.Get("ars"))),
                      BothRequired(library->second.downloadAccess,
                                   MapSynchronetArs(section.Get("download_ars"))));
-    board.AddArea({library->second.group}, section.Get("description", code), access,
-                  Resolve(path, base), internalCode, label);
+    const int number = board.AddArea({library->second.group}, section.Get("description", code),
+                                     access, Resolve(path, base), internalCode, label);
+    if (number == 0) continue;
+    const std::string uploadArs = section.Get("upload_ars");
+    const std::string both = library->second.uploadArs.empty() || uploadArs.empty()
+                                 ? library->second.uploadArs + uploadArs
+                                 : library->second.uploadArs + " AND " + uploadArs;
+    MapUploads(board, number, access,
+               BothRequired(library->second.uploadAccess, MapSynchronetArs(uploadArs)), both,
+               label);
   }
   return true;
 }

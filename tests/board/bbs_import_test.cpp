@@ -158,6 +158,43 @@ TEST(BbsImport, SynchronetDownloadArsNarrowsWhoSeesTheDirectory) {
   }
 }
 
+TEST(BbsImport, SynchronetUploadArsOpensUploadsToWhoeverSeesTheDirectory) {
+  // Synchronet's user_can_upload asks the library's upload_ars and the directory's.
+  struct Case {
+    const char* library;    // the [lib:L] lines
+    const char* directory;  // the [dir:L:A] lines
+    bool uploads;
+    const char* note;  // "" none
+  };
+  const Case cases[] = {
+      {"", "upload_ars=\n", true, ""},
+      {"ars=LEVEL 20\n", "upload_ars=LEVEL 20\n", true, ""},
+      {"", "ars=LEVEL 90\n", true, ""},  // only sysops see it, and they may upload
+      {"", "upload_ars=LEVEL 90\n", false,
+       "synchronet: directory L:A: its upload_ars 'LEVEL 90' lets fewer callers upload than see "
+       "it: uploads = no"},
+      {"upload_ars=FLAG U\n", "", false,
+       "synchronet: directory L:A: its upload_ars 'FLAG U' lets fewer callers upload than see "
+       "it: uploads = no"},
+      {"upload_ars=LEVEL 10\n", "ars=LEVEL 50\nupload_ars=LEVEL 20\n", true, ""},
+      {"", "upload_ars=AGE 18\n", false,
+       "synchronet: directory L:A: its upload_ars 'AGE 18' maps to nothing here: uploads = no"},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir dir;
+    testing::WriteBytes(dir.path + "/file.ini", std::string("[lib:L]\ncode_prefix=\n") + c.library +
+                                                    "[dir:L:A]\ndescription=A\n" + c.directory);
+    BoardImport board("synchronet");
+    ASSERT_EQ(ReadBbsConfiguration("synchronet", dir.path + "/file.ini", board).status,
+              ImportOutcome::Status::Done)
+        << c.directory;
+    ASSERT_EQ(board.Records().libraries.count(1), 1u) << c.directory;
+    EXPECT_EQ(board.Records().libraries.at(1).uploads, c.uploads) << c.library << c.directory;
+    EXPECT_EQ(board.Notes(), std::string(c.note).empty() ? Lines{} : Lines{c.note})
+        << c.library << c.directory;
+  }
+}
+
 TEST(BbsImport, EnigmaAreasOfItsConfigurationAndItsIncludes) {
   BoardImport board("enigma");
   const std::string config = Samples() + "/enigma/config/config.hjson";
