@@ -14,6 +14,7 @@
 #include "terminal/library/files_listing.h"
 #include "terminal/transfers/archive_description.h"
 #include "terminal/transfers/area_upload.h"
+#include "terminal/wire/text_encoding.h"
 
 namespace {
 
@@ -36,7 +37,10 @@ void CheckLines(const std::vector<std::string>& lines) {
   const std::vector<ListingEntry> read = ReadListing(addition.text);
   FUZZ_CHECK(read.size() == 1);
   FUZZ_CHECK(read.front().text == "NEW.ZIP");
-  FUZZ_CHECK(read.front().description == lines);
+  // A line is read as UTF-8 when it is UTF-8, as code page 437 otherwise.
+  std::vector<std::string> shown;
+  for (const std::string& line : lines) shown.push_back(AsCp437(line));
+  FUZZ_CHECK(read.front().description == shown);
 }
 
 }  // namespace

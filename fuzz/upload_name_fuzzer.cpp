@@ -12,6 +12,7 @@
 #include "terminal/library/files_listing.h"
 #include "terminal/transfers/area_upload.h"
 #include "terminal/transfers/upload_names.h"
+#include "terminal/wire/text_encoding.h"
 
 namespace {
 
@@ -56,8 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(added.kind == ListingEntry::Kind::File);
   FUZZ_CHECK(added.text == name);
   const std::string listed = ListedDescription(description);
-  FUZZ_CHECK(added.description ==
-             (listed.empty() ? std::vector<std::string>{} : std::vector<std::string>{listed}));
+  // A line is read as UTF-8 when it is UTF-8, as code page 437 otherwise.
+  FUZZ_CHECK(added.description == (listed.empty() ? std::vector<std::string>{}
+                                                  : std::vector<std::string>{AsCp437(listed)}));
   if (PromptLike(description)) FUZZ_CHECK(listed == description);
   return 0;
 }

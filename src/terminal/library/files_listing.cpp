@@ -54,10 +54,11 @@ std::vector<ListingEntry> ReadListing(std::string_view bytes) {
   if (const std::size_t end = bytes.find('\x1a'); end != std::string_view::npos) {
     bytes = bytes.substr(0, end);
   }
-  // A listing written in UTF-8 has its texts converted for the screens, where code page 437
-  // is kept; one in code page 437 is kept as it is.
-  const bool utf8 = LooksUtf8(bytes.substr(0, std::min<std::size_t>(bytes.size(), 65536)));
-  auto Shown = [utf8](std::string_view text) { return utf8 ? AsCp437(text) : std::string(text); };
+  // A line written in UTF-8 has its texts converted for the screens, where code page 437 is
+  // kept; one in code page 437 is kept as it is. Each line is judged alone: a line a caller's
+  // upload added in code page 437 must not change how a sysop's UTF-8 lines read, nor the
+  // other way round.
+  auto Shown = [](std::string_view text) { return AsCp437(text); };
   std::vector<ListingEntry> entries;
   // The file a continuation line belongs to, by its place (entries grows).
   constexpr std::size_t None = static_cast<std::size_t>(-1);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,28 @@ TEST(FilesListing, WhatMayBeginAFileName) {
   }
   for (unsigned char c : std::string(" \t-=*;|+[<>.,/\\:\xb0\xc4\xcd\xdb\xfe")) {
     EXPECT_FALSE(BeginsFileName(c)) << int(c);
+  }
+}
+
+// Each line is read in its own encoding: an upload's line in code page 437 (é is 0x82 there)
+// added to a sysop's UTF-8 listing changes nothing of how his lines read, and a line that is
+// not UTF-8 is kept as it is.
+TEST(FilesListing, EachLineIsReadInItsOwnEncoding) {
+  const std::string sysops = "MENU.TXT     Caf\xc3\xa9 menu \xe2\x80\x94 daily\r\n";
+  const std::string upload = "RACE.ZIP     Fr\x82res\r\n";
+  for (const std::string& listing : {sysops, sysops + upload, upload + sysops}) {
+    SCOPED_TRACE(listing);
+    const std::vector<ListingEntry> entries = ReadListing(listing);
+    const auto menu = std::find_if(entries.begin(), entries.end(),
+                                   [](const ListingEntry& e) { return e.text == "MENU.TXT"; });
+    ASSERT_NE(menu, entries.end());
+    EXPECT_EQ(menu->description, std::vector<std::string>{"Caf\x82 menu - daily"});
+    if (entries.size() == 2) {
+      const auto race = std::find_if(entries.begin(), entries.end(),
+                                     [](const ListingEntry& e) { return e.text == "RACE.ZIP"; });
+      ASSERT_NE(race, entries.end());
+      EXPECT_EQ(race->description, std::vector<std::string>{"Fr\x82res"});
+    }
   }
 }
 
