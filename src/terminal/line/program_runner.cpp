@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -18,6 +17,7 @@
 
 #include "terminal/line/line_relay.h"
 #include "terminal/line/session_signals.h"
+#include "terminal/line/terminal_modes.h"
 
 extern char** environ;
 
@@ -136,17 +136,9 @@ int ForegroundToLend(int input) {
   return isatty(input) && tcgetpgrp(input) == getpgrp() ? input : -1;
 }
 
-// The host's group takes the terminal's foreground back (SIGTTOU blocked, as the host is in
-// the background until then).
+// The host's group takes the terminal's foreground back; -1: none was lent.
 void ForegroundBack(int terminal) {
-  if (terminal == -1 || tcgetpgrp(terminal) == getpgrp()) return;
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTTOU);
-  sigset_t previous;
-  pthread_sigmask(SIG_BLOCK, &stop, &previous);
-  tcsetpgrp(terminal, getpgrp());
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  if (terminal != -1) TakeForeground(terminal);
 }
 
 // Starts the program in a process group of its own, its id the program's; -1 with the

@@ -22,9 +22,8 @@ int SetModes(int fd, const struct termios& modes) {
   return result;
 }
 
-// A program with job control of its own (a shell) moves the terminal to its own process
-// group, and one that is killed cannot give it back; reads would then fail as a hangup.
-// With SIGTTOU blocked the call is allowed from the background too.
+}  // namespace
+
 void TakeForeground(int fd) {
   if (tcgetpgrp(fd) == getpgrp()) return;
   sigset_t stop;
@@ -35,8 +34,6 @@ void TakeForeground(int fd) {
   tcsetpgrp(fd, getpgrp());
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
-
-}  // namespace
 
 bool TerminalModes::EnterRaw(int fd) {
   if (active_ || !isatty(fd)) return true;

@@ -4,6 +4,12 @@
 
 namespace quibe::terminal {
 
+// Gives the terminal's foreground to the host's process group when another group has it: a
+// program with job control of its own (a shell) moves the terminal to its own group, and one
+// that is killed cannot give it back; reads would then fail as a hangup. SIGTTOU is blocked
+// for the call, so it works from the background too.
+void TakeForeground(int fd);
+
 // The caller's terminal modes for the run: raw (no echo, no signal keys, no output
 // processing, 8-bit characters) while the session lasts, the modes found at the start
 // afterwards. A descriptor that is no terminal (a pipe or socket from the BBS) is left
