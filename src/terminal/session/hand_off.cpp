@@ -1,9 +1,7 @@
 #include "terminal/session/hand_off.h"
 
-#include <cstdio>
-
+#include "common/whole_files.h"
 #include "terminal/files/file_names.h"
-#include "terminal/files/host_files.h"
 #include "terminal/library/data_words.h"
 #include "terminal/session/file_transfers.h"
 
@@ -37,17 +35,20 @@ HandOffFields ComposeHandOff(std::int16_t function, std::string_view data,
 
 board::AreaCodes ReadAreaCodes(const std::string& systemDirectory) {
   const std::string path = ResolveFileName(systemDirectory + "/" + board::AreaCodeFileName);
-  std::FILE* file = OpenHostFile(path, "r");
-  if (file == nullptr) return {};
-  // Every code of the most areas a board holds fits well within this; a longer file is cut.
+  // Every code of the most areas a board holds fits well within this; a longer file is cut
+  // there, and the codes before the cut are used.
   constexpr std::size_t LongestMap = 4 << 20;
   std::string text;
-  char block[8192];
-  std::size_t count;
-  while (text.size() < LongestMap && (count = std::fread(block, 1, sizeof block, file)) > 0) {
-    text.append(block, count);
+  switch (common::ReadWholeFile(path, text, LongestMap)) {
+    case common::ReadFailure::None:
+      break;
+    case common::ReadFailure::TooLong:
+      text.resize(LongestMap);
+      break;
+    case common::ReadFailure::Open:
+    case common::ReadFailure::Read:
+      return {};
   }
-  std::fclose(file);
   return board::ParseAreaCodes(text);
 }
 

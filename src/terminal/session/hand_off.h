@@ -22,7 +22,8 @@ HandOffFields ComposeHandOff(std::int16_t function, std::string_view data,
                              const board::AreaCodes& codes, int currentArea = 0);
 
 // The board's area-code map (AREACODE.TXT in the system directory, whatever its case);
-// empty when there is none or it cannot be read.
+// empty when there is none or it cannot be read (a FIFO or a device is none). Of a map
+// longer than 4 MiB only the lines in its first 4 MiB count.
 board::AreaCodes ReadAreaCodes(const std::string& systemDirectory);
 
 }  // namespace quibe::terminal

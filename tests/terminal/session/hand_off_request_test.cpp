@@ -1,5 +1,6 @@
 // The request of a handed-off menu function: which areas a data text names, and their codes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "terminal/session/hand_off.h"
 #include "tests/host/temp_dir.h"
@@ -81,6 +82,25 @@ TEST(HandOffRequest, TheCodeMapIsFoundWhateverTheCaseOfItsName) {
   EXPECT_TRUE(ReadAreaCodes(dir.path).empty());  // no map: no codes
   testing::WriteBytes(dir.path + "/AreaCode.Txt", "2=two\r\n9=nine\r\n");
   EXPECT_EQ(ReadAreaCodes(dir.path), (board::AreaCodes{{2, "two"}, {9, "nine"}}));
+}
+
+// A map past 4 MiB is cut there, not refused: its first codes still name the areas, and a
+// line beyond the cut is not read.
+TEST(HandOffRequest, AMapLongerThanTheLimitIsReadUpToIt) {
+  testing::TempDir dir;
+  const std::string remark = "; " + std::string(1021, 'x') + "\n";  // 1 KiB a line
+  std::string map = "2=two\n";
+  for (int i = 0; i < 5 * 1024; ++i) map += remark;  // 5 MiB
+  map += "9=nine\n";
+  testing::WriteBytes(dir.path + "/AREACODE.TXT", map);
+  EXPECT_EQ(ReadAreaCodes(dir.path), (board::AreaCodes{{2, "two"}}));
+}
+
+// A FIFO under the map's name is no map: the read neither waits for a writer nor fails.
+TEST(HandOffRequest, AFifoUnderTheMapsNameIsNoMap) {
+  testing::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir.path + "/AREACODE.TXT").c_str(), 0600), 0);
+  EXPECT_TRUE(ReadAreaCodes(dir.path).empty());
 }
 
 }  // namespace
