@@ -16,10 +16,6 @@
 #include "board/description_parser.h"
 #include "board/description_writer.h"
 
-#ifndef QUIBE_VERSION
-#define QUIBE_VERSION "2.0.0"
-#endif
-
 namespace {
 
 using namespace quibe::board;

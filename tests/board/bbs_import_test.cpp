@@ -3,7 +3,6 @@
 // records laid out as its published source lays them.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "board/access_letters.h"
@@ -16,9 +15,7 @@ namespace quibe::board {
 namespace {
 
 std::string Samples() {
-  const char* root = std::getenv("QUIBE_SOURCE_DIR");
-  EXPECT_NE(root, nullptr);
-  return std::string(root != nullptr ? root : ".") + "/tests/board/samples";
+  return std::string(QUIBE_SOURCE_ROOT) + "/tests/board/samples";
 }
 
 // A record as one line: level, required and forbidden flags, groups (or "all"), marks, name.

@@ -160,8 +160,7 @@ TEST(BoardCheck, WarningsAloneLeaveTheStatusZeroAndBuildChecksToo) {
 }
 
 TEST(BoardCheck, TheDemoBoardHasNoFaults) {
-  const char* source = std::getenv("QUIBE_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
+  const char* source = QUIBE_SOURCE_ROOT;
   TempDir dir;
   const std::filesystem::path demo = std::string(source) + "/demo";
   std::filesystem::create_directory(dir.path + "/sys");

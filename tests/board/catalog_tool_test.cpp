@@ -171,7 +171,7 @@ TEST_F(CatalogToolTest, AreaCodesGoToTheirFileAndComeBackThroughDump) {
 }
 
 TEST_F(CatalogToolTest, AnImportedBoardComesBackWholeThroughItsDescription) {
-  const std::string samples = std::string(std::getenv("QUIBE_SOURCE_DIR")) + "/tests/board/samples";
+  const std::string samples = std::string(QUIBE_SOURCE_ROOT) + "/tests/board/samples";
   ASSERT_EQ(Catalog({"import", "synchronet", samples + "/synchronet/ctrl", "first"}).status, 0);
   const ToolRun source = Catalog({"dump", "--source", "first"});
   ASSERT_EQ(source.status, 0) << source.err;
@@ -315,15 +315,14 @@ TEST_F(CatalogToolTest, UsageAndFileErrors) {
   EXPECT_EQ(help.err, "");
   const ToolRun version = Catalog({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "quibe-catalog 2.0.0\n");
+  EXPECT_EQ(version.out, "quibe-catalog " QUIBE_VERSION "\n");
   EXPECT_EQ(version.err, "");
   EXPECT_EQ(Listing(dir.path), std::vector<std::string>{"folder"});
 }
 
 // The manual page's synopsis has a line for each command of the usage.
 TEST_F(CatalogToolTest, TheManualPageNamesEveryCommandOfTheUsage) {
-  const char* root = std::getenv("QUIBE_SOURCE_DIR");
-  ASSERT_NE(root, nullptr);
+  const char* root = QUIBE_SOURCE_ROOT;
   const std::string manual = ReadBytes(std::string(root) + "/man/quibe-catalog.1");
   ASSERT_FALSE(manual.empty());
   const std::string usage = Catalog({"--help"}).out;
@@ -342,7 +341,7 @@ TEST_F(CatalogToolTest, TheManualPageNamesEveryCommandOfTheUsage) {
 }
 
 TEST_F(CatalogToolTest, ImportWritesTheBoardItsDirectoriesAndCodesAndSaysWhatDidNotMap) {
-  const std::string samples = std::string(std::getenv("QUIBE_SOURCE_DIR")) + "/tests/board/samples";
+  const std::string samples = std::string(QUIBE_SOURCE_ROOT) + "/tests/board/samples";
   const struct {
     const char* kind;
     std::string source;

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -30,8 +29,7 @@ TEST(ColorRoles, AColourLiteralIsFoundAsSourceWritesIt) {
 }
 
 TEST(ColorRoles, NoHostFileWritesAColourSequenceOfItsOwn) {
-  const char* root = std::getenv("QUIBE_SOURCE_DIR");
-  ASSERT_NE(root, nullptr) << "QUIBE_SOURCE_DIR names the source tree";
+  const char* root = QUIBE_SOURCE_ROOT;
   const fs::path terminal = fs::path(root) / "src" / "terminal";
   const std::set<std::string> named = {"wire/color_roles.h", "wire/color_codes.cpp"};
   std::vector<std::string> faults;

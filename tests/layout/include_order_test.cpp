@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -75,8 +74,7 @@ std::string IncludedFolder(const std::string& name) {
 }
 
 TEST(IncludeOrder, NoSourceFileIncludesAFolderAboveItsOwn) {
-  const char* root = std::getenv("QUIBE_SOURCE_DIR");
-  ASSERT_NE(root, nullptr) << "QUIBE_SOURCE_DIR names the source tree";
+  const char* root = QUIBE_SOURCE_ROOT;
   const fs::path src = fs::path(root) / "src";
   std::vector<std::string> faults;
   int files = 0;
@@ -113,8 +111,7 @@ TEST(IncludeOrder, NoSourceFileIncludesAFolderAboveItsOwn) {
 // The README's map of the source, one row a folder, names every folder of the layers, and
 // names no folder that is not there.
 TEST(IncludeOrder, TheReadmesMapNamesEveryFolderOfTheTree) {
-  const char* root = std::getenv("QUIBE_SOURCE_DIR");
-  ASSERT_NE(root, nullptr) << "QUIBE_SOURCE_DIR names the source tree";
+  const char* root = QUIBE_SOURCE_ROOT;
   std::ifstream in(fs::path(root) / "README.md");
   ASSERT_TRUE(in) << "README.md in " << root;
   std::set<std::string> mapped;

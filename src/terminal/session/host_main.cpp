@@ -31,10 +31,6 @@
 #include "terminal/transfers/zmodem_transfer.h"
 #include "terminal/wire/printable_text.h"
 
-#ifndef QUIBE_VERSION
-#define QUIBE_VERSION "2.0.0"
-#endif
-
 namespace quibe::terminal {
 
 namespace {

@@ -178,7 +178,9 @@ TEST(Install, TheTreeHoldsTheProgramsTheSharedFilesAndTheManualPage) {
   for (const char* page : {"quibe.1", "quibe-catalog.1"}) {
     SCOPED_TRACE(page);
     const std::string manual = prefix.path + "/share/man/man1/" + page;
-    EXPECT_EQ(ReadBytes(manual), ReadBytes(std::string(QUIBE_SOURCE_ROOT) + "/man/" + page));
+    EXPECT_EQ(ReadBytes(manual), ReadBytes(std::string(QUIBE_BUILD_ROOT) + "/man/" + page));
+    // Its header names the version the programs say they are.
+    EXPECT_TRUE(Contains(ReadBytes(manual).substr(0, 80), "\"quibe " QUIBE_VERSION "\""));
     // Each mention of the README says where it is installed, and a section it names is
     // there.
     const std::string text = ReadBytes(manual);
@@ -202,9 +204,9 @@ TEST(Install, TheTreeHoldsTheProgramsTheSharedFilesAndTheManualPage) {
 
   // The installed programs run, on the installed files.
   EXPECT_EQ(RunProgram({bin + "quibe", "--version"}, output), 0);
-  EXPECT_EQ(ReadBytes(output), "quibe 2.0.0\n");
+  EXPECT_EQ(ReadBytes(output), "quibe " QUIBE_VERSION "\n");
   EXPECT_EQ(RunProgram({bin + "quibe-catalog", "--version"}, output), 0);
-  EXPECT_EQ(ReadBytes(output), "quibe-catalog 2.0.0\n");
+  EXPECT_EQ(ReadBytes(output), "quibe-catalog " QUIBE_VERSION "\n");
   const std::string board = work.path + "/board";
   EXPECT_EQ(RunProgram({bin + "quibe-catalog", "build", examples + "board.ini", board}, output), 0)
       << ReadBytes(output);
