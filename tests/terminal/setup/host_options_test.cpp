@@ -78,6 +78,45 @@ TEST(HostOptions, DoubleDashAndPlainWordsStartTheModulesWords) {
   EXPECT_EQ(Parse({"-", "-a"}).options.moduleWords, (std::vector<std::string>{"-", "-a"}));
 }
 
+// An option given twice counts as given last: nothing adds up, so "--flags A --flags B" is B
+// alone, and the short and long names of an option are the same option.
+TEST(HostOptions, AnOptionGivenTwiceCountsAsGivenLast) {
+  using Check = bool (*)(const HostOptions&);
+  const struct {
+    std::vector<const char*> words;
+    Check holds;
+  } cases[] = {
+      {{"--system-dir", "/a", "--system-dir=/b"},
+       [](const HostOptions& o) { return o.systemDirectory == "/b"; }},
+      {{"--node", "2", "--node", "5"}, [](const HostOptions& o) { return o.node == 5; }},
+      {{"--node", "auto", "--node", "4"},
+       [](const HostOptions& o) { return o.node == 4 && !o.autoNode; }},
+      {{"--level", "90", "--level=10"}, [](const HostOptions& o) { return o.level == 10; }},
+      {{"--flags", "A", "--flags", "B"},
+       [](const HostOptions& o) { return o.accessFlags == 0x2u; }},
+      {{"--charset", "utf8", "--charset", "cp437"},
+       [](const HostOptions& o) { return o.charset == Charset::Cp437 && !o.probeCharset; }},
+      {{"--idle-timeout", "0", "--idle-timeout", "60"},
+       [](const HostOptions& o) { return o.idleSeconds == 60; }},
+      {{"--log", "a.log", "--log", "b.log"},
+       [](const HostOptions& o) { return o.logPath == "b.log"; }},
+      {{"--result", "a.res", "--result=b.res"},
+       [](const HostOptions& o) { return o.resultPath == "b.res"; }},
+      {{"--handoff", "31,32", "--handoff", "35"},
+       [](const HostOptions& o) { return o.handOffFunctions == std::set<std::int16_t>{35}; }},
+      {{"-D", "/bbs/node1", "--dropfile", "/bbs/node2"},
+       [](const HostOptions& o) { return o.dropFilePath == "/bbs/node2"; }},
+      {{"--dropfile=/bbs/node2", "-D/bbs/node3"},
+       [](const HostOptions& o) { return o.dropFilePath == "/bbs/node3"; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.words));
+    const ParsedCommandLine parsed = Parse(c.words);
+    ASSERT_EQ(parsed.action, Action::Run) << parsed.error;
+    EXPECT_TRUE(c.holds(parsed.options));
+  }
+}
+
 TEST(HostOptions, UsageErrorsSayWhatIsWrong) {
   const std::string longPath(65, 'd');
   const struct {
