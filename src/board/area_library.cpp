@@ -5,6 +5,7 @@
 
 #include "board/record_layout.h"
 #include "common/ascii_text.h"
+#include "common/ini_reader.h"
 
 namespace quibe::board {
 
@@ -13,10 +14,8 @@ namespace {
 using common::SameIgnoringCase;
 using common::Trim;
 
-// "[area N]" with N from 1 to the last record number; 0 when the line is no such header.
-int AreaHeader(std::string_view line) {
-  if (line.size() < 2 || line.front() != '[' || line.back() != ']') return 0;
-  const std::string_view inside = Trim(line.substr(1, line.size() - 2));
+// "area N" with N from 1 to the last record number; 0 when the section is no such one.
+int AreaHeader(std::string_view inside) {
   if (inside.size() < 5 || !SameIgnoringCase(inside.substr(0, 4), "area")) return 0;
   const std::string_view digits = Trim(inside.substr(4));
   int number = 0;
@@ -55,39 +54,35 @@ std::string LibraryFileBytes(const AreaLibraries& libraries) {
 bool ParseLibraryFile(std::string_view text, AreaLibraries& libraries, std::string& error) {
   AreaLibraries read;
   AreaLibrary* current = nullptr;
-  std::size_t lineNumber = 0;
-  const auto fail = [&](const std::string& message) {
-    error = std::to_string(lineNumber) + ": " + message;
-    return false;
-  };
-  while (!text.empty()) {
-    const std::size_t end = std::min(text.find('\n'), text.size());
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(std::min(end + 1, text.size()));
-    ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    line = Trim(line);
-    if (line.empty() || line.front() == ';' || line.front() == '#') continue;
-    if (line.front() == '[') {
-      const int number = AreaHeader(line);
-      if (number == 0) return fail("expected [area N]");
-      current = &read[number];
-      continue;
+  // A repeated section adds to the first, and a repeated key's last value holds.
+  const auto readLine = [&](const common::IniLine& line, common::IniError& failure) {
+    if (line.kind == common::IniLine::Kind::Section) {
+      const int number = AreaHeader(line.name);
+      if (number == 0) failure.reason = "expected [area N]";
+      current = number == 0 ? nullptr : &read[number];
+      return number != 0;
     }
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) return fail("expected KEY = VALUE");
-    if (current == nullptr) return fail("a key before the first [area N]");
-    const std::string_view key = Trim(line.substr(0, equals));
-    const std::string_view value = Trim(line.substr(equals + 1));
-    if (SameIgnoringCase(key, "files")) {
+    if (current == nullptr) {
+      failure.reason = "a key before the first [area N]";
+      return false;
+    }
+    const std::string_view value = line.value;
+    if (SameIgnoringCase(line.name, "files")) {
       current->files = value;
-    } else if (SameIgnoringCase(key, "listing")) {
+    } else if (SameIgnoringCase(line.name, "listing")) {
       current->listing = value;
-    } else if (SameIgnoringCase(key, "uploads")) {
+    } else if (SameIgnoringCase(line.name, "uploads")) {
       current->uploads = SameIgnoringCase(value, "yes") || value == "1";
     } else {
-      return fail("unknown key '" + std::string(key) + "'");
+      failure.reason = "unknown key " + common::QuotedForMessage(line.name);
+      return false;
     }
+    return true;
+  };
+  common::IniError failure;
+  if (!common::ReadIni(text, {}, readLine, failure)) {
+    error = failure.At();
+    return false;
   }
   // A section without a directory sets nothing up.
   std::erase_if(read, [](const auto& entry) { return entry.second.files.empty(); });

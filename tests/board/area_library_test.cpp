@@ -127,5 +127,25 @@ TEST(AreaLibrary, AHostFileThatCannotBeReadIsLeftOutAndSaidSo) {
   }
 }
 
+TEST(AreaLibrary, TheHostFileIsReadAsEveryIniFileIs) {
+  AreaLibraries libraries;
+  std::string error;
+  // A repeated section adds to the first; a repeated key's last value holds.
+  ASSERT_TRUE(ParseLibraryFile(
+      "\xEF\xBB\xBF[area 3]\nfiles = a\n[area 4]\nfiles = c\n[ Area 3 ]\nlisting = L\nfiles = b\n",
+      libraries, error))
+      << error;
+  ASSERT_EQ(libraries.size(), 2u);
+  EXPECT_EQ(libraries.at(3).files, "b");
+  EXPECT_EQ(libraries.at(3).listing, "L");
+  EXPECT_EQ(libraries.at(4).files, "c");
+  // A directory cut at a zero byte wherever it is opened would be another one.
+  EXPECT_FALSE(ParseLibraryFile(std::string("[area 1]\nfiles = a\0/b\n", 24), libraries, error));
+  EXPECT_EQ(error, "2: the line holds a zero byte: this is no text file");
+  EXPECT_FALSE(
+      ParseLibraryFile("[area 1]\n" + std::string(100000, 'k') + " = 1\n", libraries, error));
+  EXPECT_EQ(error, "2: unknown key '" + std::string(60, 'k') + "...'");
+}
+
 }  // namespace
 }  // namespace quibe::board

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/ascii_text.h"
+#include "common/ini_reader.h"
 #include "terminal/setup/host_option_table.h"
 #include "terminal/wire/command_words.h"
 
@@ -29,21 +30,20 @@ class ConfigReader {
  public:
   explicit ConfigReader(HostConfigResult& result) : result_(result) {}
 
-  bool Line(std::string_view line) {
-    ++number_;
-    line = common::Trim(line);
-    if (line.empty() || line.front() == ';' || line.front() == '#') return true;
-    if (line.front() == '[') return SectionLine(line);
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) {
-      return Fail("'" + std::string(line) + "' is neither a section nor a key = value line");
-    }
-    const std::string_view key = common::Trim(line.substr(0, equals));
-    const std::string_view value = common::Trim(line.substr(equals + 1));
+  bool Line(const common::IniLine& line, common::IniError& error) {
+    number_ = line.number;
+    const bool ok = line.kind == common::IniLine::Kind::Section ? SectionLine(line.name)
+                                                                : KeyLine(line.name, line.value);
+    if (!ok) error.reason = result_.error;
+    return ok;
+  }
+
+ private:
+  bool KeyLine(std::string_view key, std::string_view value) {
     switch (section_) {
       case Section::None:
-        return Fail("'" + std::string(key) +
-                    "' stands before any section ([Host], [Functions], [Upload])");
+        return Fail(common::QuotedForMessage(key) +
+                    " stands before any section ([Host], [Functions], [Upload])");
       case Section::Host:
         return HostLine(key, value);
       case Section::Functions:
@@ -54,16 +54,13 @@ class ConfigReader {
     return true;
   }
 
- private:
   bool Fail(std::string message) {
     result_.line = number_;
     result_.error = std::move(message);
     return false;
   }
 
-  bool SectionLine(std::string_view line) {
-    if (line.back() != ']') return Fail("the section name has no closing ']'");
-    const std::string_view name = common::Trim(line.substr(1, line.size() - 2));
+  bool SectionLine(std::string_view name) {
     if (common::SameIgnoringCase(name, "Host")) {
       section_ = Section::Host;
     } else if (common::SameIgnoringCase(name, "Functions")) {
@@ -80,7 +77,8 @@ class ConfigReader {
   bool HostLine(std::string_view key, std::string_view value) {
     const HostOptionRow* row = RowOfConfigKey(key);
     if (row == nullptr)
-      return Fail("unknown key '" + std::string(key) + "' in [Host] (" + KnownKeys() + ")");
+      return Fail("unknown key " + common::QuotedForMessage(key) + " in [Host] (" + KnownKeys() +
+                  ")");
     for (const HostConfig::Setting& earlier : result_.config.settings) {
       if (earlier.option == row->option) {
         return Fail(std::string(row->configKey) + " is set twice (first on line " +
@@ -101,7 +99,7 @@ class ConfigReader {
     const auto [end, status] = std::from_chars(key.data(), key.data() + key.size(), function);
     if (key.empty() || status != std::errc() || end != key.data() + key.size() || function < 1 ||
         function > 32767) {
-      return Fail("'" + std::string(key) + "' is no menu-function number (1 to 32767)");
+      return Fail(common::QuotedForMessage(key) + " is no menu-function number (1 to 32767)");
     }
     const auto number = static_cast<std::int16_t>(function);
     if (result_.config.programs.count(number) != 0) {
@@ -129,8 +127,8 @@ class ConfigReader {
           std::from_chars(value.data(), value.data() + value.size(), seconds);
       if (value.empty() || status != std::errc() || end != value.data() + value.size() ||
           seconds < 1 || seconds > 86400) {
-        return Fail("CheckSeconds: '" + std::string(value) +
-                    "' is no number of seconds (1 to 86400)");
+        return Fail("CheckSeconds: " + common::QuotedForMessage(value) +
+                    " is no number of seconds (1 to 86400)");
       }
       rules.checkLimit = std::chrono::seconds(seconds);
       return true;
@@ -146,10 +144,11 @@ class ConfigReader {
           return true;
         }
       }
-      return Fail("DupeCheck: '" + std::string(value) + "' is none of name, content, both, off");
+      return Fail("DupeCheck: " + common::QuotedForMessage(value) +
+                  " is none of name, content, both, off");
     }
-    return Fail("unknown key '" + std::string(key) +
-                "' in [Upload] (Check, CheckSeconds, DupeCheck)");
+    return Fail("unknown key " + common::QuotedForMessage(key) +
+                " in [Upload] (Check, CheckSeconds, DupeCheck)");
   }
 
   HostConfigResult& result_;
@@ -162,13 +161,15 @@ class ConfigReader {
 HostConfigResult ReadHostConfig(std::string_view text) {
   HostConfigResult result;
   ConfigReader reader(result);
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    if (!reader.Line(text.substr(0, end))) return result;
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
+  common::IniError error;
+  result.ok = common::ReadIni(
+      text, {},
+      [&](const common::IniLine& line, common::IniError& e) { return reader.Line(line, e); },
+      error);
+  if (!result.ok) {
+    result.line = error.line;
+    result.error = error.reason;
   }
-  result.ok = true;
   return result;
 }
 

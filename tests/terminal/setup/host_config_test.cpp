@@ -91,10 +91,9 @@ TEST(HostConfig, TheUploadSectionNamesACheckProgramAndItsLimit) {
   EXPECT_EQ(r.config.upload.check,
             (std::vector<std::string>{"/bbs/bin/check upload", "--name={name}", "{file}"}));
   EXPECT_EQ(r.config.upload.checkLimit, std::chrono::seconds(5));
-  for (const auto& [word, kind] : {std::pair{"Name", DupeCheck::Name},
-                                   std::pair{"content", DupeCheck::Content},
-                                   std::pair{"BOTH", DupeCheck::Both},
-                                   std::pair{"off", DupeCheck::Off}}) {
+  for (const auto& [word, kind] :
+       {std::pair{"Name", DupeCheck::Name}, std::pair{"content", DupeCheck::Content},
+        std::pair{"BOTH", DupeCheck::Both}, std::pair{"off", DupeCheck::Off}}) {
     const HostConfigResult dupes = ReadHostConfig(std::string("[Upload]\nDupeCheck = ") + word);
     ASSERT_TRUE(dupes.ok) << dupes.error;
     EXPECT_EQ(dupes.config.upload.dupes, kind) << word;
@@ -141,6 +140,31 @@ TEST(HostConfig, WrongLinesAreNamed) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.line, c.line);
     EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+  }
+}
+
+TEST(HostConfig, ABomIsPassedOverAZeroByteRefusedAndALongLineQuotedCut) {
+  const HostConfigResult bom = ReadHostConfig("\xEF\xBB\xBF[Host]\r\nNode = 2\r\n");
+  ASSERT_TRUE(bom.ok) << bom.line << ": " << bom.error;
+  ASSERT_EQ(bom.config.settings.size(), 1u);
+  EXPECT_EQ(bom.config.settings[0].value, "2");
+
+  // A path cut at its zero byte wherever it is opened would name another directory.
+  const HostConfigResult zero =
+      ReadHostConfig(std::string("[Host]\nSystemDir = /bbs\0/other\n", 30));
+  EXPECT_FALSE(zero.ok);
+  EXPECT_EQ(zero.line, 2u);
+  EXPECT_NE(zero.error.find("zero byte"), std::string::npos) << zero.error;
+
+  const std::string longWords(100000, 'w');
+  for (const std::string& text :
+       {"[Host]\n" + longWords + "\n", "[Host]\n" + longWords + " = 1\n",
+        "[Functions]\n" + longWords + " = /bin/x\n", "[Upload]\nDupeCheck = " + longWords}) {
+    const HostConfigResult r = ReadHostConfig(text);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.line, 2u);
+    EXPECT_LT(r.error.size(), 1000u) << r.error.substr(0, 100);
+    EXPECT_NE(r.error.find("www..."), std::string::npos) << r.error.substr(0, 100);
   }
 }
 
