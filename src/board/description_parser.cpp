@@ -10,6 +10,7 @@
 #include "board/name_text.h"
 #include "board/record_layout.h"
 #include "common/ascii_text.h"
+#include "common/ini_reader.h"
 
 namespace quibe::board {
 
@@ -91,14 +92,15 @@ class Parser {
       : sourceName_(sourceName), error_(error) {}
 
   bool Run(std::string_view text, BoardRecords& board) {
-    int lineNumber = 0;
-    while (!text.empty()) {
-      const std::size_t end = std::min(text.find('\n'), text.size());
-      std::string_view line = text.substr(0, end);
-      text.remove_prefix(std::min(end + 1, text.size()));
-      ++lineNumber;
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      if (!ReadLine(common::Trim(line), lineNumber)) return false;
+    common::IniError failure;
+    bool refused = false;  // by a section or key, whose message is already in error_
+    const auto readLine = [&](const common::IniLine& line, common::IniError&) {
+      refused = !ReadLine(line, static_cast<int>(line.number));
+      return !refused;
+    };
+    if (!common::ReadIni(text, {}, readLine, failure)) {
+      if (!refused) error_ = failure.In(sourceName_);
+      return false;
     }
     if (!CloseSection()) return false;
     board = Finish();
@@ -111,22 +113,16 @@ class Parser {
     return false;
   }
 
-  bool ReadLine(std::string_view line, int lineNumber) {
-    if (line.empty() || line.front() == ';' || line.front() == '#') return true;
-    if (line.front() == '[') return OpenSection(line, lineNumber);
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) {
-      return Fail(lineNumber, "expected [group N], [area N] or KEY = VALUE");
+  bool ReadLine(const common::IniLine& line, int lineNumber) {
+    if (line.kind == common::IniLine::Kind::Section) {
+      return OpenSection(line.text, line.name, lineNumber);
     }
     if (!section_) return Fail(lineNumber, "a key before the first [group N] or [area N]");
-    return ReadKey(std::string(common::Trim(line.substr(0, equals))),
-                   common::Trim(line.substr(equals + 1)), lineNumber);
+    return ReadKey(std::string(line.name), line.value, lineNumber);
   }
 
-  bool OpenSection(std::string_view line, int lineNumber) {
+  bool OpenSection(std::string_view line, std::string_view inside, int lineNumber) {
     if (!CloseSection()) return false;
-    if (line.back() != ']') return Fail(lineNumber, "a section header must end with ']'");
-    const std::string_view inside = common::Trim(line.substr(1, line.size() - 2));
     const std::size_t space = std::min(inside.find_first_of(" \t"), inside.size());
     const std::string word = common::LowerAscii(inside.substr(0, space));
     if (word != "group" && word != "area") {

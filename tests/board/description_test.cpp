@@ -14,6 +14,14 @@ bool Parse(const std::string& text, BoardRecords& board, std::string& error) {
   return ParseDescription(text, "board.ini", board, error);
 }
 
+TEST(DescriptionTest, AByteOrderMarkBeforeTheFirstSectionIsPassedOver) {
+  BoardRecords board;
+  std::string error;
+  ASSERT_TRUE(Parse("\xEF\xBB\xBF[group 1]\r\nname = G\r\n", board, error)) << error;
+  ASSERT_EQ(board.groups.size(), 1u);
+  EXPECT_EQ(board.groups[0].name, "G");
+}
+
 TEST(DescriptionTest, SectionsBecomeRecordsInTheirPlaces) {
   const std::string text =
       "; the demo board\r\n"
@@ -94,8 +102,11 @@ TEST(DescriptionTest, BadInputNamesTheLine) {
       {"[area 3]\nname = a\nNAME = b\n", "board.ini:3: duplicate key 'NAME'"},
       {"name = a\n", "board.ini:1: a key before the first [group N] or [area N]"},
       {"[file 1]\n", "board.ini:1: unknown section '[file 1]': expected [group N] or [area N]"},
-      {"[group 1\n", "board.ini:1: a section header must end with ']'"},
-      {"[group 1]\nname Games\n", "board.ini:2: expected [group N], [area N] or KEY = VALUE"},
+      {"[group 1\n", "board.ini:1: the section name has no closing ']'"},
+      {"[group 1]\nname Games\n",
+       "board.ini:2: 'name Games' is neither a section nor a key = value line"},
+      {std::string("[group 1]\nname = G\0ames\n", 22),
+       "board.ini:2: the line holds a zero byte: this is no text file"},
       {"[area 4]\nlevel = 3\n[area 5]\n",
        "board.ini:1: a section without a name is an empty slot and takes no other keys"},
   };
