@@ -4,36 +4,34 @@
 #include <cstring>
 
 #include "catalogue/catalogue_file.h"
+#include "catalogue/record_layout.h"
 
 namespace quibe {
 
 namespace {
 
-// The one-byte fields of a record of FILECFG.PRO.
-constexpr std::size_t CdRomAt = 0x0F6;
-constexpr std::size_t MarkNAt = 0x0FB;
-constexpr std::size_t MarkFAt = 0x0FC;
-constexpr std::size_t GroupsAt = 0x0FD;  // four group numbers, one byte each
-constexpr std::size_t AllGroupsAt = 0x101;
+static_assert(sizeof(CatalogueEntry::groups) == area_layout::GroupCount);
+static_assert(area_layout::NameAt == 0);
 
+// The one-byte fields of a record of FILECFG.PRO.
 void FillAreaEntry(const unsigned char* record, CatalogueEntry& entry) {
   std::uint16_t flags = 0;
-  if (record[CdRomAt] != 0) flags |= CdRom;
-  if (record[MarkNAt] != 0) flags |= MarkN;
-  if (record[MarkFAt] != 0) flags |= MarkF;
-  if (record[AllGroupsAt] != 0) flags |= AllGroups;
+  if (record[area_layout::CdRomAt] != 0) flags |= CdRom;
+  if (record[area_layout::MarkNAt] != 0) flags |= MarkN;
+  if (record[area_layout::MarkFAt] != 0) flags |= MarkF;
+  if (record[area_layout::AllGroupsAt] != 0) flags |= AllGroups;
   entry.flags = flags;
-  std::memcpy(entry.groups, record + GroupsAt, sizeof entry.groups);  // as they are
+  std::memcpy(entry.groups, record + area_layout::GroupsAt, sizeof entry.groups);  // as they are
 }
 
 // The fields that every record has; the other bytes are the host's.
 constexpr RecordLayout AreaLayout{
-    .fileName = "FILECFG.PRO",
-    .recordSize = AreaRecordSize,
-    .nameSize = 0xF0,
-    .levelAt = 0x0F0,
-    .requiredFlagsAt = 0x0F2,
-    .forbiddenFlagsAt = 0x103,  // odd: right behind the one-byte fields
+    .fileName = area_layout::FileName,
+    .recordSize = area_layout::RecordSize,
+    .nameSize = area_layout::NameSize,
+    .levelAt = area_layout::LevelAt,
+    .requiredFlagsAt = area_layout::RequiredFlagsAt,
+    .forbiddenFlagsAt = area_layout::ForbiddenFlagsAt,
     .fillEntry = FillAreaEntry,
 };
 

@@ -6,12 +6,9 @@
 
 #include "catalogue/catalogue_context.h"
 #include "catalogue/catalogue_list.h"
+#include "catalogue/record_layout.h"
 
 namespace quibe {
-
-// Record numbers are 16-bit signed values: records after this one cannot be numbered and
-// are not read.
-inline constexpr int LastRecordNumber = 32767;
 
 // Opens the host file fileName in the system directory for binary reading; nullptr when it
 // cannot be opened, or when its full name would not fit in 79 characters (a cut name would
@@ -37,7 +34,7 @@ inline std::uint32_t ReadLittle32(const unsigned char* bytes) {
 }
 
 // The largest record of the host files, FILECFG.PRO's.
-inline constexpr std::size_t LargestRecordSize = 266;
+inline constexpr std::size_t LargestRecordSize = area_layout::RecordSize;
 
 // Where a host file keeps the fields that every record has, and how a loader fills the rest
 // of an entry from a record it may show.

@@ -1,6 +1,7 @@
 #include "catalogue/group_loader.h"
 
 #include "catalogue/catalogue_file.h"
+#include "catalogue/record_layout.h"
 
 namespace quibe {
 
@@ -11,14 +12,16 @@ void FillGroupEntry(const unsigned char*, CatalogueEntry& entry) {
   entry.flags = GroupEntry | AllGroups;
 }
 
+static_assert(group_layout::NameAt == 0);
+
 // Fields of a record of FGROUPS.PB that the module reads; the other bytes are the host's.
 constexpr RecordLayout GroupLayout{
-    .fileName = "FGROUPS.PB",
-    .recordSize = GroupRecordSize,
-    .nameSize = 80,
-    .levelAt = 0x50,
-    .requiredFlagsAt = 0x52,
-    .forbiddenFlagsAt = 0x56,
+    .fileName = group_layout::FileName,
+    .recordSize = group_layout::RecordSize,
+    .nameSize = group_layout::NameSize,
+    .levelAt = group_layout::LevelAt,
+    .requiredFlagsAt = group_layout::RequiredFlagsAt,
+    .forbiddenFlagsAt = group_layout::ForbiddenFlagsAt,
     .fillEntry = FillGroupEntry,
 };
 

@@ -73,6 +73,23 @@ std::string IncludedFolder(const std::string& name) {
   return name.substr(0, slash);
 }
 
+// Headers of the module that a folder outside it may include as well, though the rest of
+// their folder stays above it: the record files' layout, which the board library writes as
+// the module reads it. Such a header includes nothing but the standard library.
+const std::map<std::string, std::set<std::string>>& SharedLeaves() {
+  static const std::map<std::string, std::set<std::string>> leaves = {
+      {"board", {"catalogue/record_layout.h"}},
+  };
+  return leaves;
+}
+
+bool MayInclude(const std::string& folder, const std::string& name) {
+  const std::string included = IncludedFolder(name);
+  if (included.empty() || AllowedIncludes().at(folder).count(included) != 0) return true;
+  const auto leaves = SharedLeaves().find(folder);
+  return leaves != SharedLeaves().end() && leaves->second.count(name) != 0;
+}
+
 TEST(IncludeOrder, NoSourceFileIncludesAFolderAboveItsOwn) {
   const char* root = QUIBE_SOURCE_ROOT;
   const fs::path src = fs::path(root) / "src";
@@ -98,8 +115,7 @@ TEST(IncludeOrder, NoSourceFileIncludesAFolderAboveItsOwn) {
       if (line.rfind(directive, 0) != 0) continue;
       const auto close = line.find('"', directive.size());
       const std::string name = line.substr(directive.size(), close - directive.size());
-      const std::string included = IncludedFolder(name);
-      if (!included.empty() && rule->second.count(included) == 0) {
+      if (!MayInclude(folder, name)) {
         faults.push_back(relative.generic_string() + " includes " + name);
       }
     }
@@ -134,6 +150,23 @@ TEST(IncludeOrder, TheReadmesMapNamesEveryFolderOfTheTree) {
     EXPECT_TRUE(fs::is_directory(fs::path(root) / "src" / folder))
         << "the README's map names src/" << folder << "/, which is not there";
   }
+}
+
+TEST(IncludeOrder, ASharedLeafIncludesOnlyTheStandardLibrary) {
+  const char* root = QUIBE_SOURCE_ROOT;
+  for (const auto& [folder, leaves] : SharedLeaves()) {
+    for (const std::string& leaf : leaves) {
+      std::ifstream in(fs::path(root) / "src" / leaf);
+      ASSERT_TRUE(in) << leaf;
+      std::string line;
+      while (std::getline(in, line)) {
+        EXPECT_NE(line.rfind("#include \"", 0), 0u) << leaf << ": " << line;
+      }
+    }
+  }
+  EXPECT_TRUE(MayInclude("board", "catalogue/record_layout.h"));
+  EXPECT_FALSE(MayInclude("board", "catalogue/area_loader.h"));
+  EXPECT_FALSE(MayInclude("common", "catalogue/record_layout.h"));
 }
 
 TEST(IncludeOrder, AnIncludeIsNamedByItsLayer) {
