@@ -3,6 +3,7 @@
 #include "board/area_library.h"
 #include "board/record_codec.h"
 #include "board/record_layout.h"
+#include "catalogue/access.h"
 #include "common/case_blind_names.h"
 #include "common/whole_files.h"
 
@@ -72,9 +73,7 @@ LibraryAreas LibraryAreas::Read(const std::string& systemDirectory, std::string&
 }
 
 bool LibraryAreas::MaySee(const LibraryArea& area, Host& host) const {
-  if (area.name.empty()) return false;
-  return host.CheckAccess(area.level, area.requiredFlags) &&
-         (host.User().accessFlags & area.forbiddenFlags) == 0;
+  return !area.name.empty() && HasAccess(host, area.level, area.requiredFlags, area.forbiddenFlags);
 }
 
 const LibraryArea* LibraryAreas::Visible(int number, Host& host) const {
