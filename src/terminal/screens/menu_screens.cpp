@@ -22,25 +22,6 @@ std::string Rule() { return roles::Frame + std::string(ScreenColumns, '\xc4'); }
 
 }  // namespace
 
-std::string MenuFunctionName(std::int16_t function) {
-  switch (function) {
-    case 31:
-      return "List files";
-    case 32:
-      return "Download";
-    case 33:
-      return "Upload";
-    case 35:
-      return "Keyword search";
-    case 36:
-      return "File-name search";
-    case 68:
-      return "Edit tagged files";
-    default:
-      return "Menu function " + std::to_string(function);
-  }
-}
-
 std::string VisibleDataText(std::string_view data) {
   std::string shown = "\"";
   for (char c : data) {
@@ -79,12 +60,12 @@ void ShowFileScreen(CallerInput& input, TerminalOutput& output, std::string_view
 }
 
 void ShowNoticeScreen(CallerInput& input, TerminalOutput& output, std::int16_t function,
-                      const std::vector<std::string>& lines, std::string_view data) {
+                      std::string_view name, const std::vector<std::string>& lines,
+                      std::string_view data) {
   std::vector<std::string> rows;
   // A function without a name of its own is named by its number already.
-  const std::string name = MenuFunctionName(function);
   const std::string number = "menu function " + std::to_string(function);
-  rows.push_back(roles::Title + name +
+  rows.push_back(roles::Title + std::string(name) +
                  (common::SameIgnoringCase(name, number)
                       ? std::string()
                       : std::string(roles::Note) + "  (" + number + ")"));
@@ -107,9 +88,9 @@ void ShowNoticeScreen(CallerInput& input, TerminalOutput& output, std::int16_t f
 }
 
 void ShowUnavailableScreen(CallerInput& input, TerminalOutput& output, std::int16_t function,
-                           std::string_view data) {
-  ShowNoticeScreen(input, output, function,
-                   {MenuFunctionName(function) + " is not available on this board."}, data);
+                           std::string_view name, std::string_view data) {
+  ShowNoticeScreen(input, output, function, name,
+                   {std::string(name) + " is not available on this board."}, data);
 }
 
 }  // namespace quibe::terminal

@@ -11,12 +11,6 @@
 
 namespace quibe::terminal {
 
-// The menu function that shows a text file; its data text is the file's name.
-inline constexpr std::int16_t ShowFileFunction = 45;
-
-// What the caller reads for a menu function: "Download" for 32 and so on.
-std::string MenuFunctionName(std::int16_t function);
-
 // What function 45 shows of a file at most: a help file of 200,000 lines is far below it,
 // and the page count is found by reading all that is shown.
 inline constexpr std::uint64_t ShownFileLimit = std::uint64_t{16} << 20;
@@ -28,15 +22,16 @@ inline constexpr std::uint64_t ShownFileLimit = std::uint64_t{16} << 20;
 void ShowFileScreen(CallerInput& input, TerminalOutput& output, std::string_view displayName,
                     const std::string& localPath, const std::function<void()>& cut = {});
 
-// A plain screen for a menu function that has nothing to show: its name as the title, the
-// lines, and the data text as composed when there is one (a control byte as ^X); then a
-// wait for Enter.
+// A plain screen for a menu function that has nothing to show: its name (what the caller
+// reads for it) and number as the title, the lines, and the data text as composed when there
+// is one (a control byte as ^X); then a wait for Enter.
 void ShowNoticeScreen(CallerInput& input, TerminalOutput& output, std::int16_t function,
-                      const std::vector<std::string>& lines, std::string_view data = {});
+                      std::string_view name, const std::vector<std::string>& lines,
+                      std::string_view data = {});
 
 // A function that is neither built in nor mapped to a program.
 void ShowUnavailableScreen(CallerInput& input, TerminalOutput& output, std::int16_t function,
-                           std::string_view data);
+                           std::string_view name, std::string_view data);
 
 // The data text as a notice screen shows it: control bytes as ^X, quotes round it.
 std::string VisibleDataText(std::string_view data);

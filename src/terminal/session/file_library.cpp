@@ -13,14 +13,12 @@
 #include "terminal/screens/line_input.h"
 #include "terminal/screens/menu_screens.h"
 #include "terminal/screens/screen_pages.h"
+#include "terminal/session/menu_function_table.h"
 #include "terminal/wire/color_roles.h"
 
 namespace quibe::terminal {
 
 namespace {
-
-// The download function, whose counts the library keeps.
-constexpr std::int16_t DownloadFunctionNumber = 32;
 
 // What a caller may type at the search prompts.
 constexpr int LongestSearchText = 40;
@@ -83,28 +81,6 @@ FileLibrary::~FileLibrary() {
   }
 }
 
-bool FileLibrary::Carries(std::int16_t function) {
-  return function == ListFilesFunction || function == KeywordSearchFunction ||
-         function == FileNameSearchFunction || function == EditTagsFunction;
-}
-
-void FileLibrary::Run(std::int16_t function, std::string_view data) {
-  switch (function) {
-    case ListFilesFunction:
-      ListAreas(function, data);
-      break;
-    case KeywordSearchFunction:
-    case FileNameSearchFunction:
-      Search(function, data);
-      break;
-    case EditTagsFunction:
-      EditTags();
-      break;
-    default:
-      break;
-  }
-}
-
 LibraryAreas FileLibrary::Areas() const {
   std::string problem;
   LibraryAreas areas = LibraryAreas::Read(systemDirectory_, problem);
@@ -164,29 +140,27 @@ void FileLibrary::KnowDownloads(std::vector<FileListItem>& items) const {
 void FileLibrary::CountDownload(int area, std::string_view name) {
   std::string error;
   if (!terminal::CountDownload(systemDirectory_, area, name, error)) {
-    log_.Note(DownloadFunctionNumber,
+    log_.Note(DownloadFunction,
               "the download of " + std::string(name) + " is not counted: " + error);
   }
 }
 
-void FileLibrary::Browse(std::int16_t function, FileListView& view) {
+FileListEnd FileLibrary::Browse(FileListView& view) {
   view.order = order_;
   view.newSince = newSince_;
   KnowDownloads(view.items);
-  while (RunFileList(input_, output_, view, batch_) == FileListEnd::Download) {
-    order_ = view.order;
-    StartDownload(function);
-    KnowDownloads(view.items);
-  }
+  const FileListEnd end = RunFileList(input_, output_, view, batch_);
   order_ = view.order;
+  return end;
 }
 
-void FileLibrary::ListAreas(std::int16_t function, std::string_view data) {
+std::optional<FileListView> FileLibrary::AreaList(std::int16_t function, std::string_view data) {
   const LibraryAreas areas = Areas();
   const std::vector<const LibraryArea*> chosen = SelectAreas(function, data, areas);
   if (chosen.empty()) {
-    ShowNoticeScreen(input_, output_, function, {"There is no such file area on this board."});
-    return;
+    ShowNoticeScreen(input_, output_, function, MenuFunctionName(function),
+                     {"There is no such file area on this board."});
+    return std::nullopt;
   }
   FileListView view;
   view.label = "Area files";
@@ -234,26 +208,26 @@ void FileLibrary::ListAreas(std::int16_t function, std::string_view data) {
                           (chosen.size() == 1 ? " in this area." : " in these areas."));
     }
     if (problems.empty()) problems.push_back("There are no files in this area yet.");
-    ShowNoticeScreen(input_, output_, function, problems);
-    return;
+    ShowNoticeScreen(input_, output_, function, MenuFunctionName(function), problems);
+    return std::nullopt;
   }
   view.title = chosen.size() == 1
                    ? "Area " + std::to_string(chosen.front()->number) + ": " + chosen.front()->name
                    : std::to_string(view.newOnly ? shownAreas : chosen.size()) +
                          (view.newOnly && shownAreas == 1 ? " file area" : " file areas");
-  Browse(function, view);
+  return view;
 }
 
-void FileLibrary::Search(std::int16_t function, std::string_view data) {
+std::optional<FileListView> FileLibrary::SearchList(std::int16_t function, std::string_view data) {
   const LibraryAreas areas = Areas();
   std::vector<const LibraryArea*> chosen;
   for (const LibraryArea* area : SelectAreas(function, data, areas)) {
     if (area->setUp) chosen.push_back(area);
   }
   if (chosen.empty()) {
-    ShowNoticeScreen(input_, output_, function,
+    ShowNoticeScreen(input_, output_, function, MenuFunctionName(function),
                      {"None of the file areas asked for is set up on this board."});
-    return;
+    return std::nullopt;
   }
   const bool byName = function == FileNameSearchFunction;
   const std::string typed =
@@ -263,7 +237,7 @@ void FileLibrary::Search(std::int16_t function, std::string_view data) {
                             : PromptWord("Keyword") + roles::Note + ": " + roles::Text,
                      LongestSearchText)
           .value_or("");  // Escape asks for nothing, as an empty line does
-  if (typed.empty()) return;
+  if (typed.empty()) return std::nullopt;
 
   FileListView view;
   view.label = "File match";
@@ -286,27 +260,16 @@ void FileLibrary::Search(std::int16_t function, std::string_view data) {
   if (view.items.empty()) {
     ShowLineMessage(input_, output_,
                     roles::Error + std::string("No file matches ") + Quoted(Cut(typed, 30)) + ".");
-    return;
+    return std::nullopt;
   }
   view.title = std::to_string(view.items.size()) + (view.items.size() == 1 ? " file" : " files") +
                (byName ? " named like " : " with ") + Quoted(Cut(typed, 30)) + " in " +
                std::to_string(chosen.size()) + (chosen.size() == 1 ? " area" : " areas");
-  Browse(function, view);
+  return view;
 }
 
-void FileLibrary::EditTags() {
-  if (RunBatchScreen(input_, output_, batch_, bitsPerSecond_) == BatchEnd::Download) {
-    StartDownload(EditTagsFunction);
-  }
-}
-
-void FileLibrary::StartDownload(std::int16_t function) {
-  if (download_) {
-    download_(function);
-    return;
-  }
-  ShowLineMessage(input_, output_,
-                  roles::Note + std::string("Downloads come with the next version."));
+BatchEnd FileLibrary::EditBatch() {
+  return RunBatchScreen(input_, output_, batch_, bitsPerSecond_);
 }
 
 }  // namespace quibe::terminal

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,17 +10,12 @@
 #include "terminal/library/file_batch.h"
 #include "terminal/line/caller_input.h"
 #include "terminal/line/terminal_output.h"
+#include "terminal/screens/batch_screen.h"
 #include "terminal/screens/file_list_screen.h"
 #include "terminal/session/library_areas.h"
 #include "terminal/session/session_log.h"
 
 namespace quibe::terminal {
-
-// The menu functions the host carries out itself on the board's files.
-inline constexpr std::int16_t ListFilesFunction = 31;
-inline constexpr std::int16_t KeywordSearchFunction = 35;
-inline constexpr std::int16_t FileNameSearchFunction = 36;
-inline constexpr std::int16_t EditTagsFunction = 68;
 
 // Who the caller is, for what is new to him.
 struct LibraryCaller {
@@ -33,8 +28,9 @@ struct LibraryCaller {
 inline constexpr std::string_view NewOnlyWord = "/NEW";
 
 // The file library of one session: lists, searches and the caller's batch, over the areas
-// of the board that the host file sets up, each function checking the caller's access to
-// every area its data text names.
+// of the board that the host file sets up, each list checking the caller's access to every
+// area its data text names. A list or the batch screen ends with what the caller asked for
+// there (a D: the batch to be sent); the library sends nothing itself.
 class FileLibrary {
  public:
   // What is new to the caller is what is dated on or after his last call: the drop file's
@@ -49,29 +45,28 @@ class FileLibrary {
   // Files dated then or later are new to the caller (seconds since 1970).
   std::int64_t NewSince() const { return newSince_; }
 
-  // Whether function is one of the library's own.
-  static bool Carries(std::int16_t function);
-  // Runs one of them with its data text, to its end.
-  void Run(std::int16_t function, std::string_view data);
-
   // The caller's batch, for the whole session.
   FileBatch& Batch() { return batch_; }
   const FileBatch& Batch() const { return batch_; }
 
   // The file list of the areas the data text names (those the caller may see and that are
-  // set up), for tagging, until the caller leaves it; each D in it downloads and brings him
-  // back to the file and page he left. A text that names no such area shows a notice.
-  void ListAreas(std::int16_t function, std::string_view data);
+  // set up), with "/NEW" the new files only, for the function's log lines and notices. None
+  // when there is nothing to list: a notice has said why.
+  std::optional<FileListView> AreaList(std::int16_t function, std::string_view data);
+  // The files of the data text's areas that match what the caller types at the prompt: by
+  // name (FileNameSearchFunction, * and ? allowed) or by a keyword in the name or the
+  // description (any other). None when he typed nothing or nothing matches (a line says so).
+  std::optional<FileListView> SearchList(std::int16_t function, std::string_view data);
+  // Runs the list until the caller leaves it (Escape) or asks for his batch (Download); the
+  // list keeps his file and page, and is run again after the download with the counts as
+  // they are then. His choice of order holds for every list of the session.
+  FileListEnd Browse(FileListView& view);
+  // The batch screen, until Escape or a D (Download).
+  BatchEnd EditBatch();
 
   // The areas as the library reads them now, for a function that needs them (a transfer
   // checks a file again before it sends it).
   LibraryAreas Areas() const;
-
-  // What D does in a list and in the batch: the handler set here, given the function the
-  // caller was in; without one, a line that downloads come with the next version.
-  using DownloadHandler = std::function<void(std::int16_t function)>;
-  void SetDownloadHandler(DownloadHandler handler) { download_ = std::move(handler); }
-  void StartDownload(std::int16_t function);
 
   // One more download of the file, in the host's count of them (download_counts.h).
   void CountDownload(int area, std::string_view name);
@@ -84,14 +79,10 @@ class FileLibrary {
   // area, and areas that are hidden or missing, go to the log.
   std::vector<const LibraryArea*> SelectAreas(std::int16_t function, std::string_view data,
                                               const LibraryAreas& areas);
-  void Search(std::int16_t function, std::string_view data);
   // Whether the data text asks for the new files only.
   static bool AsksNewOnly(std::string_view data);
   // Each item's download count, as the host's record has it now.
   void KnowDownloads(std::vector<FileListItem>& items) const;
-  // Runs a list until Escape, downloading at each D and going back to the same place.
-  void Browse(std::int16_t function, FileListView& view);
-  void EditTags();
   // The area's files for a list, with the area's number on each; false (and the log told)
   // when its directory cannot be read.
   bool AreaItems(std::int16_t function, const LibraryArea& area, std::vector<FileListItem>& items,
@@ -108,7 +99,6 @@ class FileLibrary {
   std::int64_t started_;
   std::int64_t newSince_;
   FileOrder order_ = FileOrder::Listing;  // the caller's choice in any list, for the session
-  DownloadHandler download_;
 };
 
 }  // namespace quibe::terminal

@@ -48,15 +48,6 @@ FileTransfers::FileTransfers(FileLibrary& library, Host& host, CallerInput& inpu
   }
 }
 
-bool FileTransfers::Carries(std::int16_t function) {
-  return function == DownloadFunction || function == UploadFunction;
-}
-
-void FileTransfers::Run(std::int16_t function, std::string_view data) {
-  if (function == DownloadFunction) Download(data);
-  if (function == UploadFunction) Upload(data);
-}
-
 void FileTransfers::Ran(std::int16_t function, const char* program, const ProgramOutcome& outcome) {
   log_.Program(function, program, outcome);
   output_.ScreenChangedElsewhere();  // the program drew on the caller's screen
@@ -64,16 +55,6 @@ void FileTransfers::Ran(std::int16_t function, const char* program, const Progra
   if (outcome.endingSignal != 0) {
     throw CallerGone{outcome.endingSignal == SIGHUP ? GoneReason::Hangup : GoneReason::Signal};
   }
-}
-
-void FileTransfers::Download(std::string_view data) {
-  // A batch is offered as it is; without one the areas' files are listed for tagging, and
-  // D there sends the batch.
-  if (library_.Batch().Empty()) {
-    library_.ListAreas(DownloadFunction, data);
-    return;
-  }
-  DownloadBatch();
 }
 
 void FileTransfers::DownloadBatch() {

@@ -10,15 +10,13 @@
 #include "terminal/line/program_line.h"
 #include "terminal/line/terminal_output.h"
 #include "terminal/session/file_library.h"
+#include "terminal/session/menu_function_table.h"
 #include "terminal/session/session_log.h"
 #include "terminal/transfers/locked_listing.h"
 #include "terminal/transfers/upload_rules.h"
 #include "terminal/transfers/zmodem_transfer.h"
 
 namespace quibe::terminal {
-
-inline constexpr std::int16_t DownloadFunction = 32;
-inline constexpr std::int16_t UploadFunction = 33;
 
 // What transfers need of the session beyond the library.
 struct TransferSettings {
@@ -38,7 +36,7 @@ struct TransferSettings {
   bool checkDownloadTime = true;  // a batch longer than the time left is refused
 };
 
-// Downloads (32) and uploads (33) over ZMODEM with lrzsz's sz and rz on the caller's line.
+// Downloads and uploads over ZMODEM with lrzsz's sz and rz on the caller's line.
 // A download sends the caller's batch, each file looked up again just before it goes
 // (still in an area he may see, still a file inside its directory); the files sent leave
 // the batch. An upload lands in the node's staging directory first; each file received is
@@ -52,16 +50,14 @@ class FileTransfers {
   FileTransfers(const FileTransfers&) = delete;
   FileTransfers& operator=(const FileTransfers&) = delete;
 
-  static bool Carries(std::int16_t function);
-  void Run(std::int16_t function, std::string_view data);
-
-  // Sends the batch after one screen that says what goes (D in a list or in the batch); a
-  // batch that takes longer at the caller's speed than his time left is refused first.
+  // Sends the batch after one screen that says what goes; a batch that takes longer at the
+  // caller's speed than his time left is refused first, and an empty one gets a line.
   void DownloadBatch();
+  // Takes uploads into the first area the data text names (else the configured upload
+  // area) when the caller may see it and it takes uploads; otherwise a line says why not.
+  void Upload(std::string_view data);
 
  private:
-  void Download(std::string_view data);
-  void Upload(std::string_view data);
   const LibraryArea* UploadAreaOf(std::string_view data, const LibraryAreas& areas);
   void ReceiveInto(const LibraryArea& area, const LibraryAreas& areas);
   ListingWait WaitForListing(std::string_view what);

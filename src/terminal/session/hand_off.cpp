@@ -3,7 +3,7 @@
 #include "common/whole_files.h"
 #include "terminal/files/file_names.h"
 #include "terminal/library/data_words.h"
-#include "terminal/session/file_transfers.h"
+#include "terminal/session/menu_function_table.h"
 
 namespace quibe::terminal {
 

@@ -55,8 +55,8 @@ TerminalHost::TerminalHost(const HostOptions& options, TerminalOutput& output, C
       keys_(input),
       library_(*this, input, output, log, options.systemDirectory, options.callerBitsPerSecond,
                {options.callerName, options.callerLastCall, options.newDays}),
-      transfers_(library_, *this, input, output, log, TransfersOf(options, connection, output)) {
-  library_.SetDownloadHandler([this](std::int16_t) { transfers_.DownloadBatch(); });
+      transfers_(library_, *this, input, output, log, TransfersOf(options, connection, output)),
+      services_{library_, transfers_, [this](std::string_view name) { ShowFile(name); }} {
   user_.accessFlags = options.accessFlags;
   user_.level = options.level;
   user_.optionFlags = options.ansi ? UserAnsi : 0;
@@ -112,18 +112,18 @@ void TerminalHost::MenuFunction(std::int16_t number, const char* data) {
   log_.Menu(number, data);
   if (const auto program = programs_.find(number); program != programs_.end()) {
     RunFunctionProgram(programSession_, number, data, program->second);
-  } else if (number == ShowFileFunction) {
-    const std::string path = ResolveFileName(data);
-    ShowFileScreen(input_, output_, data, path,
-                   [&] { NoteCut(ShowFileFunction, path, ShownFileLimit); });
-  } else if (FileLibrary::Carries(number)) {
-    library_.Run(number, data);
-  } else if (FileTransfers::Carries(number)) {
-    transfers_.Run(number, data);
+  } else if (const MenuFunctionRow* row = FindMenuFunction(number)) {
+    row->run(services_, data);
   } else {
     log_.Unavailable(number, data);
-    ShowUnavailableScreen(input_, output_, number, data);
+    ShowUnavailableScreen(input_, output_, number, MenuFunctionName(number), data);
   }
+}
+
+void TerminalHost::ShowFile(std::string_view name) {
+  const std::string path = ResolveFileName(name);
+  ShowFileScreen(input_, output_, name, path,
+                 [&] { NoteCut(ShowFileFunction, path, ShownFileLimit); });
 }
 
 void TerminalHost::NoteCut(std::int16_t function, const std::string& path, std::uint64_t limit) {

@@ -15,6 +15,7 @@
 #include "terminal/session/file_library.h"
 #include "terminal/session/file_transfers.h"
 #include "terminal/session/mapped_function.h"
+#include "terminal/session/menu_function_table.h"
 #include "terminal/session/module_keys.h"
 #include "terminal/session/session_log.h"
 #include "terminal/setup/host_options.h"
@@ -54,22 +55,16 @@ class TerminalHost : public Host {
   bool LastCharacterOrdinary() override { return true; }  // no extended keys without a console
   void InputLine(char* buffer, int maxLength, std::uint8_t mode) override;
 
-  // A function that the host configuration maps runs its program. Built in otherwise: 45
-  // (show a file) and the file library's 31, 35, 36 and 68; any other function shows that
-  // it is not available on this board.
   // A handed-off function (options.handOffFunctions) ends the session (HandedOff) with its
-  // request kept; else a function that the host configuration maps runs its program; 45
-  // (show a file) is built in otherwise, and every other function shows a screen that names
-  // it.
+  // request kept; else a function that the host configuration maps runs its program; else
+  // one of the table's (menu_function_table.h) is carried out by its row, and any other
+  // shows a screen that names it and says it is not available on this board.
   void MenuFunction(std::int16_t number, const char* data) override;
   bool CheckAccess(std::uint16_t level, std::uint32_t flags) override;
   UserRecord& User() override { return user_; }
   std::int16_t NodeNumber() override { return node_; }
   const char* SystemDirectory() override { return systemDirectory_.c_str(); }
   std::uint32_t TickCount() override;
-
-  // The session's file library and the caller's batch in it.
-  FileLibrary& Library() { return library_; }
 
   std::FILE* OpenFile(const char* name, const char* mode) override;
   int CreateFile(const char* name) override;
@@ -93,6 +88,9 @@ class TerminalHost : public Host {
   void* handlerContext_ = nullptr;
   FileLibrary library_;
   FileTransfers transfers_;
+  MenuFunctionServices services_;
+  // Function 45: the file the data text names, a screenful at a time.
+  void ShowFile(std::string_view name);
   std::string missingCatalogue_;
   std::string missingReason_;
   // Logs, once a session for each file, that only its first limit bytes are read.

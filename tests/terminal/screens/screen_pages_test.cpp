@@ -59,14 +59,7 @@ TEST(ScreenRows, NoticesBreakBetweenWords) {
   }
 }
 
-TEST(MenuScreens, NamesAndDataTextAsComposed) {
-  EXPECT_EQ(MenuFunctionName(31), "List files");
-  EXPECT_EQ(MenuFunctionName(32), "Download");
-  EXPECT_EQ(MenuFunctionName(33), "Upload");
-  EXPECT_EQ(MenuFunctionName(35), "Keyword search");
-  EXPECT_EQ(MenuFunctionName(36), "File-name search");
-  EXPECT_EQ(MenuFunctionName(68), "Edit tagged files");
-  EXPECT_EQ(MenuFunctionName(7), "Menu function 7");
+TEST(MenuScreens, DataTextAsComposed) {
   EXPECT_EQ(VisibleDataText("+3 +17 "), "\"+3 +17 \"");
   EXPECT_EQ(VisibleDataText("a\x01\x1b"
                             "b"),
