@@ -22,11 +22,12 @@
 
 namespace quibe::terminal {
 
-// The host's services for one caller on a terminal, without a BBS around the module.
+// The host's services for one caller on a terminal line: what a BBS's own host gives the
+// module, carried out here.
 class TerminalHost : public Host {
  public:
-  // connection is what programs mapped to menu functions get as their standard input and
-  // output (options.programs).
+  // connection is the caller's line as the programs the host runs get it: those mapped to
+  // menu functions (options.programs), and sz and rz for the transfers.
   TerminalHost(const HostOptions& options, TerminalOutput& output, CallerInput& input,
                const SessionLog& log, CallerConnection connection = {});
 
@@ -47,8 +48,8 @@ class TerminalHost : public Host {
   void MoveCursor(int column, int row) override;
   void ClearToEndOfLine() override;
 
-  // There is no local console here: the handler is kept, and the caller's own cursor keys
-  // reach the module as its escape sequences.
+  // There is no local console here: the handler is kept but never called, and the caller's
+  // own cursor keys reach the module as their escape sequences.
   void InstallHandler(std::int16_t kind, KeyHandler handler, void* context) override;
   void RemoveHandler(std::int16_t kind, KeyHandler handler, void* context) override;
   std::uint8_t GetCharacter() override;
