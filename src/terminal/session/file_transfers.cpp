@@ -8,6 +8,7 @@
 #include "terminal/library/data_words.h"
 #include "terminal/screens/file_rows.h"
 #include "terminal/screens/screen_pages.h"
+#include "terminal/session/menu_function_table.h"
 #include "terminal/session/upload_placer.h"
 #include "terminal/transfers/transfer_screens.h"
 #include "terminal/wire/color_roles.h"

@@ -10,7 +10,6 @@
 #include "terminal/line/program_line.h"
 #include "terminal/line/terminal_output.h"
 #include "terminal/session/file_library.h"
-#include "terminal/session/menu_function_table.h"
 #include "terminal/session/session_log.h"
 #include "terminal/transfers/locked_listing.h"
 #include "terminal/transfers/upload_rules.h"

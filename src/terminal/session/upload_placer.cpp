@@ -12,6 +12,7 @@
 #include "terminal/screens/line_input.h"
 #include "terminal/screens/screen_pages.h"
 #include "terminal/session/file_transfers.h"
+#include "terminal/session/menu_function_table.h"
 #include "terminal/transfers/archive_description.h"
 #include "terminal/transfers/upload_check.h"
 #include "terminal/transfers/upload_names.h"
