@@ -31,12 +31,13 @@ CallerInput::CallerInput(int fd, Charset charset, const CallerSettings& settings
     : fd_(fd),
       decoder_(charset),
       output_(output),
-      clock_(settings.clockRate),
+      line_(settings.clock != nullptr ? *settings.clock : SteadyLineClock()),
+      clock_(settings.clockRate, line_),
       timer_(settings.limits, clock_.Now()),
       ansi_(settings.ansi),
       telnet_(settings.telnet),
       modes_(settings.modes),
-      lastByte_(Clock::now()) {}
+      lastByte_(line_.Now()) {}
 
 void CallerInput::ThrowIfGone() {
   if (const int signal = PendingSignal(); signal != 0) {
@@ -63,7 +64,7 @@ void CallerInput::ShowNotice(const std::string& text) {
 }
 
 std::optional<DecodedKey> CallerInput::Next(std::chrono::milliseconds wait, LoneEscape escape) {
-  const Clock::time_point deadline = Clock::now() + wait;
+  const TimePoint deadline = line_.Now() + wait;
   for (;;) {
     if (ContinuedSinceLastLook()) {
       if (modes_ != nullptr) modes_->Reassert();
@@ -94,19 +95,19 @@ std::optional<DecodedKey> CallerInput::Next(std::chrono::milliseconds wait, Lone
     }
     if (escape == LoneEscape::AtOnce && decoder_.EscapeAlone()) {
       // Bytes already here belong with the Escape; with none, it goes to the reader now.
-      if (!ReadFor(0)) decoder_.PassEscape();
+      if (!ReadUntil(std::nullopt)) decoder_.PassEscape();
       continue;
     }
-    const Clock::time_point now = Clock::now();
-    const Clock::time_point sequenceEnd =
-        lastByte_ + std::chrono::duration_cast<Clock::duration>(EscapeSequenceWait);
+    const TimePoint now = line_.Now();
+    const TimePoint sequenceEnd =
+        lastByte_ + std::chrono::duration_cast<TimePoint::duration>(EscapeSequenceWait);
     if (decoder_.Incomplete() && now >= sequenceEnd) {
       decoder_.Expire();
       continue;
     }
     if (now >= deadline) return std::nullopt;
 
-    Clock::time_point wake = deadline;
+    TimePoint wake = deadline;
     if (const SessionTime next = timer_.NextEvent(); next != SessionTime::max()) {
       wake = std::min(wake, now + clock_.RealWait(next - clock_.Now()));
     }
@@ -127,17 +128,13 @@ void CallerInput::Feed(std::string_view bytes) {
 
 void CallerInput::NoteActivity() {
   timer_.Activity(clock_.Now());
-  lastByte_ = Clock::now();
+  lastByte_ = line_.Now();
 }
 
-void CallerInput::ReadUntil(Clock::time_point wake) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now());
-  ReadFor(static_cast<int>(std::max<long long>(left.count(), 1)));
-}
-
-bool CallerInput::ReadFor(int milliseconds) {
+bool CallerInput::ReadUntil(std::optional<TimePoint> wake) {
   struct pollfd ready = {fd_, POLLIN, 0};
-  const int polled = PollUnlessSignalled(&ready, 1, milliseconds);
+  // Looking at what is there already takes no time on any clock.
+  const int polled = wake ? line_.WaitForLine(ready, *wake) : PollUnlessSignalled(&ready, 1, 0);
   if (polled == -1) {
     if (errno != EINTR) ended_ = true;  // a signal is seen at the top of the next round
     return false;
@@ -163,7 +160,7 @@ bool CallerInput::ReadFor(int milliseconds) {
     // bytes are not either until they make a key (Next).
     if (!received.empty()) {
       Feed(received);
-      lastByte_ = Clock::now();
+      lastByte_ = line_.Now();
     }
     return true;
   }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "terminal/line/line_clock.h"
 #include "terminal/line/session_timer.h"
 #include "terminal/line/terminal_modes.h"
 #include "terminal/line/terminal_output.h"
@@ -29,6 +30,7 @@ enum class LoneEscape : std::uint8_t {
 struct CallerSettings {
   SessionLimits limits;            // idle time-out and time left
   double clockRate = 1.0;          // the session clock's speed (tests only)
+  LineClock* clock = nullptr;      // the line's clock; none: the steady clock (tests set one)
   bool ansi = true;                // notices go on row 1 (ANSI) or on lines of their own
   TelnetFilter* telnet = nullptr;  // the connection speaks telnet: bytes go through it
   TerminalModes* modes = nullptr;  // the terminal's raw mode, taken back after a stop
@@ -64,25 +66,27 @@ class CallerInput {
   void NoteActivity();
   // The session's clock, the one of its time limits.
   SessionTime Now() const { return clock_.Now(); }
+  // The time on the line's clock, the one its waits are measured on.
+  LineClock::TimePoint LineNow() const { return line_.Now(); }
 
  private:
-  using Clock = std::chrono::steady_clock;
+  using TimePoint = LineClock::TimePoint;
 
   void ThrowIfGone();
   void ShowNotice(const std::string& text);
-  void ReadUntil(Clock::time_point wake);
-  // Reads what comes within the time (0: only what is there already); true when bytes came.
-  bool ReadFor(int milliseconds);
+  // Reads what comes by `wake`, or with none only what is there already; true when bytes came.
+  bool ReadUntil(std::optional<TimePoint> wake);
 
   int fd_;
   KeyDecoder decoder_;
   TerminalOutput& output_;
+  LineClock& line_;
   SessionClock clock_;
   SessionTimer timer_;
   bool ansi_;
   TelnetFilter* telnet_;
   TerminalModes* modes_;
-  Clock::time_point lastByte_;
+  TimePoint lastByte_;
   bool ended_ = false;  // end of input or a read error: no more bytes will come
   // The top row as it was before the idle warning drew over it, until the next key.
   std::optional<std::array<Cell, ModelColumns>> underIdleWarning_;

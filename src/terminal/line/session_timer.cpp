@@ -16,11 +16,11 @@ std::string MinutesLeftNotice(int minutes) {
 
 }  // namespace
 
-SessionClock::SessionClock(double rate)
-    : start_(std::chrono::steady_clock::now()), rate_(rate > 0 ? rate : 1.0) {}
+SessionClock::SessionClock(double rate, const LineClock& line)
+    : line_(line), start_(line.Now()), rate_(rate > 0 ? rate : 1.0) {}
 
 SessionTime SessionClock::Now() const {
-  const std::chrono::duration<double, std::milli> real = std::chrono::steady_clock::now() - start_;
+  const std::chrono::duration<double, std::milli> real = line_.Now() - start_;
   return SessionTime(static_cast<SessionTime::rep>(real.count() * rate_));
 }
 

@@ -4,23 +4,25 @@
 #include <string>
 
 #include "host/caller_gone.h"
+#include "terminal/line/line_clock.h"
 
 namespace quibe::terminal {
 
 // How long the session has run, on the session's clock.
 using SessionTime = std::chrono::milliseconds;
 
-// The clock of the session's time limits: the steady clock from the start of the session,
+// The clock of the session's time limits: the line's clock from the start of the session,
 // run faster by rate (tests run a ten-minute session in seconds; rate is 1 otherwise).
 class SessionClock {
  public:
-  explicit SessionClock(double rate = 1.0);
+  explicit SessionClock(double rate = 1.0, const LineClock& line = SteadyLineClock());
   SessionTime Now() const;
   // The real time that span of session time takes, rounded up.
   std::chrono::milliseconds RealWait(SessionTime span) const;
 
  private:
-  std::chrono::steady_clock::time_point start_;
+  const LineClock& line_;
+  LineClock::TimePoint start_;
   double rate_;
 };
 

@@ -15,9 +15,9 @@ constexpr auto OneTick = std::chrono::milliseconds(55);
 // notices and its end come from within the wait).
 constexpr auto UntilAKey = std::chrono::hours(24);
 
-// The BIOS count of the ticks of the PC's clock; wraps as it did.
-std::uint32_t BiosTicks() {
-  return static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch() / BiosTick);
+// The BIOS count of the ticks of the PC's clock at that time; wraps as it did.
+std::uint32_t BiosTicks(LineClock::TimePoint now) {
+  return static_cast<std::uint32_t>(now.time_since_epoch() / BiosTick);
 }
 
 static_assert(EscapeSequenceWait == EscapeWaitTicks * BiosTick,
@@ -116,6 +116,6 @@ void ModuleKeyFeed::HandOn(const DecodedKey& key) {
   }
 }
 
-std::uint32_t ModuleKeyFeed::Ticks() const { return BiosTicks() + tickOffset_; }
+std::uint32_t ModuleKeyFeed::Ticks() const { return BiosTicks(input_.LineNow()) + tickOffset_; }
 
 }  // namespace quibe::terminal

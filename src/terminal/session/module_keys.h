@@ -30,8 +30,8 @@ class ModuleKeyFeed {
   // came within about a tick; otherwise the read waits until a key comes (or the session
   // ends), since the module then only loops until one does.
   std::uint8_t Next();
-  // The host's tick count as the module sees it: the PC's BIOS count, about 18.2 a second,
-  // with the ticks of every wait that was made to run out early.
+  // The host's tick count as the module sees it: the PC's BIOS count, about 18.2 a second on
+  // the line's clock, with the ticks of every wait that was made to run out early.
   std::uint32_t Ticks() const;
 
  private:

@@ -1,19 +1,20 @@
 // Keys from the caller's line through the terminal host into the module's GetKey: each key
 // the terminal sent arrives as that one key, in every form the decoder knows, also when an
 // Escape is followed at once by a cursor key (found by the terminal_keys fuzz target), and
-// when a key's bytes arrive apart, each within the module's wait after the one before.
+// when a key's bytes arrive apart, each within the module's wait after the one before. The
+// line's clock is the test's: the bytes arrive on it as planned, and no wait takes real time.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host/caller_gone.h"
 #include "terminal/line/caller_input.h"
 #include "terminal/session/terminal_host.h"
+#include "tests/terminal/line/scripted_line_clock.h"
 #include "ui/key_input.h"
 
 namespace quibe::terminal {
@@ -28,26 +29,22 @@ struct Arrival {
   std::string bytes;
 };
 
-// The test's side of the caller's line: the arrivals are written on their schedule, then
-// the line hangs up.
+// The test's side of the caller's line: the arrivals reach it on the clock's time, then the
+// line hangs up.
 class TimedLine {
  public:
-  explicit TimedLine(std::vector<Arrival> arrivals) {
+  TimedLine(std::vector<Arrival> arrivals, ScriptedLineClock& clock) {
     EXPECT_EQ(::pipe(ends_), 0);
     // What comes at once is on the line before the host reads.
     auto first = arrivals.begin();
     for (; first != arrivals.end() && first->after == 0ms; ++first) Write(first->bytes);
-    arrivals.erase(arrivals.begin(), first);
-    writer_ = std::thread([this, arrivals = std::move(arrivals)] {
-      for (const Arrival& arrival : arrivals) {
-        std::this_thread::sleep_for(arrival.after);
-        Write(arrival.bytes);
-      }
-      ::close(ends_[1]);
-    });
+    for (; first != arrivals.end(); ++first) {
+      clock.After(first->after, [this, bytes = first->bytes] { Write(bytes); });
+    }
+    clock.After(0ms, [this] { HangUp(); });
   }
   ~TimedLine() {
-    writer_.join();
+    HangUp();
     ::close(ends_[0]);
   }
   int Keys() const { return ends_[0]; }
@@ -56,14 +53,22 @@ class TimedLine {
   void Write(const std::string& bytes) {
     EXPECT_EQ(::write(ends_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
+  void HangUp() {
+    if (ends_[1] != -1) ::close(ends_[1]);
+    ends_[1] = -1;
+  }
 
   int ends_[2] = {-1, -1};
-  std::thread writer_;
 };
+
+CallerSettings OnClock(ScriptedLineClock& clock, CallerSettings settings = {}) {
+  settings.clock = &clock;
+  return settings;
+}
 
 // One caller's terminal host on a line, as the module sees it.
 struct HostOnLine {
-  explicit HostOnLine(int line, const CallerSettings& settings = {})
+  HostOnLine(int line, const CallerSettings& settings)
       : nowhere(::open("/dev/null", O_WRONLY)),
         output(nowhere, Charset::Utf8),
         input(line, Charset::Utf8, settings, output),
@@ -80,8 +85,9 @@ struct HostOnLine {
 
 // Reads the module's keys from the line until the session ends.
 std::vector<KeyCode> KeysOf(std::vector<Arrival> arrivals) {
-  TimedLine line(std::move(arrivals));
-  HostOnLine on(line.Keys());
+  ScriptedLineClock clock;
+  TimedLine line(std::move(arrivals), clock);
+  HostOnLine on(line.Keys(), OnClock(clock));
   UiContext context(on.host);
   InstallKeyHook(context);
   std::vector<KeyCode> keys;
@@ -156,26 +162,35 @@ TEST(ModuleKeysTest, EveryFormOfEveryKeyReachesTheModuleAsItsKey) {
 // The module's own wait after an Escape is the only one: the host hands the Escape on as
 // soon as it comes, and the module's next reads find nothing while its wait runs.
 TEST(ModuleKeysTest, AnEscapeReachesTheModuleAsSoonAsItIsTyped) {
-  TimedLine line({{0ms, "\x1b"}, {1500ms, "q"}});
-  HostOnLine on(line.Keys());
+  ScriptedLineClock clock;
+  TimedLine line({{0ms, "\x1b"}, {1500ms, "q"}}, clock);
+  HostOnLine on(line.Keys(), OnClock(clock));
+  const LineClock::TimePoint typed = clock.Now();
   EXPECT_EQ(on.host.GetCharacter(), 0x1B);  // the first read, with the Escape just there
+  EXPECT_EQ(clock.Now(), typed);
   EXPECT_EQ(on.host.GetCharacter(), 0);
-  while (on.host.GetCharacter() != 'q') {
-  }
+  int emptyReads = 1;
+  while (on.host.GetCharacter() != 'q') ++emptyReads;
+  EXPECT_EQ(clock.Now() - typed, 1500ms);
+  // The reads come back empty only while the module's wait of nine ticks runs, a read a
+  // little over a tick (eight when the wait began late in a tick); then one read sleeps until
+  // the "q".
+  EXPECT_GE(emptyReads, 8);
+  EXPECT_LE(emptyReads, 9);
 }
 
 // With no Escape pending the module only waits for a key, so the read waits for one however
 // many ticks that takes, and an idle session sleeps: the idle warning is shown and the idle
-// time-out ends the session from within that one read, which never comes back empty. Twenty
-// seconds of idle time on a clock a hundred times as fast.
+// time-out ends the session from within that one read, which never comes back empty.
 TEST(ModuleKeysTest, WithNoEscapePendingAReadWaitsForAKeyOrTheSessionsEnd) {
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);
+  ScriptedLineClock clock;
   CallerSettings settings;
   settings.limits.idle = 20s;
-  settings.clockRate = 100;
   {
-    HostOnLine on(ends[0], settings);
+    HostOnLine on(ends[0], OnClock(clock, settings));
+    const LineClock::TimePoint start = clock.Now();
     int emptyReads = 0;
     try {
       for (;;) {
@@ -185,6 +200,7 @@ TEST(ModuleKeysTest, WithNoEscapePendingAReadWaitsForAKeyOrTheSessionsEnd) {
       EXPECT_EQ(gone.reason, GoneReason::Idle);
     }
     EXPECT_EQ(emptyReads, 0);
+    EXPECT_EQ(clock.Now() - start, 20s);
   }
   ::close(ends[0]);
   ::close(ends[1]);
