@@ -1,4 +1,4 @@
-// The waits of a session with its time limits on a fast clock, and on a telnet connection:
+// The waits of a session with its time limits on the test's clock, and on a telnet connection:
 // the notices as the caller's terminal gets them, the ends, and keys that arrive clean.
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -11,6 +11,7 @@
 #include "terminal/line/session_signals.h"
 #include "terminal/line/terminal_output.h"
 #include "tests/terminal/line/pipe_line.h"
+#include "tests/terminal/line/scripted_line_clock.h"
 
 namespace quibe::terminal {
 
@@ -43,31 +44,42 @@ class CallerLimits : public ::testing::Test {
   SessionSignals signals;
   PipeLine line;
   TerminalOutput output{line.screen[1], Charset::Cp437};
+  ScriptedLineClock clock;
+  const LineClock::TimePoint start = clock.Now();
 
-  CallerSettings Settings(std::chrono::seconds idle, int minutes, double rate) const {
+  CallerSettings Settings(std::chrono::seconds idle, int minutes, double rate = 1.0) {
     CallerSettings settings;
     settings.limits = {idle, minutes};
     settings.clockRate = rate;
+    settings.clock = &clock;
     return settings;
   }
 };
 
 TEST_F(CallerLimits, TimeLeftNoticesComeOnRowOneThenTheTimeIsUp) {
-  // Two minutes in a fifth of a second.
-  CallerInput input(line.keys[0], Charset::Cp437, Settings(0s, 2, 600), output);
+  CallerInput input(line.keys[0], Charset::Cp437, Settings(0s, 2), output);
   EXPECT_EQ(WaitUntilGone(input), GoneReason::Time);
+  EXPECT_EQ(clock.Now() - start, 2min);
   EXPECT_EQ(line.Take(),
             Notice("2 minutes left in this session.") + Notice("1 minute left in this session."));
 }
 
 TEST_F(CallerLimits, IdleWarningComesBeforeTheIdleEnd) {
-  CallerInput input(line.keys[0], Charset::Cp437, Settings(20s, -1, 200), output);
+  CallerInput input(line.keys[0], Charset::Cp437, Settings(20s, -1), output);
   EXPECT_EQ(WaitUntilGone(input), GoneReason::Idle);
+  EXPECT_EQ(clock.Now() - start, 20s);
   EXPECT_EQ(line.Take(), Notice("No key: the session ends in 10 seconds."));
 }
 
+// On a clock run faster (as QUIBE_CLOCK_RATE runs a session's), the limits come as much sooner.
+TEST_F(CallerLimits, AFasterSessionClockBringsTheLimitsSooner) {
+  CallerInput input(line.keys[0], Charset::Cp437, Settings(0s, 2, 600), output);
+  EXPECT_EQ(WaitUntilGone(input), GoneReason::Time);
+  EXPECT_EQ(clock.Now() - start, 200ms);
+}
+
 TEST_F(CallerLimits, WithoutAnsiANoticeIsALineOfItsOwn) {
-  CallerSettings settings = Settings(0s, 1, 600);
+  CallerSettings settings = Settings(0s, 1);
   settings.ansi = false;
   CallerInput input(line.keys[0], Charset::Cp437, settings, output);
   EXPECT_EQ(WaitUntilGone(input), GoneReason::Time);

@@ -1,5 +1,6 @@
 // The caller's line over pipes: what the host reads, when it flushes, how a session ends,
-// and the line input.
+// and the line input. The line's waits run on the test's clock, but for the signal that
+// comes during a real wait.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -16,6 +17,7 @@
 #include "terminal/line/session_signals.h"
 #include "terminal/line/terminal_output.h"
 #include "terminal/screens/line_input.h"
+#include "tests/terminal/line/scripted_line_clock.h"
 
 namespace quibe::terminal {
 
@@ -74,7 +76,14 @@ class CallerLine : public ::testing::Test {
   Pipe keys;
   Pipe screen;
   TerminalOutput output{screen.write, Charset::Utf8};
-  CallerInput input{keys.read, Charset::Utf8, CallerSettings{}, output};
+  ScriptedLineClock clock;
+  CallerInput input{keys.read, Charset::Utf8, OnClock(SessionLimits{}), output};
+
+  CallerSettings OnClock(SessionLimits limits) {
+    CallerSettings settings{limits};
+    settings.clock = &clock;
+    return settings;
+  }
 };
 
 TEST_F(CallerLine, OutputWaitsForTheNextWaitForInput) {
@@ -95,7 +104,9 @@ TEST_F(CallerLine, KeysTypedBeforeAHangupAreReadThenTheSessionEnds) {
 }
 
 TEST_F(CallerLine, ANoWaitReadGivesNothingWhenNothingWaits) {
+  const LineClock::TimePoint start = clock.Now();
   EXPECT_FALSE(input.Next(10ms).has_value());
+  EXPECT_EQ(clock.Now() - start, 10ms);
 }
 
 TEST_F(CallerLine, AClosedOutputEndsTheSession) {
@@ -177,8 +188,10 @@ TEST_F(CallerLine, ASignalDuringTheFlushEndsTheWaitAfterIt) {
 }
 
 TEST_F(CallerLine, NoKeyForTheIdleLimitEndsTheSession) {
-  CallerInput idle(keys.read, Charset::Utf8, CallerSettings{SessionLimits{1s}}, output);
+  CallerInput idle(keys.read, Charset::Utf8, OnClock(SessionLimits{1s}), output);
+  const LineClock::TimePoint start = clock.Now();
   EXPECT_EQ(ReasonOf([&] { idle.Wait(); }), GoneReason::Idle);
+  EXPECT_EQ(clock.Now() - start, 1s);
 }
 
 struct LineCase {
@@ -219,7 +232,10 @@ TEST_F(CallerLine, LineInputEditsAndEnds) {
 TEST_F(CallerLine, EscapeAbandonsTheLine) {
   keys.Put("ab\x1b");  // a lone Escape: known as one once nothing follows it
   char buffer[16];
+  const LineClock::TimePoint start = clock.Now();
   ReadLine(input, output, buffer, 15);
+  // The Escape counts as one once nothing has followed it for the escape wait.
+  EXPECT_EQ(clock.Now() - start, EscapeSequenceWait);
   output.Flush();
   EXPECT_STREQ(buffer, "");
   EXPECT_EQ(screen.Take(), "ab\b \b\b \b");

@@ -10,6 +10,7 @@
 #include "host/caller_gone.h"
 #include "terminal/screens/batch_screen.h"
 #include "tests/terminal/line/pipe_line.h"
+#include "tests/terminal/line/scripted_line_clock.h"
 
 namespace quibe::terminal {
 namespace {
@@ -42,10 +43,18 @@ FileListView View() {
   return view;
 }
 
+// The screen on a pipe line whose waits run on the test's clock (a lone Escape's among them).
 struct Screen {
   PipeLine line;
   TerminalOutput output{line.screen[1], Charset::Utf8};
-  CallerInput input{line.keys[0], Charset::Utf8, CallerSettings{}, output};
+  ScriptedLineClock clock;
+  CallerInput input{line.keys[0], Charset::Utf8, OnClock(), output};
+
+  CallerSettings OnClock() {
+    CallerSettings settings;
+    settings.clock = &clock;
+    return settings;
+  }
 };
 
 std::vector<std::string> Names(const FileBatch& batch) {
