@@ -50,12 +50,13 @@ class FileLibrary {
   const FileBatch& Batch() const { return batch_; }
 
   // The file list of the areas the data text names (those the caller may see and that are
-  // set up), with "/NEW" the new files only, for the function's log lines and notices. None
-  // when there is nothing to list: a notice has said why.
+  // set up), with "/NEW" the new files only; function is whose log lines and notices they
+  // are. None when there is nothing to list: a notice has said why.
   std::optional<FileListView> AreaList(std::int16_t function, std::string_view data);
   // The files of the data text's areas that match what the caller types at the prompt: by
   // name (FileNameSearchFunction, * and ? allowed) or by a keyword in the name or the
-  // description (any other). None when he typed nothing or nothing matches (a line says so).
+  // description (any other). None when no area named is set up (a notice says so), when he
+  // typed nothing, or when nothing matches (a line says so).
   std::optional<FileListView> SearchList(std::int16_t function, std::string_view data);
   // Runs the list until the caller leaves it (Escape) or asks for his batch (Download); the
   // list keeps his file and page, and is run again after the download with the counts as
