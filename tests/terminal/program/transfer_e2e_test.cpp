@@ -255,6 +255,26 @@ TEST_F(Transfers, TheCallersRzReceivesTheBatchByteForByte) {
   }
 }
 
+// The files the caller's rz took leave the batch: the file list he goes back to counts none,
+// and a download asked again finds nothing to send.
+TEST_F(Transfers, FilesSentLeaveTheBatch) {
+  auto caller = Start(false);
+  StartDownload(*caller);
+  EXPECT_EQ(caller->Transfer({"rz", "--binary", "--keep-uppercase"}, callerFiles, true), 0);
+  ASSERT_TRUE(caller->WaitForScreen("RANDOM.BIN  sent")) << caller->Screen() << ReadBytes(Log());
+  EXPECT_TRUE(Contains(caller->Screen(), "ALLBYTES.BIN  sent")) << caller->Screen();
+  caller->Send("\r");  // back to the file list
+  ASSERT_TRUE(caller->WaitForScreen("Batch: 0 files, 0 bytes")) << caller->Screen();
+  caller->Send("d");
+  ASSERT_TRUE(caller->WaitForScreen("Your batch is empty")) << caller->Screen();
+  caller->Send("\r");
+  ASSERT_TRUE(caller->WaitForScreen("Batch: 0 files")) << caller->Screen();
+  caller->Send("\x1b");
+  ASSERT_TRUE(caller->WaitForScreen("(Transfer)")) << caller->Screen();
+  caller->Send("\x1b");
+  EXPECT_EQ(caller->WaitForExit(10s), 0);
+}
+
 // The caller's receiver may skip a file (its user answers No to overwriting one he has): sz
 // goes on with the rest, and that file is told apart from those sent and stays in the batch.
 TEST_F(Transfers, AFileTheCallersReceiverSkipsIsNotCalledSentAndStaysInTheBatch) {
