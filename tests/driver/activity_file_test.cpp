@@ -36,7 +36,7 @@ class ActivityFileTest : public ::testing::Test {
 TEST_F(ActivityFileTest, WritesExactly22BytesAndRemovesThemAtTheEnd) {
   EXPECT_EQ(WriteActivity(host, activity, "%s", ActivityText), 0);
   EXPECT_EQ(std::string(activity.path), host.systemDirectory + "/USERDOES.3");
-  EXPECT_EQ(ReadBytes(NodeFile()), "Browsing in Quibe 2.00");
+  EXPECT_EQ(ReadBytes(NodeFile()), ActivityText);
   EXPECT_EQ(RemoveActivity(host, activity), 0);
   EXPECT_FALSE(FileExists(NodeFile()));
   EXPECT_EQ(RemoveActivity(host, activity), -1);  // already gone
@@ -45,7 +45,7 @@ TEST_F(ActivityFileTest, WritesExactly22BytesAndRemovesThemAtTheEnd) {
 TEST_F(ActivityFileTest, ReplacesAFileLeftByAnotherProgram) {
   WriteBytes(NodeFile(), "Reading messages in the other door program\r\n");
   EXPECT_EQ(WriteActivity(host, activity, "%s", ActivityText), 0);
-  EXPECT_EQ(ReadBytes(NodeFile()), "Browsing in Quibe 2.00");
+  EXPECT_EQ(ReadBytes(NodeFile()), ActivityText);
   EXPECT_EQ(RemoveActivity(host, activity), 0);
   EXPECT_FALSE(FileExists(NodeFile()));
 }
@@ -54,7 +54,13 @@ TEST_F(ActivityFileTest, SlashIsAddedWhateverTheDirectoryEndsWith) {
   host.systemDirectory += "\\";
   EXPECT_EQ(WriteActivity(host, activity, "%s", ActivityText), 0);
   EXPECT_EQ(std::string(activity.path), host.dir.path + "\\/USERDOES.3");
-  EXPECT_EQ(ReadBytes(NodeFile()), "Browsing in Quibe 2.00");
+  EXPECT_EQ(ReadBytes(NodeFile()), ActivityText);
+}
+
+// The module's own text, with the build's version in it, fits whole.
+TEST_F(ActivityFileTest, TheModulesTextFitsWhole) {
+  EXPECT_LE(std::string_view(ActivityText).size(), ActivityTextLength);
+  EXPECT_EQ(std::string_view(ActivityText).rfind("Browsing in Quibe ", 0), 0u);
 }
 
 TEST_F(ActivityFileTest, TextIsCutOrFilledTo22Bytes) {
@@ -83,7 +89,7 @@ TEST_F(LongActivityNameTest, ANameOf79CharactersIsWritten) {
   UseDirectoryForNameLength(79);
   EXPECT_EQ(WriteActivity(host, activity, "%s", ActivityText), 0);
   EXPECT_EQ(std::string(activity.path).size(), 79u);
-  EXPECT_EQ(ReadBytes(activity.path), "Browsing in Quibe 2.00");
+  EXPECT_EQ(ReadBytes(activity.path), ActivityText);
 }
 
 TEST_F(LongActivityNameTest, ANameOf80CharactersTouchesNoOtherNodesFile) {
