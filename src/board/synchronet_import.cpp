@@ -6,6 +6,7 @@
 
 #include "board/synchronet_access.h"
 #include "common/ascii_text.h"
+#include "common/ini_reader.h"
 
 namespace quibe::board {
 
@@ -26,32 +27,26 @@ struct IniSection {
   }
 };
 
-// Synchronet's ini syntax as its configuration files use it: "[section]" lines, "key=value"
-// lines (blanks around both dropped), ";" starting a remark. Lines before the first section
-// are the root section's.
+// Synchronet's ini syntax as its configuration files use it: ";" alone starts a remark, and
+// a line without '=' is passed over, as Synchronet passes it over. Lines before the first
+// section are the root section's.
 bool ReadIni(std::string_view text, std::vector<IniSection>& sections, std::string& error) {
   sections.assign(1, IniSection{});
-  std::size_t number = 0;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    const std::string_view line = common::Trim(text.substr(0, end));
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    ++number;
-    if (line.empty() || line.front() == ';') continue;
-    if (line.front() == '[') {
-      if (line.back() != ']') {
-        error = std::to_string(number) + ": the section name has no closing ']'";
-        return false;
-      }
-      sections.push_back({std::string(common::Trim(line.substr(1, line.size() - 2))), {}});
-      continue;
+  const auto readLine = [&](const common::IniLine& line, common::IniError&) {
+    if (line.kind == common::IniLine::Kind::Section) {
+      sections.push_back({std::string(line.name), {}});
+    } else {
+      sections.back().keys.emplace_back(std::string(line.name), std::string(line.value));
     }
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) continue;  // Synchronet passes such lines over too
-    sections.back().keys.emplace_back(std::string(common::Trim(line.substr(0, equals))),
-                                      std::string(common::Trim(line.substr(equals + 1))));
+    return true;
+  };
+  common::IniError failure;
+  if (common::ReadIni(text, {.remarks = ";", .passOverLinesWithoutEquals = true}, readLine,
+                      failure)) {
+    return true;
   }
-  return true;
+  error = failure.At();
+  return false;
 }
 
 bool StartsWithCaseBlind(std::string_view text, std::string_view head) {

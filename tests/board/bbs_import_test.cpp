@@ -14,9 +14,7 @@ namespace quibe::board {
 
 namespace {
 
-std::string Samples() {
-  return std::string(QUIBE_SOURCE_ROOT) + "/tests/board/samples";
-}
+std::string Samples() { return std::string(QUIBE_SOURCE_ROOT) + "/tests/board/samples"; }
 
 // A record as one line: level, required and forbidden flags, groups (or "all"), marks, name.
 std::string Row(const AreaFields& a) {
@@ -123,6 +121,30 @@ TEST(BbsImport, SynchronetDataDirectoryFromMainIni) {
             (std::map<int, std::string>{{1, "/var/sbbs/data/dirs/a"}, {2, "/var/b/b"}}));
   EXPECT_EQ(Rows(board.Records().areas), (Lines{"0 - - 1 A", "0 - - 1 B"}));  // names: codes
   EXPECT_TRUE(board.Notes().empty());
+}
+
+TEST(BbsImport, SynchronetFileIniIsReadAsSynchronetReadsIt) {
+  // A byte-order mark and CRLF lines (a file.ini saved on Windows), a key given twice (the
+  // first holds, as for Synchronet), a line without '=' passed over, a remark of ';'.
+  testing::TempDir dir;
+  testing::WriteBytes(dir.path + "/file.ini",
+                      "\xEF\xBB\xBF[lib:L]\r\ncode_prefix=\r\n[dir:L:A]\r\ndescription=First\r\n"
+                      "description=Second\r\njust words\r\n; description=Remark\r\npath=/f/a\r\n");
+  BoardImport board("synchronet");
+  ASSERT_EQ(ReadBbsConfiguration("synchronet", dir.path + "/file.ini", board).status,
+            ImportOutcome::Status::Done);
+  EXPECT_EQ(Rows(board.Records().areas), (Lines{"0 - - 1 First"}));
+  EXPECT_EQ(Directories(board.Records()), (std::map<int, std::string>{{1, "/f/a"}}));
+  EXPECT_TRUE(board.Notes().empty());
+
+  // A directory cut at a zero byte wherever it is opened would be another one.
+  testing::WriteBytes(dir.path + "/file.ini",
+                      std::string("[lib:L]\n[dir:L:A]\npath=/f/a\0/b\n", 30));
+  BoardImport refused("synchronet");
+  const ImportOutcome outcome = ReadBbsConfiguration("synchronet", dir.path + "/file.ini", refused);
+  EXPECT_EQ(outcome.status, ImportOutcome::Status::BadInput);
+  EXPECT_EQ(outcome.error,
+            dir.path + "/file.ini:3: the line holds a zero byte: this is no text file");
 }
 
 TEST(BbsImport, SynchronetDownloadArsNarrowsWhoSeesTheDirectory) {
