@@ -16,6 +16,8 @@
 namespace quibe::board {
 namespace {
 
+using namespace std::string_literals;
+
 using quibe::testing::FileExists;
 using quibe::testing::ReadBytes;
 using quibe::testing::TempDir;
@@ -140,7 +142,7 @@ TEST(AreaLibrary, TheHostFileIsReadAsEveryIniFileIs) {
   EXPECT_EQ(libraries.at(3).listing, "L");
   EXPECT_EQ(libraries.at(4).files, "c");
   // A directory cut at a zero byte wherever it is opened would be another one.
-  EXPECT_FALSE(ParseLibraryFile(std::string("[area 1]\nfiles = a\0/b\n", 24), libraries, error));
+  EXPECT_FALSE(ParseLibraryFile("[area 1]\nfiles = a\0/b\n"s, libraries, error));
   EXPECT_EQ(error, "2: the line holds a zero byte: this is no text file");
   EXPECT_FALSE(
       ParseLibraryFile("[area 1]\n" + std::string(100000, 'k') + " = 1\n", libraries, error));

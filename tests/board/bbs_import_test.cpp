@@ -14,6 +14,8 @@ namespace quibe::board {
 
 namespace {
 
+using namespace std::string_literals;
+
 std::string Samples() { return std::string(QUIBE_SOURCE_ROOT) + "/tests/board/samples"; }
 
 // A record as one line: level, required and forbidden flags, groups (or "all"), marks, name.
@@ -138,8 +140,7 @@ TEST(BbsImport, SynchronetFileIniIsReadAsSynchronetReadsIt) {
   EXPECT_TRUE(board.Notes().empty());
 
   // A directory cut at a zero byte wherever it is opened would be another one.
-  testing::WriteBytes(dir.path + "/file.ini",
-                      std::string("[lib:L]\n[dir:L:A]\npath=/f/a\0/b\n", 30));
+  testing::WriteBytes(dir.path + "/file.ini", "[lib:L]\n[dir:L:A]\npath=/f/a\0/b\n"s);
   BoardImport refused("synchronet");
   const ImportOutcome outcome = ReadBbsConfiguration("synchronet", dir.path + "/file.ini", refused);
   EXPECT_EQ(outcome.status, ImportOutcome::Status::BadInput);

@@ -10,6 +10,8 @@
 namespace quibe::board {
 namespace {
 
+using namespace std::string_literals;
+
 bool Parse(const std::string& text, BoardRecords& board, std::string& error) {
   return ParseDescription(text, "board.ini", board, error);
 }
@@ -105,7 +107,7 @@ TEST(DescriptionTest, BadInputNamesTheLine) {
       {"[group 1\n", "board.ini:1: the section name has no closing ']'"},
       {"[group 1]\nname Games\n",
        "board.ini:2: 'name Games' is neither a section nor a key = value line"},
-      {std::string("[group 1]\nname = G\0ames\n", 22),
+      {"[group 1]\nname = G\0ames\n"s,
        "board.ini:2: the line holds a zero byte: this is no text file"},
       {"[area 4]\nlevel = 3\n[area 5]\n",
        "board.ini:1: a section without a name is an empty slot and takes no other keys"},

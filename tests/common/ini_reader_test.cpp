@@ -7,6 +7,8 @@
 namespace quibe::common {
 namespace {
 
+using namespace std::string_literals;
+
 // The lines handed on, one a line of the result: "N [name]", "N key=value", "N key=value
 // (no section)"; then "N: reason" when the reading stopped.
 std::string Read(std::string_view text, const IniSyntax& syntax = {}) {
@@ -61,9 +63,9 @@ TEST(IniReader, SplitsLinesOneWay) {
       {"text after the ']'", "[s] x\n", "1: the section name has no closing ']'\n"},
       {"a line with no '='", "[s]\njust words\n",
        "1 [s]\n2: 'just words' is neither a section nor a key = value line\n"},
-      {"a zero byte in a value", std::string("[s]\nk = a\0b\n", 10),
+      {"a zero byte in a value", "[s]\nk = a\0b\n"s,
        "1 [s]\n2: the line holds a zero byte: this is no text file\n"},
-      {"a zero byte in a remark", std::string("[s]\n; a\0\n", 8),
+      {"a zero byte in a remark", "[s]\n; a\0\n"s,
        "1 [s]\n2: the line holds a zero byte: this is no text file\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(Read(c.text), c.read) << c.what;
@@ -74,8 +76,7 @@ TEST(IniReader, ASyntaxNamesItsRemarksAndMayPassOverLinesWithoutEquals) {
   EXPECT_EQ(Read("#k = v\n; r\nwords\n[s]\nk=v\n", loose), "1 #k=v (no section)\n4 [s]\n5 k=v\n");
   // Passing over does not reach a broken section line, nor a zero byte.
   EXPECT_EQ(Read("[s\n", loose), "1: the section name has no closing ']'\n");
-  EXPECT_EQ(Read(std::string("wo\0rds\n", 7), loose),
-            "1: the line holds a zero byte: this is no text file\n");
+  EXPECT_EQ(Read("wo\0rds\n"s, loose), "1: the line holds a zero byte: this is no text file\n");
 }
 
 TEST(IniReader, ALongLineIsReadWholeAndQuotedCut) {

@@ -14,6 +14,8 @@ namespace quibe::terminal {
 
 namespace {
 
+using namespace std::string_literals;
+
 using Words = std::vector<std::string>;
 
 ParsedCommandLine Parse(std::vector<const char*> words) {
@@ -150,8 +152,7 @@ TEST(HostConfig, ABomIsPassedOverAZeroByteRefusedAndALongLineQuotedCut) {
   EXPECT_EQ(bom.config.settings[0].value, "2");
 
   // A path cut at its zero byte wherever it is opened would name another directory.
-  const HostConfigResult zero =
-      ReadHostConfig(std::string("[Host]\nSystemDir = /bbs\0/other\n", 30));
+  const HostConfigResult zero = ReadHostConfig("[Host]\nSystemDir = /bbs\0/other\n"s);
   EXPECT_FALSE(zero.ok);
   EXPECT_EQ(zero.line, 2u);
   EXPECT_NE(zero.error.find("zero byte"), std::string::npos) << zero.error;
