@@ -28,7 +28,7 @@ constexpr int BadInput = 2;     // wrong arguments or a bad description
 constexpr const char* Usage =
     "usage: quibe-catalog dump [--source] DIR\n"
     "       quibe-catalog build SOURCE DIR\n"
-    "       quibe-catalog import synchronet|enigma|mystic SOURCE DIR\n"
+    "       quibe-catalog import [--jsexec PATH] synchronet|enigma|mystic SOURCE DIR\n"
     "       quibe-catalog check [--user NAME] DIR [SETTINGS]\n"
     "       quibe-catalog --help | --version\n"
     "\n"
@@ -42,7 +42,10 @@ constexpr const char* Usage =
     "                     the BBS) from the BBS's file areas: SOURCE is Synchronet's\n"
     "                     ctrl/file.ini, ENiGMA's config.hjson or Mystic's data directory;\n"
     "                     what cannot be mapped is said on stderr (access: made sysop-only);\n"
-    "                     areas keep the numbers an earlier import in DIR gave them\n"
+    "                     areas keep the numbers an earlier import in DIR gave them.\n"
+    "                     Synchronet's descriptions are read from its file base through its\n"
+    "                     jsexec (--jsexec PATH, else the one in its exec folder) into a\n"
+    "                     listing of each area in DIR; import again to bring them up to date\n"
     "  check [--user NAME] DIR [SETTINGS]\n"
     "                     check the board in DIR as the doors read it: its areas' folders\n"
     "                     (rights as user NAME has them, else as the user running check),\n"
@@ -112,9 +115,10 @@ int Check(const std::string& user, const std::string& directory, const std::stri
   return ShowFindings(CheckBoard(directory, *doors, settings)) ? FileFailure : Done;
 }
 
-int Import(const std::string& kind, const std::string& source, const std::string& directory) {
+int Import(const std::string& kind, const std::string& source, const std::string& directory,
+           const ImportOptions& options) {
   BoardImport board(kind);
-  const ImportOutcome read = ReadBbsConfiguration(kind, source, board);
+  const ImportOutcome read = ReadBbsConfiguration(kind, source, board, options);
   if (read.status != ImportOutcome::Status::Done) {
     std::cerr << "quibe-catalog: " << read.error << "\n";
     return read.status == ImportOutcome::Status::CannotRead ? FileFailure : BadInput;
@@ -157,10 +161,21 @@ int main(int argc, char** argv) {
     return UsageError("build takes a description and a directory");
   }
   if (args[0] == "import") {
-    if (args.size() == 4) {
-      return Import(std::string(args[1]), std::string(args[2]), std::string(args[3]));
+    ImportOptions options;
+    std::size_t first = 1;
+    if (args.size() > 2 && args[1] == "--jsexec") {
+      options.jsexec = args[2];
+      first = 3;
+      if (options.jsexec.empty()) return UsageError("--jsexec takes the path of a jsexec");
     }
-    return UsageError("import takes a kind, a source and a directory");
+    if (args.size() == first + 3) {
+      if (!options.jsexec.empty() && args[first] != "synchronet") {
+        return UsageError("--jsexec is for an import from synchronet");
+      }
+      return Import(std::string(args[first]), std::string(args[first + 1]),
+                    std::string(args[first + 2]), options);
+    }
+    return UsageError("import takes [--jsexec PATH], a kind, a source and a directory");
   }
   if (args[0] == "check") {
     std::string user;

@@ -6,6 +6,7 @@
 #include "board/enigma_file_base.h"
 #include "board/enigma_import.h"
 #include "board/mystic_import.h"
+#include "board/synchronet_descriptions.h"
 #include "board/synchronet_import.h"
 
 namespace quibe::board {
@@ -22,7 +23,8 @@ std::string Beside(const std::string& directory, const char* name) {
 ImportOutcome CannotRead(std::string error) { return {Status::CannotRead, std::move(error)}; }
 ImportOutcome BadInput(std::string error) { return {Status::BadInput, std::move(error)}; }
 
-ImportOutcome Synchronet(const std::string& source, BoardImport& board) {
+ImportOutcome Synchronet(const std::string& source, const ImportOptions& options,
+                         BoardImport& board) {
   std::error_code code;
   const std::string fileIni = fs::is_directory(source, code) ? Beside(source, "file.ini") : source;
   const std::string ctrl = fs::absolute(fs::path(fileIni), code).parent_path().string();
@@ -34,7 +36,14 @@ ImportOutcome Synchronet(const std::string& source, BoardImport& board) {
   if (fs::exists(mainPath, code) && !ReadFileBytes(mainPath, mainIni, error)) {
     return CannotRead(error);
   }
-  if (!ImportSynchronet(text, mainIni, ctrl, board, error)) return BadInput(fileIni + ":" + error);
+  std::string exec;
+  if (!ImportSynchronet(text, mainIni, ctrl, board, error, &exec)) {
+    return BadInput(fileIni + ":" + error);
+  }
+  // Synchronet 3 keeps its descriptions in its file base: jsexec, Synchronet's own reader
+  // of it, exports them for the areas' own listings.
+  const std::string jsexec = options.jsexec.empty() ? exec + "/jsexec" : options.jsexec;
+  if (options.descriptions) ReadSynchronetDescriptions(jsexec, ctrl, options.limits, board);
   return {};
 }
 
@@ -94,8 +103,9 @@ ImportOutcome Mystic(const std::string& source, BoardImport& board) {
   return {};
 }
 
-ImportOutcome Read(const std::string& kind, const std::string& source, BoardImport& board) {
-  if (kind == "synchronet") return Synchronet(source, board);
+ImportOutcome Read(const std::string& kind, const std::string& source, const ImportOptions& options,
+                   BoardImport& board) {
+  if (kind == "synchronet") return Synchronet(source, options, board);
   if (kind == "enigma") return Enigma(source, board);
   if (kind == "mystic") return Mystic(source, board);
   return BadInput("import knows synchronet, enigma and mystic, not '" + kind + "'");
@@ -104,8 +114,8 @@ ImportOutcome Read(const std::string& kind, const std::string& source, BoardImpo
 }  // namespace
 
 ImportOutcome ReadBbsConfiguration(const std::string& kind, const std::string& source,
-                                   BoardImport& board) {
-  ImportOutcome outcome = Read(kind, source, board);
+                                   BoardImport& board, const ImportOptions& options) {
+  ImportOutcome outcome = Read(kind, source, options, board);
   // A source without a file area is the wrong file or folder (main.ini for file.ini, say):
   // an empty board written over the sysop's would pass for a board without areas.
   if (outcome.status == Status::Done && board.Records().areas.empty()) {

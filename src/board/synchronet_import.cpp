@@ -95,18 +95,23 @@ void MapUploads(BoardImport& board, int number, const MappedAccess& seeing,
 }  // namespace
 
 bool ImportSynchronet(std::string_view fileIni, std::string_view mainIni,
-                      const std::string& ctrlDirectory, BoardImport& board, std::string& error) {
+                      const std::string& ctrlDirectory, BoardImport& board, std::string& error,
+                      std::string* execDirectory) {
   std::vector<IniSection> sections;
   if (!ReadIni(fileIni, sections, error)) return false;
   std::vector<IniSection> mainSections;
   std::string mainError;
   std::string dataDirectory = "../data/";
+  std::string exec = "../exec/";
   if (!mainIni.empty() && ReadIni(mainIni, mainSections, mainError)) {
     for (const IniSection& s : mainSections) {
-      if (common::SameIgnoringCase(s.name, "dir")) dataDirectory = s.Get("data", dataDirectory);
+      if (!common::SameIgnoringCase(s.name, "dir")) continue;
+      dataDirectory = s.Get("data", dataDirectory);
+      exec = s.Get("exec", exec);
     }
   }
   dataDirectory = Resolve(dataDirectory, ctrlDirectory);
+  if (execDirectory != nullptr) *execDirectory = Resolve(exec, ctrlDirectory);
 
   std::map<std::string, Library> libraries;  // by upper-cased name
   for (const IniSection& section : sections) {

@@ -16,7 +16,10 @@ namespace quibe::board {
 // case) as its code, and the library's and its own ars and download_ars as its access
 // (MapSynchronetArs). A directory of a library that file.ini does not hold is left out and
 // noted. False with "LINE: message" when the text cannot be read as an ini file.
+// execDirectory, when given, is set to Synchronet's exec folder (main.ini's [dir] exec,
+// by default the exec folder beside ctrl), where its jsexec lies.
 bool ImportSynchronet(std::string_view fileIni, std::string_view mainIni,
-                      const std::string& ctrlDirectory, BoardImport& board, std::string& error);
+                      const std::string& ctrlDirectory, BoardImport& board, std::string& error,
+                      std::string* execDirectory = nullptr);
 
 }  // namespace quibe::board
