@@ -108,11 +108,72 @@ pid_t Start(const std::string& jsexec, const std::string& ctrl, const Pipe& out,
   return pid;
 }
 
+// With SIGCHLD ignored, as a BBS's event may hand it down, the kernel would reap jsexec
+// itself and its status could never be told; the default holds while it runs.
+class ChildrenReported {
+ public:
+  ChildrenReported() {
+    struct sigaction standard = {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(SIGCHLD, &standard, &saved_);
+  }
+  ~ChildrenReported() { sigaction(SIGCHLD, &saved_, nullptr); }
+  ChildrenReported(const ChildrenReported&) = delete;
+  ChildrenReported& operator=(const ChildrenReported&) = delete;
+
+ private:
+  struct sigaction saved_ = {};
+};
+
 int Reap(pid_t pid) {
   int status = 0;
   while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
   }
   return status;
+}
+
+std::string TooLong(const ExportLimits& limits) {
+  return "did not finish within " + std::to_string(limits.wait.count() / 1000) + " s";
+}
+
+// Whether it has ended (status then set).
+bool Ended(pid_t pid, int& status) {
+  pid_t done = -1;
+  while ((done = waitpid(pid, &status, WNOHANG)) == -1 && errno == EINTR) {
+  }
+  return done == pid || done == -1;
+}
+
+// Reads what it prints on its standard output (into printed) and error (the first bytes,
+// into said) until both end; what stopped the reading, or "" when they ended.
+std::string Collect(int output, int errors, std::chrono::steady_clock::time_point deadline,
+                    const ExportLimits& limits, std::string& printed, std::string& said) {
+  std::array<pollfd, 2> ends = {{{output, POLLIN, 0}, {errors, POLLIN, 0}}};
+  while (ends[0].fd != -1 || ends[1].fd != -1) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return TooLong(limits);
+    const int ready = poll(ends.data(), ends.size(), static_cast<int>(left.count()));
+    if (ready < 0 && errno != EINTR) return std::string("cannot be read: ") + std::strerror(errno);
+    for (std::size_t i = 0; i < ends.size() && ready > 0; ++i) {
+      if (ends[i].fd == -1 || ends[i].revents == 0) continue;
+      char buffer[65536];
+      const ssize_t got = read(ends[i].fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        ends[i].fd = -1;
+        continue;
+      }
+      std::string& into = i == 0 ? printed : said;
+      const std::size_t room = (i == 0 ? limits.mostBytes : MostErrorBytes) - into.size();
+      into.append(buffer, std::min(room, static_cast<std::size_t>(got)));
+      if (i == 0 && static_cast<std::size_t>(got) > room) {
+        return "printed more than " + std::to_string(limits.mostBytes) + " bytes";
+      }
+    }
+  }
+  return "";
 }
 
 }  // namespace
@@ -125,6 +186,7 @@ bool ExportSynchronetBase(const std::string& jsexec, const std::string& ctrl,
     error = "there is no jsexec to run at " + jsexec;
     return false;
   }
+  const ChildrenReported reported;
   Pipe out;
   Pipe err;
   if (out.read == -1 || err.read == -1) {
@@ -141,37 +203,15 @@ bool ExportSynchronetBase(const std::string& jsexec, const std::string& ctrl,
   const auto deadline = std::chrono::steady_clock::now() + limits.wait;
   std::string printed;
   std::string said;
-  std::array<pollfd, 2> ends = {{{out.read, POLLIN, 0}, {err.read, POLLIN, 0}}};
-  std::string stopped;
-  while (ends[0].fd != -1 || ends[1].fd != -1) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      stopped = "did not finish within " + std::to_string(limits.wait.count() / 1000) + " s";
-      break;
+  std::string stopped = Collect(out.read, err.read, deadline, limits, printed, said);
+  int status = 0;
+  // Its output ended, but it may not have: the wait for it keeps the same limit.
+  while (stopped.empty() && !Ended(pid, status)) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      stopped = TooLong(limits);
+    } else {
+      poll(nullptr, 0, 10);
     }
-    const int ready = poll(ends.data(), ends.size(), static_cast<int>(left.count()));
-    if (ready < 0 && errno != EINTR) {
-      stopped = std::string("cannot be read: ") + std::strerror(errno);
-      break;
-    }
-    for (std::size_t i = 0; i < ends.size() && ready > 0; ++i) {
-      if (ends[i].fd == -1 || ends[i].revents == 0) continue;
-      char buffer[65536];
-      const ssize_t got = read(ends[i].fd, buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) {
-        ends[i].fd = -1;
-        continue;
-      }
-      std::string& into = i == 0 ? printed : said;
-      const std::size_t room = (i == 0 ? limits.mostBytes : MostErrorBytes) - into.size();
-      into.append(buffer, std::min(room, static_cast<std::size_t>(got)));
-      if (i == 0 && static_cast<std::size_t>(got) > room) {
-        stopped = "printed more than " + std::to_string(limits.mostBytes) + " bytes";
-      }
-    }
-    if (!stopped.empty()) break;
   }
   if (!stopped.empty()) {
     kill(-pid, SIGKILL);
@@ -179,7 +219,6 @@ bool ExportSynchronetBase(const std::string& jsexec, const std::string& ctrl,
     error = jsexec + ": " + stopped + ": stopped";
     return false;
   }
-  const int status = Reap(pid);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     const std::string line = FirstLine(said);
     error = jsexec +

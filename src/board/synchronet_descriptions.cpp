@@ -27,7 +27,7 @@ void ReadSynchronetDescriptions(const std::string& jsexec, const std::string& ct
   std::string output;
   std::string error;
   if (!ExportSynchronetBase(jsexec, ctrl, limits, output, error)) {
-    board.Note("the file base's descriptions are not read: " + error + Kept);
+    board.Note("the file base's descriptions are not read: " + Printable(error) + Kept);
     return;
   }
   std::vector<SynchronetBaseDirectory> directories;

@@ -108,7 +108,12 @@ TEST(BbsImport, SynchronetLibrariesAndDirectories) {
                    "(level 65535)",
                    "synchronet: directory Sysop:PRIVATE: the access requirement 'SYSOP' holds "
                    "SYSOP, which maps to nothing here: made sysop-only (level 65535)",
-                   "synchronet: directory Gone:ORPHAN: its library is not in file.ini: left out"}));
+                   "synchronet: directory Gone:ORPHAN: its library is not in file.ini: left out",
+                   "synchronet: the file base's descriptions are not read: there is no jsexec to "
+                   "run at " +
+                       Samples() +
+                       "/synchronet/exec/jsexec: the areas' descriptions are their folders' "
+                       "FILES.BBS"}));
 }
 
 TEST(BbsImport, SynchronetDataDirectoryFromMainIni) {
@@ -117,8 +122,11 @@ TEST(BbsImport, SynchronetDataDirectoryFromMainIni) {
                       "[lib:L]\ncode_prefix=\n[dir:L:A]\n[dir:L:B]\ndata_dir=/var/b\npath=b\n");
   testing::WriteBytes(dir.path + "/main.ini", "[dir]\ndata = /var/sbbs/data\n");
   BoardImport board("synchronet");
-  ASSERT_EQ(ReadBbsConfiguration("synchronet", dir.path + "/file.ini", board).status,
-            ImportOutcome::Status::Done);
+  ImportOptions configurationOnly;
+  configurationOnly.descriptions = false;
+  ASSERT_EQ(
+      ReadBbsConfiguration("synchronet", dir.path + "/file.ini", board, configurationOnly).status,
+      ImportOutcome::Status::Done);
   EXPECT_EQ(Directories(board.Records()),
             (std::map<int, std::string>{{1, "/var/sbbs/data/dirs/a"}, {2, "/var/b/b"}}));
   EXPECT_EQ(Rows(board.Records().areas), (Lines{"0 - - 1 A", "0 - - 1 B"}));  // names: codes
@@ -170,8 +178,11 @@ TEST(BbsImport, SynchronetDownloadArsNarrowsWhoSeesTheDirectory) {
     testing::WriteBytes(dir.path + "/file.ini", std::string("[lib:L]\ncode_prefix=\n") + c.library +
                                                     "[dir:L:A]\ndescription=A\n" + c.directory);
     BoardImport board("synchronet");
-    ASSERT_EQ(ReadBbsConfiguration("synchronet", dir.path + "/file.ini", board).status,
-              ImportOutcome::Status::Done)
+    ImportOptions configurationOnly;
+    configurationOnly.descriptions = false;
+    ASSERT_EQ(
+        ReadBbsConfiguration("synchronet", dir.path + "/file.ini", board, configurationOnly).status,
+        ImportOutcome::Status::Done)
         << c.directory;
     EXPECT_EQ(Rows(board.Records().areas), (Lines{c.row})) << c.directory;
     EXPECT_EQ(board.Notes(), std::string(c.note).empty() ? Lines{} : Lines{c.note}) << c.directory;
@@ -205,8 +216,11 @@ TEST(BbsImport, SynchronetUploadArsOpensUploadsToWhoeverSeesTheDirectory) {
     testing::WriteBytes(dir.path + "/file.ini", std::string("[lib:L]\ncode_prefix=\n") + c.library +
                                                     "[dir:L:A]\ndescription=A\n" + c.directory);
     BoardImport board("synchronet");
-    ASSERT_EQ(ReadBbsConfiguration("synchronet", dir.path + "/file.ini", board).status,
-              ImportOutcome::Status::Done)
+    ImportOptions configurationOnly;
+    configurationOnly.descriptions = false;
+    ASSERT_EQ(
+        ReadBbsConfiguration("synchronet", dir.path + "/file.ini", board, configurationOnly).status,
+        ImportOutcome::Status::Done)
         << c.directory;
     ASSERT_EQ(board.Records().libraries.count(1), 1u) << c.directory;
     EXPECT_EQ(board.Records().libraries.at(1).uploads, c.uploads) << c.library << c.directory;

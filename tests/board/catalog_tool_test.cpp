@@ -296,6 +296,9 @@ TEST_F(CatalogToolTest, UsageAndFileErrors) {
       {{"build", "folder", "sys"}, 1},  // a directory as the description
       {{"dump", "folder"}, 1},          // its FGROUPS.PB is a directory
       {{"import", "synchronet", "x"}, 2},
+      {{"import", "--jsexec"}, 2},
+      {{"import", "--jsexec", "", "synchronet", "x", "sys"}, 2},
+      {{"import", "--jsexec", "/bin/true", "enigma", "x", "sys"}, 2},
       {{"import", "wildcat", "x", "sys"}, 2},
       {{"import", "mystic", "missing", "sys"}, 1},
       {{"import", "enigma", "folder/FILECFG.PRO", "sys"}, 2},  // empty: no fileBase.areas
@@ -370,6 +373,176 @@ TEST_F(CatalogToolTest, ImportWritesTheBoardItsDirectoriesAndCodesAndSaysWhatDid
     EXPECT_EQ(dump.status, 0) << dump.err;
     EXPECT_NE(dump.out.find("65535"), std::string::npos) << dump.out;
   }
+}
+
+// A Synchronet ctrl folder in dir/sbbs whose main.ini puts its programs in sbbs/bin, with
+// directories a, b and c (their files in sbbs/files/a, ...), and a jsexec there that prints
+// export (as Synchronet's would print its file base).
+void SynchronetBoard(const std::string& dir, const std::string& exportText) {
+  const std::string sbbs = dir + "/sbbs";
+  std::filesystem::create_directories(sbbs + "/ctrl");
+  std::filesystem::create_directories(sbbs + "/bin");
+  std::string fileIni = "[lib:L]\ndescription=Library\ncode_prefix=\n";
+  for (const char* code : {"A", "B", "C"}) {
+    fileIni += std::string("[dir:L:") + code + "]\ndescription=Dir " + code + "\npath=" + sbbs +
+               "/files/" + code + "\n";
+  }
+  WriteBytes(sbbs + "/ctrl/file.ini", fileIni);
+  WriteBytes(sbbs + "/ctrl/main.ini", "[dir]\n\texec=../bin/\n");
+  WriteBytes(sbbs + "/export", exportText);
+  const std::string jsexec = sbbs + "/bin/jsexec";
+  WriteBytes(jsexec, "#!/bin/sh\ncat \"$(dirname \"$0\")/../export\"\n");
+  std::filesystem::permissions(jsexec, std::filesystem::perms::owner_all);
+}
+
+constexpr const char* ExportOfThreeDirectories =
+    "quibe-file-base 1\n"
+    "dir code=a base=read files=4\n"
+    "file name=DOOM.ZIP from=Bob added=1798931181 desc=Doom%20%01Hshareware%01N "
+    "ext=Three%20episodes%0D%0A%7Cpiped%20line%0D%0AEVIL.EXE%20not%20a%20file%0D%0A\n"
+    "file name=CAF%82.TXT from=Sysop added=1 desc=Menu%20du%20caf%82%1B%5B2J ext=\n"
+    "file name=..%2F..%2Fetc%2Fpasswd from=x added=1 desc=hostile ext=\n"
+    "file name=two%20words.txt from=x added=1 desc=spaced ext=\n"
+    "dir code=b base=none\n"
+    "dir code=c base=unread why=cannot%20open%07%1B[2J\n"
+    "dir code=elsewhere base=read files=0\n"
+    "end dirs=4 files=4\n";
+
+TEST_F(CatalogToolTest, SynchronetImportWritesTheFileBaseDescriptionsIntoListingsOfItsOwn) {
+  SynchronetBoard(dir.path, ExportOfThreeDirectories);
+  const ToolRun run = Catalog({"import", "synchronet", "sbbs/ctrl", "board"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "quibe-catalog: synchronet: area a: 2 of its files in the file base have names a "
+            "listing cannot hold (a blank, a control byte, a slash, or a first character read as "
+            "a header): they are listed without their descriptions\n"
+            "quibe-catalog: synchronet: area c: Synchronet cannot read its file base (cannot "
+            "open??[2J): its descriptions are its folder's FILES.BBS\n");
+  const std::string board = dir.path + "/board";
+  EXPECT_EQ(Listing(board), (std::vector<std::string>{"AREACODE.TXT", "FGROUPS.PB", "FILECFG.PRO",
+                                                      "FILES1.BBS", "QUIBELIB.INI"}));
+  EXPECT_EQ(ReadBytes(board + "/FILES1.BBS"),
+            "DOOM.ZIP Doom shareware\r\n Three episodes\r\n | |piped line\r\n EVIL.EXE not a "
+            "file\r\nCAF\x82.TXT Menu du caf\x82[2J\r\n");
+  // Area a reads its listing in the board's folder; b (no base yet) and c keep their folders'.
+  const std::string host = ReadBytes(board + "/QUIBELIB.INI");
+  EXPECT_NE(host.find("[area 1]\nfiles = " + dir.path + "/sbbs/files/A\nlisting = " + board +
+                      "/FILES1.BBS\n"),
+            std::string::npos)
+      << host;
+  EXPECT_EQ(host.find("listing", host.find("[area 2]")), std::string::npos) << host;
+
+  // Imported again after an upload: the listing follows the base.
+  WriteBytes(dir.path + "/sbbs/export",
+             "quibe-file-base 1\ndir code=a base=read files=1\n"
+             "file name=NEW.ZIP from=Ann added=2 desc=Fresh%20upload ext=\n"
+             "end dirs=1 files=1\n");
+  const ToolRun again = Catalog({"import", "synchronet", "sbbs/ctrl", "board"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(ReadBytes(board + "/FILES1.BBS"), "NEW.ZIP Fresh upload\r\n");
+  EXPECT_NE(again.err.find("area b: jsexec knows no such directory"), std::string::npos)
+      << again.err;
+}
+
+TEST_F(CatalogToolTest, SynchronetImportWithoutTheFileBaseKeepsTheFoldersListingsAndSaysWhy) {
+  const struct {
+    const char* what;
+    std::string exportText;
+    std::vector<std::string> jsexec;  // the option, if any
+    std::string note;
+  } cases[] = {
+      {"no jsexec",
+       "",
+       {"--jsexec", "sbbs/nowhere/jsexec"},
+       "the file base's descriptions are not read: there is no jsexec to run at "
+       "sbbs/nowhere/jsexec: the areas' descriptions are their folders' FILES.BBS"},
+      {"output that is no export",
+       "Segmentation fault\n",
+       {},
+       "the file base's export from " + dir.path +
+           "/sbbs/bin/jsexec cannot be read: line 1: not the export of Synchronet's file base "
+           "(version 1): the areas' descriptions are their folders' FILES.BBS"},
+      {"a cut export",
+       "quibe-file-base 1\ndir code=a base=read files=2\nfile name=A.ZIP from= added=1 "
+       "desc=x ext=\n",
+       {},
+       "cannot be read: line 3: the export ends early: it has no end line"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir.path + "/sbbs");
+    std::filesystem::remove_all(dir.path + "/board");
+    SynchronetBoard(dir.path, c.exportText);
+    std::vector<std::string> arguments = {"import"};
+    arguments.insert(arguments.end(), c.jsexec.begin(), c.jsexec.end());
+    arguments.insert(arguments.end(), {"synchronet", "sbbs/ctrl/file.ini", "board"});
+    const ToolRun run = Catalog(arguments);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find(c.note), std::string::npos) << run.err;
+    EXPECT_EQ(
+        Listing(dir.path + "/board"),
+        (std::vector<std::string>{"AREACODE.TXT", "FGROUPS.PB", "FILECFG.PRO", "QUIBELIB.INI"}));
+    EXPECT_EQ(ReadBytes(dir.path + "/board/QUIBELIB.INI").find("listing"), std::string::npos);
+  }
+}
+
+// Synchronet's own jsexec, when a built Synchronet is named (QUIBE_SYNCHRONET: its folder,
+// with ctrl/, exec/ and node folders): files are added to a board of the test's own, made
+// from that Synchronet's configuration, through Synchronet's FileBase, and the import reads
+// them back. CI has no Synchronet; the cases above carry the parsing.
+TEST_F(CatalogToolTest, SynchronetImportReadsWhatSynchronetsOwnFileBaseHolds) {
+  const char* named = std::getenv("QUIBE_SYNCHRONET");
+  if (named == nullptr || !FileExists(std::string(named) + "/exec/jsexec")) {
+    GTEST_SKIP() << "no Synchronet named in QUIBE_SYNCHRONET";
+  }
+  namespace fs = std::filesystem;
+  const fs::path synchronet = named;
+  const fs::path sbbs = dir.path + "/sbbs";
+  fs::create_directories(sbbs / "ctrl");
+  fs::create_directories(sbbs / "data" / "dirs");
+  fs::create_directories(sbbs / "files");
+  for (const char* name : {"main.ini", "msgs.ini", "xtrn.ini", "chat.ini", "text.dat"}) {
+    fs::copy_file(synchronet / "ctrl" / name, sbbs / "ctrl" / name);
+  }
+  for (const auto& entry : fs::directory_iterator(synchronet)) {
+    const std::string folder = entry.path().filename().string();
+    if (folder.rfind("node", 0) == 0 && fs::exists(entry.path() / "node.ini")) {
+      fs::create_directories(sbbs / folder);
+      fs::copy_file(entry.path() / "node.ini", sbbs / folder / "node.ini");
+    }
+  }
+  fs::create_directory_symlink(synchronet / "exec", sbbs / "exec");
+  WriteBytes((sbbs / "ctrl" / "file.ini").string(),
+             "[lib:Test]\ndescription=Test Library\ncode_prefix=T_\n"
+             "[dir:Test:ONE]\ndescription=First\npath=" +
+                 (sbbs / "files").string() + "\n");
+  for (const char* name : {"DOOM.ZIP", "two words.txt", "PLAIN.TXT"}) {
+    WriteBytes((sbbs / "files" / name).string(), "bytes");
+  }
+  WriteBytes(
+      dir.path + "/add.js",
+      "var base = new FileBase('t_one');\n"
+      "if (!base.open()) exit(1);\n"
+      "var ok = base.add({name: 'DOOM.ZIP', from: 'Bob', desc: 'Doom \\x01Hshareware\\x01N',\n"
+      "    extdesc: 'Three episodes\\r\\n|piped\\r\\nCaf\\x82 \\x1a\\x1b[2Jdemons'}) &&\n"
+      "  base.add({name: 'two words.txt', desc: 'spaced'}) &&\n"
+      "  base.add({name: 'PLAIN.TXT', desc: 'A plain keyword'});\n"
+      "base.close();\n"
+      "exit(ok ? 0 : 2);\n");
+  const std::string add = "'" + (synchronet / "exec" / "jsexec").string() + "' -c'" +
+                          (sbbs / "ctrl").string() + "' -n '" + dir.path + "/add.js' >/dev/null";
+  ASSERT_EQ(std::system(add.c_str()), 0);
+
+  const ToolRun run = Catalog({"import", "synchronet", (sbbs / "ctrl").string(), "board"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "quibe-catalog: synchronet: area t_one: 1 of its files in the file base have names a "
+            "listing cannot hold (a blank, a control byte, a slash, or a first character read as "
+            "a header): they are listed without their descriptions\n");
+  // In the base's order (by name, Synchronet's default), the control bytes gone.
+  EXPECT_EQ(ReadBytes(dir.path + "/board/FILES1.BBS"),
+            "DOOM.ZIP Doom shareware\r\n Three episodes\r\n | |piped\r\n Caf\x82 [2Jdemons\r\n"
+            "PLAIN.TXT A plain keyword\r\n");
 }
 
 }  // namespace
