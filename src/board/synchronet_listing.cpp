@@ -56,6 +56,19 @@ std::vector<std::string> CleanLines(std::string_view text, bool oneLine) {
   return kept;
 }
 
+// The lines as one text, each run of blanks one blank.
+std::string Flattened(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    for (const char c : line) {
+      if (c != ' ' || (!text.empty() && text.back() != ' ')) text += c;
+    }
+    if (!text.empty() && text.back() != ' ') text += ' ';
+  }
+  if (!text.empty()) text.pop_back();
+  return text;
+}
+
 // Adds the line in pieces that fit, each broken at its last blank where it has one.
 void AddWrapped(std::string_view line, std::vector<std::string>& pieces) {
   while (line.size() > LongestPiece) {
@@ -78,9 +91,18 @@ std::string SynchronetListing(const SynchronetBaseDirectory& directory, std::siz
       ++refused;
       continue;
     }
+    // Synchronet shows the extended description in place of the summary, which it made from
+    // the extended one's start when it took it from the upload (FILE_ID.DIZ); a summary of
+    // its own goes first, so that a search finds what Synchronet's finds in either.
+    const std::vector<std::string> summary = CleanLines(file.description, true);
+    const std::vector<std::string> extended = CleanLines(file.extended, false);
+    const std::string shortText = Flattened(summary);
+    const bool summaryInside = !extended.empty() && Flattened(extended).starts_with(shortText);
     std::vector<std::string> pieces;
-    for (const std::string& line : CleanLines(file.description, true)) AddWrapped(line, pieces);
-    for (const std::string& line : CleanLines(file.extended, false)) AddWrapped(line, pieces);
+    if (!summaryInside) {
+      for (const std::string& line : summary) AddWrapped(line, pieces);
+    }
+    for (const std::string& line : extended) AddWrapped(line, pieces);
     if (pieces.size() > MostLines) pieces.resize(MostLines);
     listing += file.name;
     for (std::size_t i = 0; i < pieces.size(); ++i) {

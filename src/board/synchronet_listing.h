@@ -9,7 +9,7 @@ namespace quibe::board {
 
 // The directory's files as a description listing (FILES.BBS) in the base's order: a line a
 // file, its summary beside its name, the lines of its extended description indented below
-// it. Names and descriptions come from callers' uploads and so are outside input: in the
+// it (the summary left out when it only repeats the extended description's start). Names and descriptions come from callers' uploads and so are outside input: in the
 // descriptions Synchronet's attribute codes (Ctrl-A and the byte after it) and every other
 // control byte are dropped, tabs and line ends in a summary become blanks, and a line longer
 // than the listing's reader keeps is wrapped at a blank; their bytes stay code page 437, as
