@@ -15,6 +15,7 @@
 #include "board/catalog_dump.h"
 #include "board/description_parser.h"
 #include "board/description_writer.h"
+#include "board/synchronet_descriptions.h"
 
 namespace {
 
@@ -128,6 +129,7 @@ int Import(const std::string& kind, const std::string& source, const std::string
     std::cerr << "quibe-catalog: " << error << "\n";
     return FileFailure;
   }
+  if (kind == "synchronet") KeepEarlierUploads(directory, board);
   for (const std::string& note : board.Notes()) std::cerr << "quibe-catalog: " << note << "\n";
   if (!WriteImportedBoard(directory, board, error)) {
     std::cerr << "quibe-catalog: " << error << "\n";

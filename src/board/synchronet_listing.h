@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "board/synchronet_file_base.h"
 
@@ -9,14 +10,25 @@ namespace quibe::board {
 
 // The directory's files as a description listing (FILES.BBS) in the base's order: a line a
 // file, its summary beside its name, the lines of its extended description indented below
-// it (the summary left out when it only repeats the extended description's start). Names and descriptions come from callers' uploads and so are outside input: in the
-// descriptions Synchronet's attribute codes (Ctrl-A and the byte after it) and every other
-// control byte are dropped, tabs and line ends in a summary become blanks, and a line longer
-// than the listing's reader keeps is wrapped at a blank; their bytes stay code page 437, as
-// the base keeps them. A file whose name is no plain name (empty, longer than a disk's
-// names, holding a blank, a control byte, "/" or "\", or "." or "..", or beginning with a
-// character the reader takes for a header) is left out and counted in refused: its file
-// is still listed from the disk, without a description.
+// it (the summary left out when it only repeats the extended description's start). Names and
+// descriptions come from callers' uploads and so are outside input: in the descriptions
+// Synchronet's attribute codes (Ctrl-A and the byte after it) and every other control byte are
+// dropped, tabs and line ends in a summary become blanks, and a line longer than the listing's
+// reader keeps is wrapped at a blank; their bytes stay code page 437, as the base keeps them. A
+// file whose name is no plain name (empty, longer than a disk's names, holding a blank, a control
+// byte, "/" or "\", or "." or "..", or beginning with a character the reader takes for a header) is
+// left out and counted in refused: its file is still listed from the disk, without a description.
 std::string SynchronetListing(const SynchronetBaseDirectory& directory, std::size_t& refused);
+
+// Whether a listing can hold the name as a file's (see above).
+bool PlainListedName(std::string_view name);
+
+// The listing with the entries of the area's earlier listing (earlier) appended that name a
+// file lying in the area's folder which the listing does not name (in any case): what
+// callers uploaded through Quibe as a native door, which Synchronet's base never holds.
+// Entries of files gone from the folder, header lines and names that are no plain names are
+// dropped; kept counts the entries kept.
+std::string WithEarlierUploads(const std::string& listing, std::string_view earlier,
+                               const std::string& folder, std::size_t& kept);
 
 }  // namespace quibe::board

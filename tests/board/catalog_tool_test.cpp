@@ -432,14 +432,25 @@ TEST_F(CatalogToolTest, SynchronetImportWritesTheFileBaseDescriptionsIntoListing
       << host;
   EXPECT_EQ(host.find("listing", host.find("[area 2]")), std::string::npos) << host;
 
-  // Imported again after an upload: the listing follows the base.
+  // Imported again after an upload to Synchronet and one through Quibe as a native door
+  // (into the area's folder and the listing, not into Synchronet's base): the listing
+  // follows the base and keeps the caller's upload.
+  std::filesystem::create_directories(dir.path + "/sbbs/files/A");
+  WriteBytes(dir.path + "/sbbs/files/A/MINE.ZIP", "caller's");
+  WriteBytes(board + "/FILES1.BBS",
+             ReadBytes(board + "/FILES1.BBS") + "MINE.ZIP A caller's upload\r\n");
   WriteBytes(dir.path + "/sbbs/export",
              "quibe-file-base 1\ndir code=a base=read files=1\n"
              "file name=NEW.ZIP from=Ann added=2 desc=Fresh%20upload ext=\n"
              "end dirs=1 files=1\n");
   const ToolRun again = Catalog({"import", "synchronet", "sbbs/ctrl", "board"});
   ASSERT_EQ(again.status, 0) << again.err;
-  EXPECT_EQ(ReadBytes(board + "/FILES1.BBS"), "NEW.ZIP Fresh upload\r\n");
+  EXPECT_EQ(ReadBytes(board + "/FILES1.BBS"),
+            "NEW.ZIP Fresh upload\r\nMINE.ZIP A caller's upload\r\n");
+  EXPECT_NE(again.err.find("area a: 1 of its files are not in the file base (uploads through "
+                           "Quibe): they keep their descriptions from its earlier listing"),
+            std::string::npos)
+      << again.err;
   EXPECT_NE(again.err.find("area b: jsexec knows no such directory"), std::string::npos)
       << again.err;
 }
