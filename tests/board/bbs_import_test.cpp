@@ -141,8 +141,11 @@ TEST(BbsImport, SynchronetFileIniIsReadAsSynchronetReadsIt) {
                       "\xEF\xBB\xBF[lib:L]\r\ncode_prefix=\r\n[dir:L:A]\r\ndescription=First\r\n"
                       "description=Second\r\njust words\r\n; description=Remark\r\npath=/f/a\r\n");
   BoardImport board("synchronet");
-  ASSERT_EQ(ReadBbsConfiguration("synchronet", dir.path + "/file.ini", board).status,
-            ImportOutcome::Status::Done);
+  ImportOptions configurationOnly;
+  configurationOnly.descriptions = false;
+  ASSERT_EQ(
+      ReadBbsConfiguration("synchronet", dir.path + "/file.ini", board, configurationOnly).status,
+      ImportOutcome::Status::Done);
   EXPECT_EQ(Rows(board.Records().areas), (Lines{"0 - - 1 First"}));
   EXPECT_EQ(Directories(board.Records()), (std::map<int, std::string>{{1, "/f/a"}}));
   EXPECT_TRUE(board.Notes().empty());
