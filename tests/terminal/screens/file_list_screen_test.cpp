@@ -3,12 +3,15 @@
 // hand back.
 #include "terminal/screens/file_list_screen.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "host/caller_gone.h"
 #include "terminal/screens/batch_screen.h"
+#include "terminal/wire/color_roles.h"
+#include "tests/host/screen_grid.h"
 #include "tests/terminal/line/pipe_line.h"
 #include "tests/terminal/line/scripted_line_clock.h"
 
@@ -18,6 +21,7 @@ namespace {
 const std::string Down = "\x1b[B";
 const std::string Up = "\x1b[A";
 const std::string Right = "\x1b[C";
+const std::string Left = "\x1b[D";
 const std::string End = "\x1b[F";
 const std::string Delete = "\x1b[3~";
 
@@ -124,6 +128,68 @@ TEST(BatchScreen, SpaceAndDeleteRemoveClearEmptiesDownloadEnds) {
     screen.line.Put(c.keys);
     EXPECT_EQ(RunBatchScreen(screen.input, screen.output, batch, 0), c.end);
     EXPECT_EQ(Names(batch), c.left);
+  }
+}
+
+// A batch of count files named N1, N2, ...
+FileBatch Numbered(int count) {
+  FileBatch batch;
+  for (int i = 1; i <= count; ++i) {
+    const std::string name = "N" + std::to_string(i);
+    batch.Add({2, name, "/a/" + name, 10});
+  }
+  return batch;
+}
+
+// The names on the rows drawn with the bar, as the caller's screen shows them at the end.
+std::vector<std::string> BarredNames(const std::string& shown) {
+  testing::ScreenGrid grid;
+  grid.Feed(shown);
+  std::vector<std::string> names;
+  for (int row = 3; row <= 22; ++row) {
+    if (grid.LookAt(8, row) != roles::Bar) continue;
+    const std::string text = grid.Row(row);
+    names.push_back(text.substr(7, text.find(' ', 7) - 7));
+  }
+  return names;
+}
+
+TEST(BatchScreen, AfterARemovalTheBarIsOnAFileOfThePageShownAndSpaceRemovesThatFile) {
+  const struct {
+    int files;
+    std::string keys;
+    std::vector<std::string> bar;  // where the bar is after the keys
+    std::size_t removedBefore;     // files the keys removed
+  } cases[] = {
+      {3, Up + " ", {"N2"}, 1},        // the last row removed: the bar on the new last
+      {3, Up + "  ", {"N1"}, 2},       // and again
+      {3, "   ", {}, 3},               // the batch emptied: no bar
+      {3, Down + " ", {"N3"}, 1},      // the next file comes under the bar
+      {21, Right + " ", {"N20"}, 1},   // the last page's only row: back to the page before
+      {21, Right + "  ", {"N19"}, 2},  // and the last row of that page next
+      {41, Right + Right + " ", {"N40"}, 1},
+      {25, Right + End + " ", {"N24"}, 1},  // the last row of the last page
+      {25, End + " ", {"N21"}, 1},          // the page's last row: the next page's first moves up
+      {22, Right + Down + " " + Left + Right, {"N21"}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Screen screen;
+    fcntl(screen.line.screen[1], F_SETPIPE_SZ, 1 << 20);  // every page drawn before it is read
+    FileBatch batch = Numbered(c.files);
+    screen.line.Put(c.keys + "d");
+    EXPECT_EQ(RunBatchScreen(screen.input, screen.output, batch, 0), BatchEnd::Download);
+    screen.output.Flush();
+    EXPECT_EQ(batch.Count(), static_cast<std::size_t>(c.files) - c.removedBefore);
+    EXPECT_EQ(BarredNames(screen.line.Take()), c.bar);
+    if (c.bar.empty()) continue;
+    // Space once more takes the file the bar is on, not another.
+    Screen again;
+    FileBatch next = Numbered(c.files);
+    again.line.Put(c.keys + " d");
+    RunBatchScreen(again.input, again.output, next, 0);
+    EXPECT_EQ(next.Count(), batch.Count() - 1);
+    EXPECT_FALSE(next.Contains("/a/" + c.bar[0]));
   }
 }
 
