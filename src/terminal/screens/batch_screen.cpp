@@ -1,9 +1,10 @@
 #include "terminal/screens/batch_screen.h"
 
-#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "terminal/screens/file_rows.h"
+#include "terminal/screens/paged_cursor.h"
 #include "terminal/screens/screen_pages.h"
 #include "terminal/wire/color_roles.h"
 #include "terminal/wire/number_text.h"
@@ -11,9 +12,6 @@
 namespace quibe::terminal {
 
 namespace {
-
-constexpr std::size_t ListRows = 20;
-constexpr int FirstListRow = 3;
 
 std::string RightAligned(const std::string& text, std::size_t columns) {
   return text.size() >= columns ? text : std::string(columns - text.size(), ' ') + text;
@@ -26,6 +24,7 @@ class BatchScreen {
       : input_(input), output_(output), batch_(batch), bitsPerSecond_(bitsPerSecond) {}
 
   BatchEnd Run() {
+    cursor_.Place(Count(), 0, 0);
     DrawAll();
     for (;;) {
       const DecodedKey key = input_.Wait();
@@ -45,7 +44,7 @@ class BatchScreen {
         case 'c':
         case 'C':
           batch_.Clear();
-          top_ = current_ = 0;
+          cursor_.Resize(0);
           DrawPage();
           DrawPrompt();
           break;
@@ -64,16 +63,15 @@ class BatchScreen {
 
  private:
   std::size_t Count() const { return batch_.Count(); }
-  std::size_t PageEnd() const { return std::min(Count(), top_ + ListRows); }
 
   void DrawRow(std::size_t i) {
-    ClearRow(output_, FirstListRow + static_cast<int>(i - top_));
+    ClearRow(output_, cursor_.ScreenRow(i));
     if (i >= Count()) return;
     const BatchFile& file = batch_.Files()[i];
     std::string name = Cut(file.name, 40);
     name.append(40 - name.size(), ' ');
     output_.Text(roles::FileFacts + RightAligned(std::to_string(file.area), 5) + " " +
-                 (i == current_ ? roles::Bar : roles::FileTagged) + " " + name + " " +
+                 (cursor_.IsCurrent(i) ? roles::Bar : roles::FileTagged) + " " + name + " " +
                  roles::FileFacts + RightAligned(SizeText(file.size), 8) + roles::Note +
                  RightAligned(GroupedDigits(file.size), 14) + " bytes");
   }
@@ -90,9 +88,9 @@ class BatchScreen {
   }
 
   void DrawPage() {
-    for (std::size_t i = top_; i < top_ + ListRows; ++i) DrawRow(i);
-    ClearRow(output_, FirstListRow + static_cast<int>(ListRows));
-    output_.Text(FileListBottomFrame(Summary(), PageEnd() < Count()));
+    for (std::size_t i = cursor_.Top(); i < cursor_.Top() + ListPageRows; ++i) DrawRow(i);
+    ClearRow(output_, FirstListRow + static_cast<int>(ListPageRows));
+    output_.Text(FileListBottomFrame(Summary(), cursor_.MoreBelow()));
   }
 
   void DrawPrompt() {
@@ -113,57 +111,28 @@ class BatchScreen {
     DrawPrompt();
   }
 
-  void Highlight(std::size_t next) {
-    if (next == current_ || next >= Count()) return;
-    const std::size_t old = current_;
-    current_ = next;
-    DrawRow(old);
-    DrawRow(current_);
-  }
-
   void OnKey(TerminalKey name) {
-    if (batch_.Empty()) return;
-    const std::size_t last = PageEnd() - 1;
-    switch (name) {
-      case TerminalKey::Up:
-        Highlight(current_ > top_ ? current_ - 1 : last);
+    const std::optional<PagedMove> move = PagedMoveOfKey(name);
+    if (!move) return;
+    const std::optional<std::size_t> old = cursor_.Current();
+    switch (cursor_.Move(*move)) {
+      case CursorChange::None:
         break;
-      case TerminalKey::Down:
-        Highlight(current_ < last ? current_ + 1 : top_);
+      case CursorChange::Bar:
+        if (old) DrawRow(*old);
+        DrawRow(*cursor_.Current());
         break;
-      case TerminalKey::Home:
-        Highlight(top_);
-        break;
-      case TerminalKey::End:
-        Highlight(last);
-        break;
-      case TerminalKey::Right:
-      case TerminalKey::PageDown:
-        if (top_ + ListRows < Count()) {
-          top_ += ListRows;
-          current_ = top_;
-          DrawPage();
-        }
-        break;
-      case TerminalKey::Left:
-      case TerminalKey::PageUp:
-        if (top_ > 0) {
-          top_ -= std::min(top_, ListRows);
-          current_ = top_;
-          DrawPage();
-        }
-        break;
-      default:
+      case CursorChange::Page:
+        DrawPage();
         break;
     }
   }
 
   void RemoveCurrent() {
-    if (batch_.Empty()) return;
-    batch_.RemoveAt(current_);
-    if (top_ >= Count() && top_ > 0) top_ -= std::min(top_, ListRows);
-    if (current_ >= Count()) current_ = Count() > 0 ? Count() - 1 : 0;
-    current_ = std::max(current_, top_);
+    const std::optional<std::size_t> current = cursor_.Current();
+    if (!current) return;
+    batch_.RemoveAt(*current);
+    cursor_.Remove(*current);
     DrawPage();
   }
 
@@ -171,8 +140,7 @@ class BatchScreen {
   TerminalOutput& output_;
   FileBatch& batch_;
   std::uint32_t bitsPerSecond_;
-  std::size_t top_ = 0;
-  std::size_t current_ = 0;
+  PagedCursor cursor_;  // over the batch's files
 };
 
 }  // namespace

@@ -3,15 +3,13 @@
 #include <optional>
 
 #include "terminal/screens/file_view.h"
+#include "terminal/screens/paged_cursor.h"
 #include "terminal/screens/screen_pages.h"
 #include "terminal/wire/color_roles.h"
 
 namespace quibe::terminal {
 
 namespace {
-
-constexpr int ListRows = 20;
-constexpr int FirstListRow = 3;
 
 class FileList {
  public:
@@ -20,18 +18,15 @@ class FileList {
         output_(output),
         view_(view),
         batch_(batch),
-        top_(view.place.top),
-        current_(view.place.current) {}
+        cursor_([this](std::size_t row) { return IsFile(row); }) {}
 
   FileListEnd Run() {
     rows_ = Arranged();
     // A place from an earlier run, unless the list has changed under it.
-    if (top_ >= Count()) top_ = 0;
-    if (!current_ || *current_ < top_ || *current_ >= PageEnd() || !IsFile(*current_)) {
-      current_ = FirstFileFrom(top_);
-    }
+    cursor_.Place(Count(), view_.place.top, view_.place.current);
     DrawAll();
     for (;;) {
+      view_.place = {cursor_.Top(), cursor_.Current()};
       const DecodedKey key = input_.Wait();
       if (key.kind == DecodedKey::Kind::Escape) return FileListEnd::Escape;
       if (key.kind == DecodedKey::Kind::Named) {
@@ -46,8 +41,8 @@ class FileList {
           Toggle();
           break;
         case '\r':
-          if (current_) {
-            ShowFileDetails(input_, output_, Item(*current_));
+          if (const auto current = cursor_.Current()) {
+            ShowFileDetails(input_, output_, Item(*current));
             DrawAll();
           }
           break;
@@ -65,8 +60,8 @@ class FileList {
           break;
         case 'v':
         case 'V':
-          if (current_) {
-            ShowFileView(input_, output_, Item(*current_));
+          if (const auto current = cursor_.Current()) {
+            ShowFileView(input_, output_, Item(*current));
             DrawAll();
           }
           break;
@@ -80,37 +75,24 @@ class FileList {
   std::size_t Count() const { return rows_.size(); }
   FileListItem& Item(std::size_t row) { return view_.items[rows_[row]]; }
   const FileListItem& Item(std::size_t row) const { return view_.items[rows_[row]]; }
-  std::size_t PageEnd() const { return std::min(Count(), top_ + ListRows); }
   bool IsFile(std::size_t i) const { return !Item(i).entry.header; }
-
-  std::optional<std::size_t> FirstFileFrom(std::size_t from) const {
-    for (std::size_t i = from; i < PageEnd(); ++i) {
-      if (IsFile(i)) return i;
-    }
-    return std::nullopt;
-  }
-  std::optional<std::size_t> LastFileBefore(std::size_t end) const {
-    for (std::size_t i = end; i > top_; --i) {
-      if (IsFile(i - 1)) return i - 1;
-    }
-    return std::nullopt;
-  }
 
   bool Tagged(const FileListItem& item) const {
     return !item.entry.path.empty() && batch_.Contains(item.entry.path);
   }
 
   void DrawRow(std::size_t i) {
-    ClearRow(output_, FirstListRow + static_cast<int>(i - top_));
+    ClearRow(output_, cursor_.ScreenRow(i));
     FileListItem& item = Item(i);
     KnowFacts(item.entry);
-    output_.Text(FileRowText(item, Tagged(item), current_ == i, view_.showArea,
+    output_.Text(FileRowText(item, Tagged(item), cursor_.IsCurrent(i), view_.showArea,
                              IsNew(item.entry, view_.newSince)));
   }
 
   std::string Detail() const {
-    if (!current_) return "";
-    const AreaEntry& entry = Item(*current_).entry;
+    const auto current = cursor_.Current();
+    if (!current) return "";
+    const AreaEntry& entry = Item(*current).entry;
     if (entry.Offline()) return "Not on the board's disk now: it cannot be tagged.";
     if (entry.description.size() < 2) return "";
     std::string detail = entry.description[1];
@@ -119,8 +101,8 @@ class FileList {
   }
 
   void DrawBottom() {
-    MoveToRow(output_, FirstListRow + ListRows);
-    output_.Text(FileListBottomFrame(Detail(), PageEnd() < Count()));
+    MoveToRow(output_, FirstListRow + static_cast<int>(ListPageRows));
+    output_.Text(FileListBottomFrame(Detail(), cursor_.MoreBelow()));
   }
 
   void DrawPrompt() {
@@ -136,11 +118,11 @@ class FileList {
   }
 
   void DrawPage() {
-    for (std::size_t i = top_; i < top_ + ListRows; ++i) {
+    for (std::size_t i = cursor_.Top(); i < cursor_.Top() + ListPageRows; ++i) {
       if (i < Count()) {
         DrawRow(i);
       } else {
-        ClearRow(output_, FirstListRow + static_cast<int>(i - top_));
+        ClearRow(output_, cursor_.ScreenRow(i));
       }
     }
     DrawBottom();
@@ -170,65 +152,31 @@ class FileList {
     DrawPrompt();
   }
 
-  void Highlight(std::optional<std::size_t> next) {
-    if (!next || next == current_) return;
-    const std::optional<std::size_t> old = current_;
-    current_ = next;
-    if (old) DrawRow(*old);
-    DrawRow(*current_);
-    DrawBottom();
-  }
-
-  void Down() {
-    if (!current_) return;
-    std::optional<std::size_t> next = FirstFileFrom(*current_ + 1);
-    if (!next) next = FirstFileFrom(top_);
-    Highlight(next);
-  }
-
-  void Up() {
-    if (!current_) return;
-    std::optional<std::size_t> next = LastFileBefore(*current_);
-    if (!next) next = LastFileBefore(PageEnd());
-    Highlight(next);
-  }
-
-  void Page(std::size_t top) {
-    top_ = top;
-    current_ = FirstFileFrom(top_);
-    DrawPage();
-  }
-
-  void OnKey(TerminalKey name) {
-    switch (name) {
-      case TerminalKey::Up:
-        Up();
+  // The move a key makes, drawn: the two rows the bar left and reached, or the new page.
+  void Move(PagedMove move) {
+    const std::optional<std::size_t> old = cursor_.Current();
+    switch (cursor_.Move(move)) {
+      case CursorChange::None:
         break;
-      case TerminalKey::Down:
-        Down();
+      case CursorChange::Bar:
+        if (old) DrawRow(*old);
+        DrawRow(*cursor_.Current());
+        DrawBottom();
         break;
-      case TerminalKey::Home:
-        Highlight(FirstFileFrom(top_));
-        break;
-      case TerminalKey::End:
-        Highlight(LastFileBefore(PageEnd()));
-        break;
-      case TerminalKey::Right:
-      case TerminalKey::PageDown:
-        if (top_ + ListRows < Count()) Page(top_ + ListRows);
-        break;
-      case TerminalKey::Left:
-      case TerminalKey::PageUp:
-        if (top_ > 0) Page(top_ >= ListRows ? top_ - ListRows : 0);
-        break;
-      default:
+      case CursorChange::Page:
+        DrawPage();
         break;
     }
   }
 
+  void OnKey(TerminalKey name) {
+    if (const std::optional<PagedMove> move = PagedMoveOfKey(name)) Move(*move);
+  }
+
   void Toggle() {
-    if (!current_) return;
-    FileListItem& item = Item(*current_);
+    const auto current = cursor_.Current();
+    if (!current) return;
+    FileListItem& item = Item(*current);
     KnowFacts(item.entry);
     if (item.entry.Offline()) {
       Say(roles::Error + std::string("Not on the disk now: it cannot be tagged."));
@@ -243,9 +191,9 @@ class FileList {
         return;
       }
     }
-    DrawRow(*current_);
+    DrawRow(*current);
     DrawPrompt();
-    Down();
+    Move(PagedMove::Down);
   }
 
   std::vector<std::size_t> Arranged() {
@@ -267,18 +215,16 @@ class FileList {
   // when it is still shown.
   template <typename Change>
   void Rearrange(Change change) {
+    const auto current = cursor_.Current();
     const std::optional<std::size_t> item =
-        current_ ? std::optional<std::size_t>(rows_[*current_]) : std::nullopt;
+        current ? std::optional<std::size_t>(rows_[*current]) : std::nullopt;
     change();
     rows_ = Arranged();
-    top_ = 0;
-    current_.reset();
+    std::optional<std::size_t> shown;
     for (std::size_t row = 0; item && row < Count(); ++row) {
-      if (rows_[row] != *item) continue;
-      top_ = row - row % ListRows;
-      current_ = row;
+      if (rows_[row] == *item) shown = row;
     }
-    if (!current_) current_ = FirstFileFrom(top_);
+    cursor_.Show(Count(), shown);
     DrawAll();
   }
 
@@ -293,8 +239,7 @@ class FileList {
   FileListView& view_;
   FileBatch& batch_;
   std::vector<std::size_t> rows_;  // the items shown, in the order chosen
-  std::size_t& top_;
-  std::optional<std::size_t>& current_;
+  PagedCursor cursor_;             // over rows_
 };
 
 }  // namespace
