@@ -47,19 +47,16 @@ bool IsComPort(std::string_view line, bool colon) {
 // The lines of one file with the failure that reading them may find.
 class Reader {
  public:
-  Reader(std::vector<std::string_view> lines, DropFileKind kind, std::size_t lineCount)
-      : lines_(std::move(lines)), kind_(kind), needed_(lineCount) {}
+  explicit Reader(std::vector<std::string_view> lines) : lines_(std::move(lines)) {}
 
-  // Whether every line that will be read is there.
-  bool Complete(DropFileResult& result) const {
-    if (lines_.size() >= needed_) return true;
+  // Whether every line up to needed, the last that will be read, is there; form and lengths
+  // for the message.
+  bool Complete(std::size_t needed, const char* form, const char* lengths,
+                DropFileResult& result) const {
+    if (lines_.size() >= needed) return true;
     result.line = lines_.size() + 1;
-    const char* form = kind_ == DropFileKind::Door32Sys ? "11 lines"
-                       : kind_ == DropFileKind::DoorSys ? "31 or 52 lines"
-                       : kind_ == DropFileKind::DorInfo ? "13 lines"
-                                                        : "31 or 32 lines";
-    result.error = "the file ends before line " + std::to_string(needed_) + " (" +
-                   DropFileKindName(kind_) + " has " + form + ")";
+    result.error = "the file ends before line " + std::to_string(needed) + " (" + form + " has " +
+                   lengths + ")";
     return false;
   }
 
@@ -82,8 +79,6 @@ class Reader {
 
  private:
   std::vector<std::string_view> lines_;
-  DropFileKind kind_;
-  std::size_t needed_;
 };
 
 std::string CallerName(std::string_view name) {
@@ -122,7 +117,7 @@ int CallDate(std::string_view text) {
   return year * 10000 + month * 100 + day;
 }
 
-bool ReadDoor32(const Reader& r, DropFileResult& result) {
+bool ReadDoor32(const Reader& r, std::string_view, DropFileResult& result) {
   DropFile& f = result.file;
   long commType = 0, handle = 0, level = 0, minutes = 0, emulation = 0, node = 0;
   if (!r.Number(1, "comm type", 0, 2, commType, result) ||
@@ -144,7 +139,7 @@ bool ReadDoor32(const Reader& r, DropFileResult& result) {
   return true;
 }
 
-bool ReadDoorSys(const Reader& r, DropFileResult& result) {
+bool ReadDoorSys(const Reader& r, std::string_view, DropFileResult& result) {
   DropFile& f = result.file;
   long node = 0, level = 0, minutes = 0;
   if (!r.Number(4, "node", 1, 32767, node, result) ||
@@ -239,7 +234,7 @@ bool ReadSecondsLeft(const Reader& r, std::size_t number, long& minutes, DropFil
   return true;
 }
 
-bool ReadChainTxt(const Reader& r, DropFileResult& result) {
+bool ReadChainTxt(const Reader& r, std::string_view, DropFileResult& result) {
   DropFile& f = result.file;
   long level = 0, ansi = 0, minutes = 0;
   if (!r.Number(11, "security level", 0, 65535, level, result) ||
@@ -260,89 +255,124 @@ bool ReadChainTxt(const Reader& r, DropFileResult& result) {
   return true;
 }
 
-bool KindByName(std::string_view fileName, DropFileKind& kind) {
-  const std::string name = common::UpperAscii(BaseName(fileName));
-  if (name == "DOOR32.SYS") {
-    kind = DropFileKind::Door32Sys;
-  } else if (name == "DOOR.SYS") {
-    kind = DropFileKind::DoorSys;
-  } else if (name == "CHAIN.TXT") {
-    kind = DropFileKind::ChainTxt;
-  } else if (name.size() >= 11 && name.compare(0, 7, "DORINFO") == 0 &&
-             name.compare(name.size() - 4, 4, ".DEF") == 0) {
-    kind = DropFileKind::DorInfo;
-  } else {
-    return false;
-  }
-  return true;
+// Lines 1 and 4 of a file under another name, and how many it has, tell some forms apart.
+bool Door32Content(const std::vector<std::string_view>& lines) {
+  return lines.size() >= 11 && (lines[0] == "0" || lines[0] == "1" || lines[0] == "2");
+}
+bool DoorSysContent(const std::vector<std::string_view>& lines) {
+  return !lines.empty() && IsComPort(lines[0], true);
+}
+bool DorInfoContent(const std::vector<std::string_view>& lines) {
+  return lines.size() >= 4 && IsComPort(lines[3], false);
 }
 
-bool KindByContent(const std::vector<std::string_view>& lines, DropFileKind& kind) {
-  if (!lines.empty() && IsComPort(lines[0], true)) {
-    kind = DropFileKind::DoorSys;
-  } else if (lines.size() >= 4 && IsComPort(lines[3], false)) {
-    kind = DropFileKind::DorInfo;
-  } else if (lines.size() >= 11 && (lines[0] == "0" || lines[0] == "1" || lines[0] == "2")) {
-    kind = DropFileKind::Door32Sys;
-  } else {
-    return false;
+// One row per form, in the order a folder's drop file is chosen.
+struct DropFileForm {
+  DropFileKind kind;
+  const char* name;  // its usual name, for messages
+  // Its names, in capitals: head alone, or with manyNames head, anything and tail.
+  std::string_view head;
+  std::string_view tail;
+  bool manyNames;
+  bool (*content)(const std::vector<std::string_view>& lines);  // none: known by name only
+  std::size_t linesRead;                                        // up to the last one read
+  const char* lengths;  // as the form is written, for messages
+  bool (*read)(const Reader& reader, std::string_view fileName, DropFileResult& result);
+};
+
+constexpr DropFileForm Forms[] = {
+    {DropFileKind::Door32Sys, "DOOR32.SYS", "DOOR32.SYS", "", false, Door32Content, 11, "11 lines",
+     ReadDoor32},
+    {DropFileKind::DoorSys, "DOOR.SYS", "DOOR.SYS", "", false, DoorSysContent, 20, "31 or 52 lines",
+     ReadDoorSys},
+    {DropFileKind::DorInfo, "DORINFO1.DEF", "DORINFO", ".DEF", true, DorInfoContent, 12, "13 lines",
+     ReadDorInfo},
+    {DropFileKind::ChainTxt, "CHAIN.TXT", "CHAIN.TXT", "", false, nullptr, 16, "31 or 32 lines",
+     ReadChainTxt},
+};
+
+bool Named(const DropFileForm& form, std::string_view fileName) {
+  const std::string name = common::UpperAscii(BaseName(fileName));
+  if (!form.manyNames) return name == form.head;
+  return name.size() >= form.head.size() + form.tail.size() && name.starts_with(form.head) &&
+         name.ends_with(form.tail);
+}
+
+const DropFileForm& FormOf(DropFileKind kind) {
+  for (const DropFileForm& form : Forms) {
+    if (form.kind == kind) return form;
   }
-  return true;
+  return Forms[0];
+}
+
+const DropFileForm* FormByName(std::string_view fileName) {
+  for (const DropFileForm& form : Forms) {
+    if (Named(form, fileName)) return &form;
+  }
+  return nullptr;
+}
+
+const DropFileForm* FormByContent(const std::vector<std::string_view>& lines) {
+  for (const DropFileForm& form : Forms) {
+    if (form.content != nullptr && form.content(lines)) return &form;
+  }
+  return nullptr;
 }
 
 }  // namespace
 
-const char* DropFileKindName(DropFileKind kind) {
-  switch (kind) {
-    case DropFileKind::Door32Sys:
-      return "DOOR32.SYS";
-    case DropFileKind::DoorSys:
-      return "DOOR.SYS";
-    case DropFileKind::DorInfo:
-      return "DORINFO1.DEF";
-    case DropFileKind::ChainTxt:
-      return "CHAIN.TXT";
+const char* DropFileKindName(DropFileKind kind) { return FormOf(kind).name; }
+
+std::optional<DropFileKind> DropFileKindOfName(std::string_view fileName) {
+  if (const DropFileForm* form = FormByName(fileName)) return form->kind;
+  return std::nullopt;
+}
+
+std::optional<std::string> ChooseDropFile(const std::vector<std::string>& names) {
+  const DropFileForm* chosenForm = nullptr;
+  const std::string* chosen = nullptr;
+  for (const std::string& name : names) {
+    const DropFileForm* form = FormByName(name);
+    if (form == nullptr) continue;
+    // A form earlier in the table wins, then the name first in byte order.
+    if (chosen == nullptr || form < chosenForm || (form == chosenForm && name < *chosen)) {
+      chosenForm = form;
+      chosen = &name;
+    }
   }
-  return "DOOR32.SYS";
+  if (chosen == nullptr) return std::nullopt;
+  return *chosen;
+}
+
+std::vector<std::string> UsualDropFileNames() {
+  std::vector<std::string> names;
+  for (const DropFileForm& form : Forms) names.emplace_back(form.name);
+  return names;
 }
 
 DropFileResult ReadDropFile(std::string_view fileName, std::string_view text) {
   DropFileResult result;
   std::vector<std::string_view> lines = SplitLines(text);
-  DropFileKind kind;
-  if (!KindByName(fileName, kind) && !KindByContent(lines, kind)) {
+  const DropFileForm* form = FormByName(fileName);
+  if (form == nullptr) form = FormByContent(lines);
+  if (form == nullptr) {
     result.error =
         "not a drop file of a known form (DOOR32.SYS, DOOR.SYS, DORINFO1.DEF or CHAIN.TXT)";
     return result;
   }
-  result.file.kind = kind;
-  const std::size_t needed = kind == DropFileKind::Door32Sys ? 11
-                             : kind == DropFileKind::DoorSys ? 20
-                             : kind == DropFileKind::DorInfo ? 12
-                                                             : 16;
-  const Reader reader(std::move(lines), kind, needed);
-  if (!reader.Complete(result)) return result;
-  switch (kind) {
-    case DropFileKind::Door32Sys:
-      result.ok = ReadDoor32(reader, result);
-      break;
-    case DropFileKind::DoorSys:
-      result.ok = ReadDoorSys(reader, result);
-      break;
-    case DropFileKind::DorInfo:
-      result.ok = ReadDorInfo(reader, fileName, result);
-      break;
-    case DropFileKind::ChainTxt:
-      result.ok = ReadChainTxt(reader, result);
-      break;
-  }
+  result.file.kind = form->kind;
+  const Reader reader(std::move(lines));
+  if (!reader.Complete(form->linesRead, form->name, form->lengths, result)) return result;
+  result.ok = form->read(reader, fileName, result);
   return result;
 }
 
 std::size_t ReadDropFileForFuzzing(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   std::size_t total = 0;
-  for (const char* name : {"DOOR32.SYS", "DOOR.SYS", "DORINFO1.DEF", "CHAIN.TXT", "drop.txt"}) {
+  std::vector<std::string> names = UsualDropFileNames();
+  names.emplace_back("drop.txt");  // the content decides
+  for (const std::string& name : names) {
     const DropFileResult result = ReadDropFile(name, text);
     total += result.ok ? result.file.callerName.size() : result.error.size() + result.line;
   }

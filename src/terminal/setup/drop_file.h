@@ -4,10 +4,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quibe::terminal {
 
-// The forms of drop file a BBS writes for its doors.
+// The forms of drop file a BBS writes for its doors, in the order a folder's drop file is
+// chosen.
 enum class DropFileKind { Door32Sys, DoorSys, DorInfo, ChainTxt };
 
 // What a drop file says about the caller, as far as this host uses it.
@@ -36,8 +38,8 @@ struct DropFileResult {
   std::string error;     // on failure: what is wrong with it
 };
 
-// Reads a drop file's text; fileName (a path will do) tells the form apart: DOOR32.SYS,
-// DOOR.SYS, DORINFOx.DEF or CHAIN.TXT, without regard to case. Under any other name the content
+// Reads a drop file's text; fileName (a path will do) tells the form apart as
+// DropFileKindOfName does. Under any other name the content
 // decides: a first line "COMn:" is DOOR.SYS, a fourth line "COMn" is DORINFO1.DEF, eleven
 // lines starting with comm type 0, 1 or 2 are DOOR32.SYS. Lines end in CR LF or LF; blanks
 // at their ends and a final DOS end-of-file mark are dropped. Every line up to the last one
@@ -64,7 +66,21 @@ DropFileResult ReadDropFile(std::string_view fileName, std::string_view text);
 // The form's usual name, for messages.
 const char* DropFileKindName(DropFileKind kind);
 
-// For fuzzing: reads any bytes under each of the three names; never fails on any input.
+// The form a file's name (a path will do) gives, without regard to case: DOOR32.SYS, DOOR.SYS,
+// DORINFOx.DEF (DORINFO, anything, .DEF: DORINFO.DEF too) or CHAIN.TXT; none for another name.
+std::optional<DropFileKind> DropFileKindOfName(std::string_view fileName);
+
+// The drop file among the names a folder holds (-D /bbs/node3): a name of the first form in
+// the order of DropFileKind that any of them has; of several names of that form, the first
+// in byte order. None when no name is a drop file's.
+std::optional<std::string> ChooseDropFile(const std::vector<std::string>& names);
+
+// Each form's usual name (DOOR32.SYS, DOOR.SYS, DORINFO1.DEF, CHAIN.TXT), in that order: what a
+// folder that can be searched but not listed is asked for.
+std::vector<std::string> UsualDropFileNames();
+
+// For fuzzing: reads any bytes under each form's usual name and under another; never fails on
+// any input.
 std::size_t ReadDropFileForFuzzing(const std::uint8_t* data, std::size_t size);
 
 }  // namespace quibe::terminal

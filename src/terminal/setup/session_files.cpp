@@ -6,9 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <vector>
 
-#include "common/ascii_text.h"
-#include "common/case_blind_names.h"
 #include "common/whole_files.h"
 #include "terminal/files/file_names.h"
 #include "terminal/setup/drop_file.h"
@@ -31,27 +30,21 @@ bool IsDirectory(const std::string& path) {
   return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// The drop file in a folder (-D /bbs/node3): the first of DOOR32.SYS, DOOR.SYS, a DORINFOx.DEF
-// (the first in byte order, should there be several) and CHAIN.TXT, in any case.
+// The drop file in a folder (-D /bbs/node3), as ChooseDropFile picks it from the folder's
+// names. A folder that can be searched but not listed is asked for each form's usual name.
 std::optional<std::string> DropFileIn(const std::string& folder) {
   const std::string prefix = folder.back() == '/' ? folder : folder + "/";
-  for (const char* name : {"DOOR32.SYS", "DOOR.SYS"}) {
-    if (auto found = common::FindIgnoringCase(folder, name)) return prefix + *found;
-  }
+  std::vector<std::string> names;
   if (DIR* dir = opendir(folder.c_str())) {
-    std::optional<std::string> dorInfo;
-    while (const dirent* entry = readdir(dir)) {
-      const std::string upper = common::UpperAscii(entry->d_name);
-      if (upper.size() >= 12 && upper.compare(0, 7, "DORINFO") == 0 &&
-          upper.compare(upper.size() - 4, 4, ".DEF") == 0 &&
-          (!dorInfo || std::string_view(entry->d_name) < *dorInfo)) {
-        dorInfo = entry->d_name;
-      }
-    }
+    while (const dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
     closedir(dir);
-    if (dorInfo) return prefix + *dorInfo;
+  } else {
+    for (std::string& name : UsualDropFileNames()) {
+      struct stat status = {};
+      if (lstat((prefix + name).c_str(), &status) == 0) names.push_back(std::move(name));
+    }
   }
-  if (auto found = common::FindIgnoringCase(folder, "CHAIN.TXT")) return prefix + *found;
+  if (auto found = ChooseDropFile(names)) return prefix + *found;
   return std::nullopt;
 }
 

@@ -322,6 +322,46 @@ TEST(DropFile, ContentTellsTheFormUnderAnyOtherName) {
   EXPECT_NE(unknown.error.find("not a drop file"), std::string::npos);
 }
 
+TEST(DropFile, TheNameTellsTheFormAndAFolderIsChosenFrom) {
+  const struct {
+    const char* name;
+    std::optional<DropFileKind> kind;
+  } names[] = {
+      {"DOOR32.SYS", DropFileKind::Door32Sys},
+      {"/bbs/node1/door32.sys", DropFileKind::Door32Sys},
+      {"Door.Sys", DropFileKind::DoorSys},
+      {"DORINFO1.DEF", DropFileKind::DorInfo},
+      {"dorinfo10.def", DropFileKind::DorInfo},
+      {"DORINFO.DEF", DropFileKind::DorInfo},
+      {"chain.txt", DropFileKind::ChainTxt},
+      {"DOOR32.SYS.OLD", std::nullopt},
+      {"XDOOR.SYS", std::nullopt},
+      {"DORINFO1.TXT", std::nullopt},
+      {"DORINFO", std::nullopt},
+      {"/bbs/DORINFO1.DEF/drop.txt", std::nullopt},  // the folder's name is not the file's
+      {"CHAIN.SYS", std::nullopt},
+  };
+  for (const auto& c : names) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DropFileKindOfName(c.name), c.kind);
+  }
+  const struct {
+    std::vector<std::string> names;
+    std::optional<std::string> chosen;
+  } folders[] = {
+      {{".", "..", "chain.txt", "DORINFO3.DEF", "door.sys", "DOOR32.SYS"}, "DOOR32.SYS"},
+      {{"dorinfo2.def", "DORINFO2.DEF", "DORINFO9.DEF"}, "DORINFO2.DEF"},
+      {{"notes.txt", "CHAIN.TXT"}, "CHAIN.TXT"},
+      {{".", "..", "notes.txt"}, std::nullopt},
+      {{}, std::nullopt},
+  };
+  for (const auto& c : folders) {
+    EXPECT_EQ(ChooseDropFile(c.names), c.chosen);
+  }
+  EXPECT_EQ(UsualDropFileNames(),
+            (std::vector<std::string>{"DOOR32.SYS", "DOOR.SYS", "DORINFO1.DEF", "CHAIN.TXT"}));
+}
+
 TEST(DropFile, EndOfFileMarkAndBlanksAreDropped) {
   const std::string text = Lines(With(With(Door32, 9, "  42 \t"), 7, " Shadow  ")) + "\x1a";
   const DropFileResult r = ReadDropFile("DOOR32.SYS", text);
