@@ -4,6 +4,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <stdexcept>
 #include <utility>
 
 #include "terminal/line/line_clock.h"
@@ -33,6 +34,10 @@ class ScriptedLineClock final : public LineClock {
       if (ready != 0) return ready;
       if (planned_.empty() || planned_.front().at > until) {
         now_ = std::max(now_, until);
+        // Else a test that waits for what it never planned would spin here for ever.
+        if (planned_.empty() && now_ - start_ > std::chrono::days(30)) {
+          throw std::logic_error("the line waits for bytes that the test never planned");
+        }
         return 0;
       }
       now_ = std::max(now_, planned_.front().at);
@@ -50,6 +55,7 @@ class ScriptedLineClock final : public LineClock {
 
   // Any time: the module's tick count starts wherever the clock does.
   TimePoint now_ = TimePoint(std::chrono::hours(1000));
+  const TimePoint start_ = now_;
   TimePoint planAt_ = now_;
   std::deque<Planned> planned_;
 };
