@@ -7,9 +7,7 @@
 namespace quibe {
 
 inline constexpr unsigned ActivityTextLength = 22;
-// The build's version as DOS programs wrote theirs: 2.00 for 2.0.0.
-inline constexpr const char* ActivityText =
-    "Browsing in Quibe " QUIBE_VERSION_MAJOR "." QUIBE_VERSION_MINOR QUIBE_VERSION_PATCH;
+inline constexpr const char* ActivityText = "Browsing in Quibe 2.00";
 
 // Which activity file this run wrote; empty when none, so only that file is ever removed.
 struct ActivityFile {

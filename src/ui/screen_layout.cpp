@@ -41,10 +41,8 @@ namespace {
 constexpr int VisibleColumns = 79;
 constexpr int FrameRow = 23;
 
-// The version's major and minor numbers, from the build.
 constexpr const char* TitleLine =
-    "\x1b[0;36mQ\x1b[1;37muibe \x1b[0;36mv.\x1b[1;33m" QUIBE_VERSION_MAJOR
-    "\x1b[0;36m.\x1b[1;33m" QUIBE_VERSION_MINOR;
+    "\x1b[0;36mQ\x1b[1;37muibe \x1b[0;36mv.\x1b[1;33m2\x1b[0;36m.\x1b[1;33m0";
 
 constexpr const char* ContinuePrompt =
     " \x1b[1;37mP\x1b[0;36mr\x1b[1;34me\x1b[0;34mss (\x1b[1;37mEnter\x1b[0;34m) "

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <string_view>
 
 #include "tests/host/scripted_host.h"
 
@@ -36,7 +37,7 @@ class ActivityFileTest : public ::testing::Test {
 TEST_F(ActivityFileTest, WritesExactly22BytesAndRemovesThemAtTheEnd) {
   EXPECT_EQ(WriteActivity(host, activity, "%s", ActivityText), 0);
   EXPECT_EQ(std::string(activity.path), host.systemDirectory + "/USERDOES.3");
-  EXPECT_EQ(ReadBytes(NodeFile()), ActivityText);
+  EXPECT_EQ(ReadBytes(NodeFile()), "Browsing in Quibe 2.00");
   EXPECT_EQ(RemoveActivity(host, activity), 0);
   EXPECT_FALSE(FileExists(NodeFile()));
   EXPECT_EQ(RemoveActivity(host, activity), -1);  // already gone
@@ -45,7 +46,7 @@ TEST_F(ActivityFileTest, WritesExactly22BytesAndRemovesThemAtTheEnd) {
 TEST_F(ActivityFileTest, ReplacesAFileLeftByAnotherProgram) {
   WriteBytes(NodeFile(), "Reading messages in the other door program\r\n");
   EXPECT_EQ(WriteActivity(host, activity, "%s", ActivityText), 0);
-  EXPECT_EQ(ReadBytes(NodeFile()), ActivityText);
+  EXPECT_EQ(ReadBytes(NodeFile()), "Browsing in Quibe 2.00");
   EXPECT_EQ(RemoveActivity(host, activity), 0);
   EXPECT_FALSE(FileExists(NodeFile()));
 }
@@ -54,13 +55,17 @@ TEST_F(ActivityFileTest, SlashIsAddedWhateverTheDirectoryEndsWith) {
   host.systemDirectory += "\\";
   EXPECT_EQ(WriteActivity(host, activity, "%s", ActivityText), 0);
   EXPECT_EQ(std::string(activity.path), host.dir.path + "\\/USERDOES.3");
-  EXPECT_EQ(ReadBytes(NodeFile()), ActivityText);
+  EXPECT_EQ(ReadBytes(NodeFile()), "Browsing in Quibe 2.00");
 }
 
-// The module's own text, with the build's version in it, fits whole.
-TEST_F(ActivityFileTest, TheModulesTextFitsWhole) {
-  EXPECT_LE(std::string_view(ActivityText).size(), ActivityTextLength);
-  EXPECT_EQ(std::string_view(ActivityText).rfind("Browsing in Quibe ", 0), 0u);
+// The activity text and the title line are the module's own fixed texts, written out in full;
+// a new version number in project() must be carried into them by hand, and this says when.
+TEST(ModuleTexts, NameTheVersionTheBuildHas) {
+  EXPECT_EQ(std::string(ActivityText),
+            "Browsing in Quibe " QUIBE_VERSION_MAJOR "." QUIBE_VERSION_MINOR QUIBE_VERSION_PATCH);
+  EXPECT_EQ(std::string_view(ActivityText).size(), ActivityTextLength);
+  // The title line shows "Quibe v.2.0" (the screen layout's tests hold its bytes).
+  EXPECT_EQ(std::string(QUIBE_VERSION_MAJOR "." QUIBE_VERSION_MINOR), "2.0");
 }
 
 TEST_F(ActivityFileTest, TextIsCutOrFilledTo22Bytes) {
@@ -89,7 +94,7 @@ TEST_F(LongActivityNameTest, ANameOf79CharactersIsWritten) {
   UseDirectoryForNameLength(79);
   EXPECT_EQ(WriteActivity(host, activity, "%s", ActivityText), 0);
   EXPECT_EQ(std::string(activity.path).size(), 79u);
-  EXPECT_EQ(ReadBytes(activity.path), ActivityText);
+  EXPECT_EQ(ReadBytes(activity.path), "Browsing in Quibe 2.00");
 }
 
 TEST_F(LongActivityNameTest, ANameOf80CharactersTouchesNoOtherNodesFile) {

@@ -120,7 +120,7 @@ TEST_F(ModuleMainTest, TheActivityFileStandsWhileTheListsAreShownAndGoesAtTheEnd
   };
   host.Type("h\x1b").Idle(9);
   EXPECT_EQ(Run({"-u"}), 0);
-  EXPECT_EQ(seen, ActivityText);
+  EXPECT_EQ(seen, "Browsing in Quibe 2.00");
   EXPECT_FALSE(FileExists(ActivityPathOf(host)));
 }
 

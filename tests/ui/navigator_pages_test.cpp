@@ -96,7 +96,7 @@ TEST_F(NavigatorTest, LastPageOfFortyFiveAsText) {
   Press(KeyEscape);
   EXPECT_EQ(Navigate(), NavEscape);
   ScreenGrid grid = Screen();
-  EXPECT_EQ(grid.Row(1), "Quibe v." QUIBE_VERSION_MAJOR "." QUIBE_VERSION_MINOR);
+  EXPECT_EQ(grid.Row(1), "Quibe v.2.0");
   EXPECT_EQ(grid.Row(2), Lines(65) + "(File areas)" + Lines(2));
   EXPECT_EQ(ListColumn(grid), R"([  41]···Area 41
 [  42]···Area 42

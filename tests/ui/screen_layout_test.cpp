@@ -33,12 +33,11 @@ TEST_F(ScreenLayoutTest, FrameShowsTitleAndTheListLabel) {
     DrawScreenFrame(context, c.kind);
     EXPECT_EQ(host.output,
               std::string("\x1b[0;40;37m\x1b[2J") +
-                  "\x1b[0;36mQ\x1b[1;37muibe \x1b[0;36mv.\x1b[1;33m" QUIBE_VERSION_MAJOR
-                  "\x1b[0;36m.\x1b[1;33m" QUIBE_VERSION_MINOR "\n" +
+                  "\x1b[0;36mQ\x1b[1;37muibe \x1b[0;36mv.\x1b[1;33m2\x1b[0;36m.\x1b[1;33m0\n" +
                   "\x1b[0;34m" + LineBytes(65) + "(\x1b[1;33m" + c.label + "\x1b[0;34m)" +
                   LineBytes(2) + "\n\x1b[1;37m");
     ScreenGrid grid = Screen();
-    EXPECT_EQ(grid.Row(1), "Quibe v." QUIBE_VERSION_MAJOR "." QUIBE_VERSION_MINOR);
+    EXPECT_EQ(grid.Row(1), "Quibe v.2.0");
     EXPECT_EQ(grid.Row(2), Lines(65) + "(" + c.label + ")" + Lines(2));
     EXPECT_EQ(grid.cursorRow, 3);
     EXPECT_FALSE(grid.wroteOutside);

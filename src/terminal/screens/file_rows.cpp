@@ -105,11 +105,9 @@ std::string FileRowText(const FileListItem& item, bool tagged, bool highlighted,
 }
 
 std::string FileListTitle(std::string_view title) {
-  // "Quibe v.2.0" as the module's title line writes it (the build's version), then what this
-  // list shows.
-  const std::string quibe = PromptWord("Quibe") + " " + roles::Note + "v." + roles::Title +
-                            QUIBE_VERSION_MAJOR + roles::Note + "." + roles::Title +
-                            QUIBE_VERSION_MINOR;
+  // "Quibe v.2.0" as the module's title line writes it, then what this list shows.
+  const std::string quibe = PromptWord("Quibe") + " " + roles::Note + "v." + roles::Title + "2" +
+                            roles::Note + "." + roles::Title + "0";
   return quibe + roles::Frame + "  \xf9\xf9  " + roles::Text + Cut(title, ScreenColumns - 17);
 }
 

@@ -53,7 +53,7 @@ TEST_F(DoorSession, TimeLeftNoticesThenTheTimeIsUp) {
   ASSERT_TRUE(session->WaitForText(24, "Select a group:")) << session->Screen();
   ASSERT_TRUE(session->WaitForText(1, "2 minutes left in this session.")) << session->Screen();
   // On row 1 beside the title, ending at column 79; the cursor is back on the bar.
-  EXPECT_EQ(session->Row(1).rfind("Quibe v." QUIBE_VERSION_MAJOR "." QUIBE_VERSION_MINOR, 0), 0u);
+  EXPECT_EQ(session->Row(1).rfind("Quibe v.2.0", 0), 0u);
   EXPECT_EQ(session->Cell(79, 1).text, ".");
   EXPECT_EQ(session->Cell(80, 1).text, " ");
   EXPECT_EQ(session->CursorColumn(), 5);
@@ -119,8 +119,7 @@ TEST_F(DoorSession, CharsetAutoAsksTheTerminal) {
     EXPECT_EQ(bytes.find("\r" + probe), 0u);  // before anything else
     EXPECT_EQ(bytes.find("───") != std::string::npos, c.utf8Frame);
     EXPECT_EQ(bytes.find("\xc4\xc4\xc4") != std::string::npos, !c.utf8Frame);
-    EXPECT_EQ(session->Row(1), "Quibe v." QUIBE_VERSION_MAJOR
-                               "." QUIBE_VERSION_MINOR);  // the probe left nothing behind
+    EXPECT_EQ(session->Row(1), "Quibe v.2.0");  // the probe left nothing behind
     session->Send("\x1b");
     EXPECT_EQ(session->WaitForExit(10s), 0);
   }

@@ -41,8 +41,7 @@ constexpr auto ScreenDeadline = 30s;  // fifty programs drawing at once on two c
 constexpr int Blue = 4;
 constexpr int TaggedGreen = 2;
 
-const std::string ActivityText =
-    "Browsing in Quibe " QUIBE_VERSION_MAJOR "." QUIBE_VERSION_MINOR QUIBE_VERSION_PATCH;
+const std::string ActivityText = "Browsing in Quibe 2.00";
 const std::string Down = "\x1b[B";
 const std::string Right = "\x1b[C";
 const std::string Left = "\x1b[D";

@@ -92,7 +92,7 @@ class TerminalSession : public ::testing::Test {
 TEST_F(TerminalSession, DemoFirstScreenShowsTheGroupList) {
   auto session = StartDemo();
   const PtySession& s = *session;
-  EXPECT_EQ(s.Row(1), "Quibe v." QUIBE_VERSION_MAJOR "." QUIBE_VERSION_MINOR);
+  EXPECT_EQ(s.Row(1), "Quibe v.2.0");
   EXPECT_EQ(s.Row(2), Repeat("─", 65) + "(File group)──");
   // The visible groups in record order: the empty slot 4 and group 7 (level 100) are absent.
   const char* groups[] = {
@@ -165,9 +165,7 @@ TEST_F(TerminalSession, DownloadOfTwoTaggedAreasRunsFunction32WithTheirNumbers) 
   ASSERT_TRUE(session->WaitForText(24, "Limit search scope:")) << session->Screen();
   session->Send("t");
   // Without a batch the download lists the two areas' files for tagging.
-  ASSERT_TRUE(session->WaitForText(
-      1, "Quibe v." QUIBE_VERSION_MAJOR "." QUIBE_VERSION_MINOR "  ∙∙  2 file areas"))
-      << session->Screen();
+  ASSERT_TRUE(session->WaitForText(1, "Quibe v.2.0  ∙∙  2 file areas")) << session->Screen();
   EXPECT_TRUE(session->WaitForText(24, "(Download)")) << session->Screen();
 
   const std::string log = ReadBytes(LogPath());
