@@ -225,16 +225,24 @@ def harness_floor(count):
     return summary(times)
 
 
+# The end of a file list's first page (its prompt, drawn last), and of its title, whose count
+# of new files may follow the page.
+PAGE_END = b"0 bytes"
+TITLE_END = b" new)"
+
+
 def library_figures(quibe, catalog_tool, runs):
     """The file library under a pty: Enter on the 10,000-file area to its first page, a page
     change in it, and a keyword search over the 1,000 areas of 100 files, against cat of the
     same listings."""
     from library_board import LibraryBoard
-    first, pages, search = [], [], []
+    first, titled, pages, search = [], [], [], []
     with LibraryBoard(catalog_tool) as board:
         for _ in range(runs):
             session, _ = quibe.start(board, words=["-a"])
-            first.append(session.key(b"\r", quiet=0.25, timeout=30).latency())
+            burst = session.key(b"\r", quiet=0.25, timeout=30, until=TITLE_END)
+            first.append(burst.latency_to(PAGE_END))
+            titled.append(burst.latency_to(TITLE_END))
             for _ in range(5):
                 pages.append(session.key(session.cursor_key("C"), quiet=0.1).latency())
             session.key(b"\x1b", quiet=0.25)
@@ -242,7 +250,7 @@ def library_figures(quibe, catalog_tool, runs):
             session.key(b"k", quiet=0.1)
             session.key(b"i", quiet=0.1)
             session.key(b"volume 55", quiet=0.1)
-            search.append(session.key(b"\r", quiet=0.25, timeout=60).latency())
+            search.append(session.key(b"\r", quiet=0.25, timeout=60, until=TITLE_END).latency())
             end_session(session)
         cat_big = time_program(["cat", board.big_listing], runs)
         cat_small = time_program(["cat", *board.small_listings], runs)
@@ -251,7 +259,8 @@ def library_figures(quibe, catalog_tool, runs):
         grep_small = time_program(["grep", "-i", "volume 55", *board.small_listings], runs)
         ls_small = time_program(["ls", "-f", *[os.path.dirname(p) for p in board.small_listings]],
                                 runs)
-    return {"first_page": median(first), "page": median(pages), "search": median(search),
+    return {"first_page": median(first), "title": median(titled), "page": median(pages),
+            "search": median(search),
             "cat_big": median(cat_big), "cat_small": median(cat_small),
             "grep_small": median(grep_small), "ls_small": median(ls_small)}
 
@@ -270,18 +279,21 @@ def huge_area_figures(quibe, catalog_tool, runs):
     grew with it, beside cat of its FILES.BBS and ls -f of its folder (the floor: the bytes
     read and the names listed, nothing looked up), runs of each interleaved."""
     from library_board import HugeAreaBoard
-    first, grown, cat, ls = [], [], [], []
+    first, titled, grown, cat, ls = [], [], [], [], []
     with HugeAreaBoard(catalog_tool) as board:
         for _ in range(runs):
             session, _ = quibe.start(board, words=["-a"])
             before = peak_memory_kib(session.pid)
-            first.append(session.key(b"\r", quiet=0.25, timeout=60).latency())
+            burst = session.key(b"\r", quiet=0.25, timeout=60, until=TITLE_END)
+            first.append(burst.latency_to(PAGE_END))
+            titled.append(burst.latency_to(TITLE_END))
             grown.append(peak_memory_kib(session.pid) - before)
             end_session(session)
             cat += time_program(["cat", board.listing])
             ls += time_program(["ls", "-f", board.folder])
         listing = os.path.getsize(board.listing)
-    return {"first_page": median(first), "memory_kib": median(grown), "cat": median(cat),
+    return {"first_page": median(first), "title": median(titled), "memory_kib": median(grown),
+            "cat": median(cat),
             "ls": median(ls), "listing_bytes": listing}
 
 

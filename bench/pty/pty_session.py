@@ -16,11 +16,12 @@ import time
 class Burst:
     """What the program wrote after one stimulus: the bytes and when they came."""
 
-    def __init__(self, data, sent, first, last):
+    def __init__(self, data, sent, first, last, arrivals=()):
         self.data = data
         self.sent = sent  # when the stimulus was written (or the program started)
         self.first = first  # arrival of the first byte, None when nothing came
         self.last = last  # arrival of the last byte
+        self.arrivals = arrivals  # (bytes so far, when) after each read
 
     def latency(self):
         """Seconds from the stimulus to the last byte of the answer."""
@@ -29,6 +30,15 @@ class Burst:
     def delay(self):
         """Seconds from the stimulus to the first byte of the answer."""
         return None if self.first is None else self.first - self.sent
+
+    def latency_to(self, text):
+        """Seconds from the stimulus to the arrival of the end of text's first occurrence;
+        None when it never came."""
+        found = self.data.find(text)
+        if found < 0:
+            return None
+        end = found + len(text)
+        return next(stamp for count, stamp in self.arrivals if count >= end) - self.sent
 
 
 def spawn(argv, stdin, stdout, stderr, env=None, terminal=None):
@@ -86,15 +96,17 @@ class PtySession:
 
     # Output.
 
-    def read_burst(self, sent, quiet=0.02, timeout=5.0):
+    def read_burst(self, sent, quiet=0.02, timeout=5.0, until=None):
         """Reads until the output has been quiet for `quiet` seconds after its last byte, or
-        `timeout` passes with nothing."""
+        `timeout` passes with nothing; with until, not before those bytes have come (or the
+        timeout has passed)."""
         data = bytearray()
+        arrivals = []
         first = last = None
         deadline = sent + timeout
         while True:
             now = time.perf_counter()
-            if last is not None:
+            if last is not None and (until is None or until in data):
                 wait = last + quiet - now
             else:
                 wait = deadline - now
@@ -111,11 +123,12 @@ class PtySession:
             if not chunk:
                 break
             data += chunk
+            arrivals.append((len(data), stamp))
             if first is None:
                 first = stamp
             last = stamp
         self.transcript += data
-        return Burst(bytes(data), sent, first, last)
+        return Burst(bytes(data), sent, first, last, arrivals)
 
     def drain(self, quiet=0.1):
         return self.read_burst(time.perf_counter(), quiet=quiet, timeout=quiet)
@@ -135,8 +148,8 @@ class PtySession:
         os.write(self.master, data)
         return stamp
 
-    def key(self, data, quiet=0.02, timeout=5.0):
-        return self.read_burst(self.send(data), quiet=quiet, timeout=timeout)
+    def key(self, data, quiet=0.02, timeout=5.0, until=None):
+        return self.read_burst(self.send(data), quiet=quiet, timeout=timeout, until=until)
 
     # The process.
 

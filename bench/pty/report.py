@@ -219,6 +219,8 @@ class Table:
         self.section("File library: 10,000 files in one area; 1,000 areas of 100 files (median)")
         self.row("Enter to the first page, 10,000 files", ms(p["first_page"]),
                  f"cat of its FILES.BBS {ms(p['cat_big'])}", ratio(p["first_page"], p["cat_big"]))
+        self.row("  its title's count of new files", ms(p["title"]),
+                 f"cat of its FILES.BBS {ms(p['cat_big'])}", ratio(p["title"], p["cat_big"]))
         self.row("  of which the host's work (scan, read, join, 20 rows)",
                  ms(micro["FirstPageOfBigArea"]["time"]),
                  f"fread {ms(micro['ReadBigListingRaw']['time'])}")
@@ -230,6 +232,8 @@ class Table:
             self.row("Enter to the first page, 100,000 files", ms(h["first_page"]),
                      f"cat of its FILES.BBS + ls -f {ms(floor)}", ratio(h["first_page"], floor),
                      "≤ 2", met(h["first_page"] <= 2 * floor))
+            self.row("  its title's count of new files (a stat a file)", ms(h["title"]),
+                     f"cat + ls -f {ms(floor)}", ratio(h["title"], floor))
             memory = h["memory_kib"] * 1024
             self.row("  peak memory it adds", f"{memory / 1e6:.1f} MB",
                      f"its FILES.BBS {h['listing_bytes'] / 1e6:.1f} MB",

@@ -99,10 +99,15 @@ std::optional<DiskFile> Examine(const std::string& real, int directoryHandle,
 
 }  // namespace
 
-bool ReadAreaDirectory(const std::string& directory, const std::string& skip,
-                       std::vector<DiskFile>& files, std::string& error, FileFacts facts) {
+namespace {
+
+// The directory's files as ReadAreaDirectory reads them; with paths false, each path is left
+// empty (the caller builds it from real, the directory's real path).
+bool ReadDirectory(const std::string& directory, const std::string& skip,
+                   std::vector<DiskFile>& files, std::string& real, std::string& error,
+                   FileFacts facts, bool paths) {
   files.clear();
-  const std::string real = RealPath(directory);
+  real = RealPath(directory);
   DIR* dir = real.empty() ? nullptr : opendir(real.c_str());
   if (dir == nullptr) {
     error = directory + ": " + std::strerror(errno);
@@ -116,16 +121,17 @@ bool ReadAreaDirectory(const std::string& directory, const std::string& skip,
     // date are looked up when a list shows it (ReadFileFacts). Links and entries of unknown
     // type are examined here.
     if (entry->d_type == DT_REG && facts == FileFacts::WhenShown) {
-      const std::string name = entry->d_name;
+      const std::string_view name = entry->d_name;
       if (!ShownName(name)) continue;
       if (skipping && entry->d_ino == skipped.st_ino) {
         struct stat status = {};
-        if (fstatat(handle, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        if (fstatat(handle, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
             status.st_dev == skipped.st_dev && status.st_ino == skipped.st_ino) {
           continue;
         }
       }
-      files.push_back({name, real + "/" + name, 0, 0, false});
+      files.push_back(
+          {std::string(name), paths ? real + "/" + entry->d_name : std::string(), 0, 0, false});
       continue;
     }
     struct stat identity = {};
@@ -134,10 +140,25 @@ bool ReadAreaDirectory(const std::string& directory, const std::string& skip,
     if (skipping && identity.st_dev == skipped.st_dev && identity.st_ino == skipped.st_ino) {
       continue;
     }
+    if (!paths) file->path.clear();
     files.push_back(std::move(*file));
   }
   closedir(dir);
   return true;
+}
+
+}  // namespace
+
+bool ReadAreaDirectory(const std::string& directory, const std::string& skip,
+                       std::vector<DiskFile>& files, std::string& error, FileFacts facts) {
+  std::string real;
+  return ReadDirectory(directory, skip, files, real, error, facts, true);
+}
+
+bool ReadAreaNames(const std::string& directory, const std::string& skip,
+                   std::vector<DiskFile>& files, std::string& realDirectory, std::string& error,
+                   FileFacts facts) {
+  return ReadDirectory(directory, skip, files, realDirectory, error, facts, false);
 }
 
 bool ScanAreaDirectory(const std::string& directory, const std::string& skip,

@@ -34,6 +34,12 @@ enum class FileFacts { WhenShown, WithNames };
 bool ReadAreaDirectory(const std::string& directory, const std::string& skip,
                        std::vector<DiskFile>& files, std::string& error,
                        FileFacts facts = FileFacts::WhenShown);
+// The same files without their paths (each path empty), for a reader that builds a path only
+// for the files it keeps: realDirectory receives the directory's real path, which with "/"
+// and a name is that file's path.
+bool ReadAreaNames(const std::string& directory, const std::string& skip,
+                   std::vector<DiskFile>& files, std::string& realDirectory, std::string& error,
+                   FileFacts facts = FileFacts::WhenShown);
 
 // A file of an area, open for reading. What is sent is read through this descriptor (closed
 // when it goes), so a name swapped for a link or another file after the look-up changes

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,37 @@ struct AreaEntry {
 // gone meanwhile becomes offline.
 void KnowFacts(AreaEntry& entry);
 
+// Reads the sizes and dates of many rows as KnowFacts does, each file looked up in its
+// directory, which stays open from one row to the next of the same directory: far cheaper
+// than a look-up of each full path.
+class FactsReader {
+ public:
+  FactsReader() = default;
+  ~FactsReader();
+  FactsReader(const FactsReader&) = delete;
+  FactsReader& operator=(const FactsReader&) = delete;
+
+  void Know(AreaEntry& entry);
+
+ private:
+  std::string directory_;  // the one open, "/" at its end
+  int handle_ = -1;
+};
+
 // The listing and the disk together, in the listing's order: a listed file is matched to the
 // disk without regard to the case of A to Z (the exact name first), a listed file missing
 // on disk is offline, and the files on disk that the listing lacks follow at the end, in
 // name order, without a description. The disk's files may come in any order: of names alike
 // but for case, the first in name order is taken.
 std::vector<AreaEntry> JoinListing(std::vector<ListingEntry> listed, std::vector<DiskFile> disk);
+
+// Where an area's rows go as they are joined, one at a time in the list's order, so that a
+// reader that keeps few of them (a search) never holds them all, and one that keeps all holds
+// them once.
+struct AreaEntrySink {
+  std::function<void(std::size_t)> expect;  // told first: at most this many rows follow
+  std::function<void(AreaEntry&&)> take;
+};
 
 // The most of a listing file that is read; the rest is not looked at.
 inline constexpr std::size_t LongestListingFile = 16u << 20;
@@ -44,6 +70,10 @@ inline constexpr std::size_t LongestListingFile = 16u << 20;
 // are read (area_directory.h). False with error set when the directory cannot be read.
 bool LoadAreaFiles(const std::string& directory, const std::string& listingPath,
                    std::vector<AreaEntry>& entries, std::string& error,
+                   FileFacts facts = FileFacts::WhenShown);
+// The same rows handed to sink as they are joined, none kept here.
+bool ReadAreaFiles(const std::string& directory, const std::string& listingPath,
+                   const AreaEntrySink& sink, std::string& error,
                    FileFacts facts = FileFacts::WhenShown);
 
 }  // namespace quibe::terminal

@@ -71,4 +71,14 @@ bool ContainsKeyword(std::string_view text, std::string_view keyword) {
   return false;
 }
 
+bool SearchFinds(const AreaEntry& entry, std::string_view typed, bool byName) {
+  if (entry.header) return false;
+  if (byName) return MatchesFilePattern(entry.text, typed);
+  if (ContainsKeyword(entry.text, typed)) return true;
+  for (const std::string& line : entry.description) {
+    if (ContainsKeyword(line, typed)) return true;
+  }
+  return false;
+}
+
 }  // namespace quibe::terminal

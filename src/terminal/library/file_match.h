@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "terminal/library/area_files.h"
+
 namespace quibe::terminal {
 
 // A code page 437 byte in lower case: A to Z, and the accented capitals that have a small
@@ -15,5 +17,9 @@ bool MatchesFilePattern(std::string_view name, std::string_view pattern);
 
 // Whether keyword occurs in text without regard to case; an empty keyword occurs nowhere.
 bool ContainsKeyword(std::string_view text, std::string_view keyword);
+
+// Whether a search finds an area's row: a file whose name matches the pattern (byName), or
+// whose name or a line of its description holds the keyword. A header is never found.
+bool SearchFinds(const AreaEntry& entry, std::string_view typed, bool byName);
 
 }  // namespace quibe::terminal

@@ -50,56 +50,72 @@ std::string_view SkipBlanks(std::string_view text) {
 
 bool BeginsFileName(unsigned char first) { return common::BeginsFileName(first); }
 
-std::vector<ListingEntry> ReadListing(std::string_view bytes) {
-  if (const std::size_t end = bytes.find('\x1a'); end != std::string_view::npos) {
-    bytes = bytes.substr(0, end);
+ListingReader::ListingReader(std::string_view bytes) : rest_(bytes) {
+  if (const std::size_t end = rest_.find('\x1a'); end != std::string_view::npos) {
+    rest_ = rest_.substr(0, end);
   }
+}
+
+bool ListingReader::Next(ListingEntry& entry) {
   // A line written in UTF-8 has its texts converted for the screens, where code page 437 is
   // kept; one in code page 437 is kept as it is. Each line is judged alone: a line a caller's
   // upload added in code page 437 must not change how a sysop's UTF-8 lines read, nor the
   // other way round.
   auto Shown = [](std::string_view text) { return AsCp437(text); };
-  std::vector<ListingEntry> entries;
-  // The file a continuation line belongs to, by its place (entries grows).
-  constexpr std::size_t None = static_cast<std::size_t>(-1);
-  std::size_t file = None;
-  std::size_t continuations = 0;
-  std::string scratch;
-  while (!bytes.empty() && entries.size() < MostListingEntries) {
-    const std::size_t end = std::min(bytes.find('\n'), bytes.size());
-    const std::string_view raw = bytes.substr(0, end);
-    bytes.remove_prefix(std::min(end + 1, bytes.size()));
-    const std::string_view line = CleanLine(raw, scratch);
-    if (line.empty()) continue;
+  // The lines after the last entry begun are not read: a continuation of it is dropped too.
+  while (!rest_.empty() && started_ < MostListingEntries) {
+    const std::size_t end = std::min(rest_.find('\n'), rest_.size());
+    const std::string_view raw = rest_.substr(0, end);
+    const std::string_view line = CleanLine(raw, scratch_);
+    if (line.empty()) {
+      rest_.remove_prefix(std::min(end + 1, rest_.size()));
+      continue;
+    }
     const auto first = static_cast<unsigned char>(line.front());
-    if (first == ' ' && file != None) {
-      std::string_view rest = SkipBlanks(line);
-      if (!rest.empty() && (rest.front() == '|' || rest.front() == '+')) {
-        rest = SkipBlanks(rest.substr(1));
+    if (first == ' ' && holding_ && current_.kind == ListingEntry::Kind::File) {
+      std::string_view text = SkipBlanks(line);
+      if (!text.empty() && (text.front() == '|' || text.front() == '+')) {
+        text = SkipBlanks(text.substr(1));
       }
-      std::vector<std::string>& description = entries[file].description;
-      if (description.size() < MostDescriptionLines && continuations < MostContinuationLines) {
-        description.emplace_back(Shown(rest));
-        ++continuations;
+      std::vector<std::string>& description = current_.description;
+      if (description.size() < MostDescriptionLines && continuations_ < MostContinuationLines) {
+        description.emplace_back(Shown(text));
+        ++continuations_;
       }
+      rest_.remove_prefix(std::min(end + 1, rest_.size()));
       continue;
     }
+    // The line begins an entry: the one before is complete.
+    if (holding_) {
+      entry = std::move(current_);
+      holding_ = false;
+      return true;
+    }
+    rest_.remove_prefix(std::min(end + 1, rest_.size()));
+    ++started_;
+    holding_ = true;
     if (!BeginsFileName(first)) {
-      entries.push_back({ListingEntry::Kind::Header, Shown(line), {}});
-      file = None;
+      current_ = {ListingEntry::Kind::Header, Shown(line), {}};
       continue;
     }
-    const std::string_view text = line;
-    const std::size_t nameEnd = std::min(text.find(' '), text.size());
+    const std::size_t nameEnd = std::min(line.find(' '), line.size());
     // The name stays as written, to be found on the disk; the screens convert it.
-    ListingEntry entry{ListingEntry::Kind::File,
-                       std::string(text.substr(0, std::min(nameEnd, LongestListedName))),
-                       {}};
-    const std::string_view description = SkipBlanks(text.substr(nameEnd));
-    if (!description.empty()) entry.description.emplace_back(Shown(description));
-    entries.push_back(std::move(entry));
-    file = entries.size() - 1;
+    current_ = {ListingEntry::Kind::File,
+                std::string(line.substr(0, std::min(nameEnd, LongestListedName))),
+                {}};
+    const std::string_view description = SkipBlanks(line.substr(nameEnd));
+    if (!description.empty()) current_.description.emplace_back(Shown(description));
   }
+  if (!holding_) return false;
+  entry = std::move(current_);
+  holding_ = false;
+  return true;
+}
+
+std::vector<ListingEntry> ReadListing(std::string_view bytes) {
+  std::vector<ListingEntry> entries;
+  ListingReader reader(bytes);
+  for (ListingEntry entry; reader.Next(entry);) entries.push_back(std::move(entry));
   return entries;
 }
 

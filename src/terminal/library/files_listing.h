@@ -29,6 +29,24 @@ inline constexpr std::size_t MostContinuationLines = 300000;  // of all files to
 // empty lines are passed over.
 std::vector<ListingEntry> ReadListing(std::string_view bytes);
 
+// The same entries one at a time, each handed out once the lines that continue it are read:
+// a reader that keeps only what it needs of a big listing holds no copy of the rest. The
+// bytes stay the caller's and must outlive the reader.
+class ListingReader {
+ public:
+  explicit ListingReader(std::string_view bytes);
+  // The next entry into entry; false at the listing's end.
+  bool Next(ListingEntry& entry);
+
+ private:
+  std::string_view rest_;
+  ListingEntry current_;
+  bool holding_ = false;     // current_ is read and not handed out yet
+  std::size_t started_ = 0;  // entries begun, up to MostListingEntries
+  std::size_t continuations_ = 0;
+  std::string scratch_;
+};
+
 // Whether a listing line that starts with this byte names a file: letters, digits, the
 // marks DOS names may begin with, and the accented letters of code page 437.
 bool BeginsFileName(unsigned char first);

@@ -1,5 +1,6 @@
 #include "terminal/screens/file_list_screen.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "terminal/screens/file_view.h"
@@ -128,8 +129,7 @@ class FileList {
     DrawBottom();
   }
 
-  void DrawAll() {
-    ClearWholeScreen(output_);
+  void DrawTitle() {
     MoveToRow(output_, 1);
     std::string shown = view_.newOnly ? ", new" : "";
     if (const std::string_view order = OrderText(view_.order); !order.empty()) {
@@ -137,7 +137,9 @@ class FileList {
     }
     std::size_t files = 0;
     std::size_t fresh = 0;
+    FactsReader dates;
     for (FileListItem& item : view_.items) {
+      dates.Know(item.entry);
       if (item.entry.header) continue;
       ++files;
       if (IsNew(item.entry, view_.newSince)) ++fresh;
@@ -146,9 +148,34 @@ class FileList {
              std::to_string(fresh) + " new)";
     // What is shown stays in sight however long the title: the title is cut first.
     output_.Text(FileListTitle(Cut(view_.title, ScreenColumns - 17 - shown.size()) + shown));
+  }
+
+  void DrawAll() {
+    ClearWholeScreen(output_);
+    // The title counts the files and the new ones, which takes every row and every file's
+    // date. Where the rest of the rows is still to be read, or some dates are (a big area's
+    // are read as its rows are drawn), the page goes to the caller first and the title
+    // follows; the prompt is drawn again for the cursor's place, which sends nothing more
+    // through the screen's model.
+    const bool titleNow =
+        !view_.rest && std::all_of(view_.items.begin(), view_.items.end(), [](const auto& item) {
+          return item.entry.factsKnown || item.entry.header || item.entry.Offline();
+        });
+    if (titleNow) DrawTitle();
     MoveToRow(output_, 2);
     output_.Text(FileListTopFrame(view_.label));
     DrawPage();
+    DrawPrompt();
+    if (titleNow) return;
+    output_.Flush();
+    if (view_.rest) {
+      const auto rest = std::move(view_.rest);
+      view_.rest = nullptr;
+      rest(view_.items);
+      rows_ = Arranged();
+      cursor_.Resize(Count());
+    }
+    DrawTitle();
     DrawPrompt();
   }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,10 @@ struct FileListView {
   std::int64_t newSince = 0;             // files dated then or later are new (seconds, UTC)
   bool newOnly = false;                  // only the new files are shown
   FileListPlace place;                   // kept as the caller moves, in the rows of the order
+  // When set, items holds only the first rows (at least a page and one more, unless that is
+  // all): the list calls it once, after its first page is drawn, to add the rest, so that a
+  // big area's first page is not held up by joining the rest.
+  std::function<void(std::vector<FileListItem>& items)> rest;
 };
 
 // How the caller left the list.
@@ -45,8 +50,9 @@ enum class FileListEnd { Escape, Download };
 // in any case); V shows what is inside the file (file_view.h); D ends the list for a
 // download, Escape ends it.
 // A file's size and date are read from the disk when its row is first drawn (the list may
-// hold thousands), so the view changes as it is shown. The list opens at view.place and
-// leaves it where the caller was.
+// hold thousands), so the view changes as it is shown; the title's count of new files, which
+// takes every date, follows the first page where the dates are not read yet. The list opens at
+// view.place and leaves it where the caller was.
 FileListEnd RunFileList(CallerInput& input, TerminalOutput& output, FileListView& view,
                         FileBatch& batch);
 

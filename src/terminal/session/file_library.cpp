@@ -1,15 +1,18 @@
 #include "terminal/session/file_library.h"
 
 #include <ctime>
+#include <memory>
 
 #include "common/ascii_text.h"
 #include "terminal/library/area_files.h"
+#include "terminal/library/area_reader.h"
 #include "terminal/library/data_words.h"
 #include "terminal/library/download_counts.h"
 #include "terminal/library/file_match.h"
 #include "terminal/library/last_calls.h"
 #include "terminal/screens/batch_screen.h"
 #include "terminal/screens/file_order.h"
+#include "terminal/screens/paged_cursor.h"
 #include "terminal/screens/line_input.h"
 #include "terminal/screens/menu_screens.h"
 #include "terminal/screens/screen_pages.h"
@@ -52,6 +55,12 @@ std::int64_t NewSinceOf(const std::string& systemDirectory, const LibraryCaller&
   if (caller.lastCallDate != 0) return StartOfDay(caller.lastCallDate);
   if (const auto recorded = ReadLastCall(systemDirectory, caller.name)) return *recorded;
   return now - static_cast<std::int64_t>(caller.newDays) * 24 * 60 * 60;
+}
+
+// When a list reads its files' dates.
+FileFacts FactsFor(bool newOnly, FileOrder order) {
+  return newOnly || order == FileOrder::Date || order == FileOrder::Size ? FileFacts::WithNames
+                                                                         : FileFacts::WhenShown;
 }
 
 }  // namespace
@@ -111,15 +120,20 @@ std::vector<const LibraryArea*> FileLibrary::SelectAreas(std::int16_t function,
 }
 
 bool FileLibrary::AreaItems(std::int16_t function, const LibraryArea& area,
-                            std::vector<FileListItem>& items, FileFacts facts) {
-  std::vector<AreaEntry> entries;
+                            std::vector<FileListItem>& items, FileFacts facts,
+                            const std::function<bool(const AreaEntry&)>& keep) {
   std::string error;
-  if (!LoadAreaFiles(area.directory, area.listing, entries, error, facts)) {
+  const AreaEntrySink sink{[&](std::size_t most) {
+                             if (!keep) items.reserve(items.size() + most);
+                           },
+                           [&](AreaEntry&& entry) {
+                             if (!keep || keep(entry))
+                               items.push_back({area.number, std::move(entry)});
+                           }};
+  if (!ReadAreaFiles(area.directory, area.listing, sink, error, facts)) {
     log_.Note(function, "area " + std::to_string(area.number) + ": " + error);
     return false;
   }
-  items.reserve(items.size() + entries.size());
-  for (AreaEntry& entry : entries) items.push_back({area.number, std::move(entry)});
   return true;
 }
 
@@ -130,11 +144,49 @@ bool FileLibrary::AsksNewOnly(std::string_view data) {
   return false;
 }
 
-void FileLibrary::KnowDownloads(std::vector<FileListItem>& items) const {
+void FileLibrary::KnowDownloads(std::vector<FileListItem>& items, std::size_t from) const {
   const DownloadCounts counts = ReadDownloadCounts(systemDirectory_);
-  for (FileListItem& item : items) {
+  for (std::size_t i = from; i < items.size(); ++i) {
+    FileListItem& item = items[i];
     if (!item.entry.header) item.downloads = CountOf(counts, item.area, item.entry.text);
   }
+}
+
+void FileLibrary::LogListing(std::int16_t function, int area,
+                             const std::vector<FileListItem>& items, std::size_t from) const {
+  std::size_t files = 0;
+  std::size_t offline = 0;
+  for (std::size_t i = from; i < items.size(); ++i) {
+    if (items[i].entry.header) continue;
+    ++files;
+    if (items[i].entry.Offline()) ++offline;
+  }
+  log_.Listing(function, area, files, offline);
+}
+
+bool FileLibrary::FirstItems(std::int16_t function, const LibraryArea& area, FileListView& view) {
+  const auto reader = std::make_shared<AreaReader>();
+  std::string error;
+  if (!reader->Open(area.directory, area.listing, error)) {
+    log_.Note(function, "area " + std::to_string(area.number) + ": " + error);
+    return false;
+  }
+  view.items.reserve(reader->MostRows());
+  const auto read = [reader, number = area.number](std::vector<FileListItem>& items,
+                                                   std::size_t most) {
+    for (AreaEntry entry; items.size() < most && reader->Next(entry);) {
+      items.push_back({number, std::move(entry)});
+    }
+  };
+  read(view.items, ListPageRows + 1);
+  if (view.items.size() <= ListPageRows) return true;  // all of it
+  view.rest = [this, read, function, number = area.number](std::vector<FileListItem>& items) {
+    const std::size_t first = items.size();
+    read(items, static_cast<std::size_t>(-1));
+    KnowDownloads(items, first);
+    LogListing(function, number, items, 0);
+  };
+  return true;
 }
 
 void FileLibrary::CountDownload(int area, std::string_view name) {
@@ -176,20 +228,17 @@ std::optional<FileListView> FileLibrary::AreaList(std::int16_t function, std::st
       continue;
     }
     const std::size_t before = view.items.size();
-    // The list's title counts the new files: every date is needed before the first page.
-    if (!AreaItems(function, *area, view.items, FileFacts::WithNames)) {
+    // One area in the listing's order shows its first page before the rest is read. Every
+    // date is needed at once for the new files alone or an order by date or size; otherwise
+    // the title's count of new files reads them after the first page is drawn.
+    const bool pageFirst = chosen.size() == 1 && !view.newOnly && order_ == FileOrder::Listing;
+    if (!(pageFirst ? FirstItems(function, *area, view)
+                    : AreaItems(function, *area, view.items, FactsFor(view.newOnly, order_)))) {
       problems.push_back("The files of area " + std::to_string(area->number) + ", " + area->name +
                          ", cannot be read now.");
       continue;
     }
-    std::size_t files = 0;
-    std::size_t offline = 0;
-    for (std::size_t i = before; i < view.items.size(); ++i) {
-      if (view.items[i].entry.header) continue;
-      ++files;
-      if (view.items[i].entry.Offline()) ++offline;
-    }
-    log_.Listing(function, area->number, files, offline);
+    if (!view.rest) LogListing(function, area->number, view.items, before);
     // A new-files scan shows only the areas that have new files.
     bool any = !view.newOnly;
     for (std::size_t i = before; !any && i < view.items.size(); ++i) {
@@ -243,18 +292,8 @@ std::optional<FileListView> FileLibrary::SearchList(std::int16_t function, std::
   view.label = "File match";
   view.showArea = true;
   for (const LibraryArea* area : chosen) {
-    std::vector<FileListItem> items;
-    if (!AreaItems(function, *area, items)) continue;
-    for (FileListItem& item : items) {
-      const AreaEntry& entry = item.entry;
-      if (entry.header) continue;
-      bool found =
-          byName ? MatchesFilePattern(entry.text, typed) : ContainsKeyword(entry.text, typed);
-      for (std::size_t i = 0; !found && !byName && i < entry.description.size(); ++i) {
-        found = ContainsKeyword(entry.description[i], typed);
-      }
-      if (found) view.items.push_back(std::move(item));
-    }
+    AreaItems(function, *area, view.items, FileFacts::WhenShown,
+              [&](const AreaEntry& entry) { return SearchFinds(entry, typed, byName); });
   }
   log_.Search(function, typed, chosen.size(), view.items.size());
   if (view.items.empty()) {

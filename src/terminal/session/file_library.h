@@ -82,12 +82,20 @@ class FileLibrary {
                                               const LibraryAreas& areas);
   // Whether the data text asks for the new files only.
   static bool AsksNewOnly(std::string_view data);
-  // Each item's download count, as the host's record has it now.
-  void KnowDownloads(std::vector<FileListItem>& items) const;
-  // The area's files for a list, with the area's number on each; false (and the log told)
-  // when its directory cannot be read.
+  // Each item's download count from from on, as the host's record has it now.
+  void KnowDownloads(std::vector<FileListItem>& items, std::size_t from = 0) const;
+  // The log's line of a listed area, whose rows are items from from on.
+  void LogListing(std::int16_t function, int area, const std::vector<FileListItem>& items,
+                  std::size_t from) const;
+  // The first rows of one area for view, the rest read by the list after its first page
+  // (FileListView::rest); false (and the log told) when its directory cannot be read.
+  bool FirstItems(std::int16_t function, const LibraryArea& area, FileListView& view);
+  // The area's files for a list, with the area's number on each, added to items as they are
+  // read (only those keep takes, when given); false (and the log told) when its directory
+  // cannot be read.
   bool AreaItems(std::int16_t function, const LibraryArea& area, std::vector<FileListItem>& items,
-                 FileFacts facts = FileFacts::WhenShown);
+                 FileFacts facts = FileFacts::WhenShown,
+                 const std::function<bool(const AreaEntry&)>& keep = {});
 
   Host& host_;
   CallerInput& input_;

@@ -48,6 +48,31 @@ TEST(FileMatch, PatternsAndKeywordsIgnoreCase) {
   EXPECT_FALSE(MatchesFilePattern(std::string(5000, 'a'), std::string(50, '*') + "b"));
 }
 
+TEST(FileMatch, ASearchFindsAFileByItsNameOrAnyLineOfItsDescription) {
+  AreaEntry file;
+  file.text = "DOOM.ZIP";
+  file.description = {"Shareware episode", "from id Software"};
+  AreaEntry header;
+  header.header = true;
+  header.text = "-- doom --";
+  const struct {
+    const AreaEntry& entry;
+    const char* typed;
+    bool byName;
+    bool found;
+  } cases[] = {
+      {file, "doom", false, true},     // the name holds the keyword
+      {file, "ID SOFT", false, true},  // so does the second description line
+      {file, "episode", true, false},  // by name, the description is not looked at
+      {file, "d*.zip", true, true},   {file, "*.arj", true, false},
+      {file, "quake", false, false},  {header, "doom", false, false},  // a header is no file
+      {header, "*", true, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SearchFinds(c.entry, c.typed, c.byName), c.found) << c.entry.text << " " << c.typed;
+  }
+}
+
 TEST(DataWords, AreaWordsAsTheModuleComposesThem) {
   const struct {
     const char* data;

@@ -102,8 +102,9 @@ bool InAreaList(const PtySession& s) {
 bool Drawn(const PtySession& s, std::string_view label, std::string_view keys) {
   return s.Row(2).find(label) != std::string::npos && s.Row(24).find(keys) != std::string::npos;
 }
+// A file list's title, with its count of new files, may follow its first page.
 bool FileListDrawn(const PtySession& s, std::string_view label = "(Area files)") {
-  return Drawn(s, label, "Batch:");
+  return Drawn(s, label, "Batch:") && s.Row(1).find(" new)") != std::string::npos;
 }
 bool BatchDrawn(const PtySession& s) { return Drawn(s, "(File batch)", "(Download)"); }
 // A page of text with its continue prompt, the title on row 1.

@@ -37,6 +37,7 @@ TEST(FilePlace, AfterADownloadSentOrEscapedAndAfterDetailsTheListIsWhereHeLeftIt
   PtyCaller& c = *caller;
   c.Send("\r");
   ASSERT_TRUE(Await(c, "F01.TXT"));
+  ASSERT_TRUE(Await(c, " new)"));  // the title's count may follow the first page
   // Every file is new to a caller without a last call: made today, within NewDays.
   EXPECT_NE(c.session.Row(1).find("Area 1: Library  (45 files, 45 new)"), std::string::npos)
       << c.Screen();

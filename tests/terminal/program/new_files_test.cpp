@@ -50,6 +50,7 @@ TEST_F(NewFiles, FilesSinceTheDropFilesLastCallAreMarkedAndNShowsThemAlone) {
   c.Send("\r");
   ASSERT_TRUE(Await(c, "SAMEDAY.TXT"));
   ASSERT_TRUE(Await(c, "Batch:"));
+  ASSERT_TRUE(Await(c, " new)"));  // the title's count may follow the first page
   EXPECT_NE(c.session.Row(1).find("Area 1: Library  (3 files, 2 new)"), std::string::npos)
       << c.Screen();
   EXPECT_NE(RowOf(c, "NEW.ZIP").find("2026-12-15*After"), std::string::npos) << c.Screen();

@@ -1,0 +1,128 @@
+#include "terminal/library/area_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+#include "common/ascii_text.h"
+
+namespace quibe::terminal {
+
+namespace {
+
+// At most LongestListingFile bytes of the file; empty when it cannot be read or is no
+// regular file.
+std::string ReadListingBytes(const std::string& path) {
+  std::string bytes;
+  // Not blocking on a FIFO or a device named as the listing: only a regular file is read.
+  const int handle = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (handle == -1) return bytes;
+  struct stat status = {};
+  if (fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(handle);
+    return bytes;
+  }
+  // Read into its full size at once: a big listing is never held twice while it grows.
+  bytes.reserve(std::min<std::size_t>(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)),
+                                      LongestListingFile));
+  char block[65536];
+  while (bytes.size() < LongestListingFile) {
+    const std::size_t want = std::min(sizeof block, LongestListingFile - bytes.size());
+    const ssize_t got = read(handle, block, want);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    bytes.append(block, static_cast<std::size_t>(got));
+  }
+  close(handle);
+  return bytes;
+}
+
+}  // namespace
+
+ListingJoin::ListingJoin(std::vector<DiskFile> disk, std::string directory)
+    : disk_(std::move(disk)),
+      directory_(std::move(directory)),
+      names_(disk_),
+      shown_(disk_.size(), false) {}
+
+std::string ListingJoin::PathOf(const DiskFile& file) const {
+  return directory_.empty() ? file.path : directory_ + "/" + file.name;
+}
+
+AreaEntry ListingJoin::Listed(ListingEntry&& line) {
+  AreaEntry entry;
+  entry.header = line.kind == ListingEntry::Kind::Header;
+  entry.text = std::move(line.text);
+  entry.description = std::move(line.description);
+  if (entry.header) return entry;
+  if (const std::optional<std::size_t> index = names_.Find(entry.text)) {
+    const DiskFile& file = disk_[*index];
+    entry.path = PathOf(file);
+    shown_[*index] = true;
+    entry.size = file.size;
+    entry.modified = file.modified;
+    entry.factsKnown = file.factsKnown;
+  }
+  return entry;
+}
+
+bool ListingJoin::NextUnlisted(AreaEntry& entry) {
+  if (!unlisted_) {
+    unlisted_.emplace();
+    for (std::size_t i = 0; i < disk_.size(); ++i) {
+      if (!shown_[i]) unlisted_->push_back(i);
+    }
+    std::sort(unlisted_->begin(), unlisted_->end(),
+              [this](std::size_t a, std::size_t b) { return disk_[a].name < disk_[b].name; });
+  }
+  if (nextUnlisted_ == unlisted_->size()) return false;
+  DiskFile& file = disk_[(*unlisted_)[nextUnlisted_++]];
+  std::string path = PathOf(file);
+  // The name is no longer looked up once the listing is joined.
+  entry = {false,         std::move(file.name), {}, std::move(path), file.size,
+           file.modified, file.factsKnown,      {}};
+  return true;
+}
+
+bool AreaReader::Open(const std::string& directory, const std::string& listingPath,
+                      std::string& error, FileFacts facts) {
+  std::vector<DiskFile> disk;
+  std::string real;
+  if (!ReadAreaNames(directory, listingPath, disk, real, error, facts)) return false;
+  join_.emplace(std::move(disk), std::move(real));
+  bytes_ = ReadListingBytes(listingPath);
+  listing_.emplace(bytes_);
+  uploaders_ = ReadUploaderRecords(listingPath);
+  return true;
+}
+
+std::size_t AreaReader::MostRows() const {
+  if (!join_) return 0;
+  const auto lines = static_cast<std::size_t>(std::count(bytes_.begin(), bytes_.end(), '\n')) + 1;
+  return std::min(lines, MostListingEntries) + join_->DiskFiles();
+}
+
+bool AreaReader::Next(AreaEntry& entry) {
+  if (!join_) return false;
+  if (ListingEntry line; listing_ && listing_->Next(line)) {
+    entry = join_->Listed(std::move(line));
+  } else {
+    if (listing_) {
+      // The listing is read: its bytes are not needed any more.
+      listing_.reset();
+      bytes_ = std::string();
+    }
+    if (!join_->NextUnlisted(entry)) return false;
+  }
+  if (!uploaders_.empty() && !entry.header) {
+    const auto found = uploaders_.find(common::LowerAscii(entry.text));
+    if (found != uploaders_.end()) entry.uploader = found->second;
+  }
+  return true;
+}
+
+}  // namespace quibe::terminal

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "terminal/library/area_directory.h"
+
+namespace quibe::terminal {
+
+// The files of an area's directory found by a listed name without regard to the case of A
+// to Z, as the board's files name them. Of names alike but for case, the exact name is found
+// first, else the first of them in name order, whatever order the directory gave them in.
+// It looks into disk's names, which must stay where they are while it is used.
+class DiskNames {
+ public:
+  explicit DiskNames(const std::vector<DiskFile>& disk);
+
+  // The place in disk of the file that name means; none when no file is named so.
+  std::optional<std::size_t> Find(std::string_view name) const;
+
+ private:
+  std::size_t SlotOf(std::string_view name, std::uint64_t hash) const;
+
+  const std::vector<DiskFile>& disk_;
+  // One slot per name in a table at most half full, probed in turn: the high half of the
+  // name's hash and its place in disk plus one; 0 is a free slot.
+  std::vector<std::uint64_t> slots_;
+  std::uint64_t mask_ = 0;
+  // Only the names that share their case-blind form with another (rare) are here as well.
+  std::unordered_map<std::string_view, std::size_t> exact_;
+};
+
+}  // namespace quibe::terminal

@@ -1,0 +1,191 @@
+// An area read row by row: the rows are the join's whatever order the directory gives its
+// files in, whether they come from a real directory or a list of files, and a reader that
+// keeps no row holds no more than the directory's names and the listing's bytes.
+#include "terminal/library/area_reader.h"
+
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "terminal/library/disk_names.h"
+#include "tests/host/temp_dir.h"
+
+namespace quibe::terminal {
+namespace {
+
+using quibe::testing::TempDir;
+using quibe::testing::WriteBytes;
+
+// A row as a list shows it: the name, the file it is (its name on disk) or offline, and its
+// description lines.
+std::string Shape(const AreaEntry& entry) {
+  if (entry.header) return "H " + entry.text;
+  std::string text = entry.text + " ";
+  text += entry.Offline() ? "offline" : entry.path.substr(entry.path.rfind('/') + 1);
+  for (const std::string& line : entry.description) text += "|" + line;
+  return text;
+}
+
+const struct JoinCase {
+  const char* what;
+  std::string listing;
+  std::vector<std::string> disk;
+  std::vector<std::string> rows;
+} JoinCases[] = {
+    {"listed, unlisted (in name order) and missing files",
+     "-- Games --\r\nDOOM.ZIP  Doom\r\nGONE.ZIP  Lost\r\n",
+     {"zeta.txt", "DOOM.ZIP", "alpha.txt"},
+     {"H -- Games --", "DOOM.ZIP DOOM.ZIP|Doom", "GONE.ZIP offline|Lost", "alpha.txt alpha.txt",
+      "zeta.txt zeta.txt"}},
+    {"a name that differs in case only",
+     "quake.zip Quake\n",
+     {"QUAKE.ZIP"},
+     {"quake.zip QUAKE.ZIP|Quake"}},
+    {"names alike but for case: the exact one, else the first in name order",
+     "ALPHA.ZIP a\nAlpha.Zip b\nalpha.zip c\nBETA.ZIP d\n",
+     {"alpha.zip", "Beta.zip", "ALPHA.ZIP", "beta.ZIP", "Alpha.zip"},
+     {"ALPHA.ZIP ALPHA.ZIP|a", "Alpha.Zip ALPHA.ZIP|b", "alpha.zip alpha.zip|c",
+      "BETA.ZIP Beta.zip|d", "Alpha.zip Alpha.zip", "beta.ZIP beta.ZIP"}},
+    {"continuation lines, and one file listed twice",
+     "A.ZIP first\n   | more\n   + and more\nB.ZIP second\nA.ZIP again\n  again more\n",
+     {"B.ZIP", "A.ZIP"},
+     {"A.ZIP A.ZIP|first|more|and more", "B.ZIP B.ZIP|second", "A.ZIP A.ZIP|again|again more"}},
+    {"no listing lines at all", "", {"B", "a", "C"}, {"B B", "C C", "a a"}},
+    {"nothing on disk", "X.ZIP x\n-- end --\n", {}, {"X.ZIP offline|x", "H -- end --"}},
+};
+
+std::vector<std::string> Shapes(const std::vector<AreaEntry>& entries) {
+  std::vector<std::string> shapes;
+  for (const AreaEntry& entry : entries) shapes.push_back(Shape(entry));
+  return shapes;
+}
+
+TEST(AreaReader, RowsAreTheJoinsInEveryOrderOfTheDisk) {
+  for (const JoinCase& c : JoinCases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> order = c.disk;
+    std::sort(order.begin(), order.end());
+    do {
+      std::vector<DiskFile> disk;
+      for (const std::string& name : order) disk.push_back({name, "/area/" + name});
+      EXPECT_EQ(Shapes(JoinListing(ReadListing(c.listing), disk)), c.rows);
+    } while (std::next_permutation(order.begin(), order.end()));
+  }
+}
+
+TEST(AreaReader, ARealAreaReadRowByRowGivesTheSameRows) {
+  for (const JoinCase& c : JoinCases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    for (const std::string& name : c.disk) WriteBytes(dir.path + "/" + name, name);
+    WriteBytes(dir.path + "/FILES.BBS", c.listing);
+    AreaReader reader;
+    std::string error;
+    ASSERT_TRUE(reader.Open(dir.path, dir.path + "/FILES.BBS", error)) << error;
+    const std::size_t most = reader.MostRows();
+    std::vector<AreaEntry> rows;
+    for (AreaEntry entry; reader.Next(entry);) rows.push_back(entry);
+    EXPECT_EQ(Shapes(rows), c.rows);
+    EXPECT_GE(most, rows.size());
+    EXPECT_FALSE(reader.Next(rows.front())) << "nothing after the last row";
+    for (const AreaEntry& entry : rows) {
+      if (!entry.Offline() && !entry.header) {
+        EXPECT_EQ(entry.path.rfind(dir.path + "/", 0), 0u) << entry.path;
+      }
+    }
+    // The same through the sink and the whole list.
+    std::vector<AreaEntry> loaded;
+    ASSERT_TRUE(LoadAreaFiles(dir.path, dir.path + "/FILES.BBS", loaded, error));
+    EXPECT_EQ(Shapes(loaded), c.rows);
+  }
+  AreaReader none;
+  std::string error;
+  EXPECT_FALSE(none.Open("/nowhere/at/all", "", error));
+  EXPECT_NE(error.find("/nowhere/at/all"), std::string::npos);
+}
+
+// The file a listed name means, looked for the long way: the exact name, else of the names
+// alike but for case the first in name order.
+std::string Meant(const std::vector<DiskFile>& disk, const std::string& name) {
+  std::string found;
+  for (const DiskFile& file : disk) {
+    if (file.name == name) return file.name;
+    const bool alike =
+        std::equal(file.name.begin(), file.name.end(), name.begin(), name.end(),
+                   [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+    if (alike && (found.empty() || file.name < found)) found = file.name;
+  }
+  return found;
+}
+
+TEST(DiskNames, FindTheFileEachNameMeans) {
+  // Many names alike but for case, and many that share a hash slot's neighbourhood.
+  std::vector<DiskFile> disk;
+  for (int i = 0; i < 3000; ++i) {
+    std::string name = "f" + std::to_string(i) + ".zip";
+    if (i % 7 == 0) name[0] = 'F';
+    disk.push_back({name, ""});
+    if (i % 11 == 0) disk.push_back({"F" + name.substr(1, name.size() - 4) + ".ZIP", ""});
+  }
+  std::srand(7);
+  for (std::size_t i = disk.size(); i > 1; --i) {
+    std::swap(disk[i - 1], disk[static_cast<std::size_t>(std::rand()) % i]);
+  }
+  const DiskNames names(disk);
+  for (int i = 0; i < 3300; ++i) {
+    for (std::string asked : {"f" + std::to_string(i) + ".zip", "F" + std::to_string(i) + ".ZIP",
+                              "f" + std::to_string(i) + ".Zip"}) {
+      const auto found = names.Find(asked);
+      const std::string meant = Meant(disk, asked);
+      EXPECT_EQ(found ? disk[*found].name : std::string(), meant) << asked;
+    }
+  }
+  EXPECT_FALSE(DiskNames({}).Find("anything"));
+}
+
+// The heap in use now, as glibc counts it (0 where another allocator counts).
+std::size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+TEST(AreaReader, AReaderThatKeepsNoRowHoldsOnlyTheNamesAndTheListing) {
+  TempDir dir;
+  constexpr std::size_t Files = 5000;
+  std::string listing;
+  for (std::size_t i = 0; i < Files; ++i) {
+    const std::string name = "FILE" + std::to_string(i) + ".ZIP";
+    WriteBytes(dir.path + "/" + name, "x");
+    listing += name + "  A description of file number " + std::to_string(i) + ", tested\r\n";
+    if (i % 5 == 0) listing += "              | and a second line of it\r\n";
+  }
+  WriteBytes(dir.path + "/FILES.BBS", listing);
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator keeps its own count";
+#endif
+  if (HeapInUse() == 0) GTEST_SKIP() << "the heap is not glibc's here";
+  const std::size_t before = HeapInUse();
+  AreaReader reader;
+  std::string error;
+  ASSERT_TRUE(reader.Open(dir.path, dir.path + "/FILES.BBS", error)) << error;
+  // Before any row: the listing's bytes and the directory's names, a few dozen bytes a file
+  // (each name with its facts, twice over while the list of them grows, and its slot).
+  const std::size_t opened = HeapInUse() - before;
+  EXPECT_LE(opened, listing.size() + Files * (2 * sizeof(DiskFile) + 32)) << opened;
+  // Rows handed out and dropped: nothing of them is kept.
+  std::size_t most = 0;
+  std::size_t rows = 0;
+  for (AreaEntry entry; reader.Next(entry);) {
+    ++rows;
+    most = std::max(most, HeapInUse());
+  }
+  EXPECT_EQ(rows, Files);
+  EXPECT_LE(most - before, opened + 64 * 1024) << "rows were kept";
+}
+
+}  // namespace
+}  // namespace quibe::terminal

@@ -1,0 +1,151 @@
+// A big list's first page goes to the caller before the rest of its rows are read and before
+// the title's count of new files, which takes every file's date; the screen the caller ends
+// with is the one a list read whole and dated first draws, cell for cell.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "terminal/screens/file_list_screen.h"
+#include "tests/host/temp_dir.h"
+#include "tests/terminal/line/pipe_line.h"
+#include "tests/terminal/program/vterm_screen.h"
+
+namespace quibe::testing {
+namespace {
+
+using terminal::AreaEntry;
+using terminal::Charset;
+using terminal::FileListItem;
+using terminal::FileListView;
+
+constexpr int Files = 45;
+constexpr std::int64_t NewSince = 1700000000;
+
+// 45 files on disk, every third dated before NewSince, and a header; the rows know no size
+// or date yet unless dated is set.
+std::vector<FileListItem> Items(const TempDir& dir, bool dated) {
+  std::vector<FileListItem> items;
+  AreaEntry header;
+  header.header = true;
+  header.text = "-- The area --";
+  items.push_back({7, header});
+  for (int i = 1; i <= Files; ++i) {
+    AreaEntry entry;
+    entry.text = "F" + std::to_string(i) + ".ZIP";
+    entry.description = {"File number " + std::to_string(i)};
+    entry.path = dir.path + "/" + entry.text;
+    if (dated) {
+      struct stat status = {};
+      EXPECT_EQ(stat(entry.path.c_str(), &status), 0);
+      entry.size = static_cast<std::uint64_t>(status.st_size);
+      entry.modified = status.st_mtime;
+      entry.factsKnown = true;
+    }
+    items.push_back({7, entry});
+  }
+  return items;
+}
+
+struct Shown {
+  std::string bytes;          // all the list sent
+  std::string beforeTheRest;  // what it had sent when it asked for the rest
+  int restCalls = 0;
+};
+
+// The list shown until D, on a plain or a modelled line; with first, only that many rows are
+// handed over at first and the rest when the list asks.
+Shown Show(const TempDir& dir, bool dated, std::size_t first, bool modelled) {
+  terminal::PipeLine line;
+  terminal::TerminalOutput output{line.screen[1], Charset::Utf8};
+  if (modelled) output.ModelTheScreen();
+  terminal::CallerInput input{line.keys[0], Charset::Utf8, terminal::CallerSettings{}, output};
+  FileListView view;
+  view.title = "Area 7: Big";
+  view.label = "Area files";
+  view.newSince = NewSince;
+  view.items = Items(dir, dated);
+  Shown run;
+  std::vector<FileListItem> rest;  // outlives the list, which asks for it
+  if (first != 0) {
+    rest.assign(view.items.begin() + static_cast<long>(first), view.items.end());
+    view.items.resize(first);
+    view.rest = [&](std::vector<FileListItem>& items) {
+      ++run.restCalls;
+      run.beforeTheRest = line.Take();
+      items.insert(items.end(), rest.begin(), rest.end());
+    };
+  }
+  terminal::FileBatch batch;
+  line.Put("d");
+  EXPECT_EQ(RunFileList(input, output, view, batch), terminal::FileListEnd::Download);
+  run.bytes = run.beforeTheRest + line.Take();
+  return run;
+}
+
+std::string VtermRow(const std::string& bytes, int row) {
+  VtermScreen screen;
+  screen.Input(bytes);
+  return screen.Row(row);
+}
+
+// Every cell with its colours, and the cursor's place.
+std::string Cells(const std::string& bytes) {
+  VtermScreen screen;
+  screen.Input(bytes);
+  std::string cells;
+  for (int row = 1; row <= VtermScreen::Rows; ++row) {
+    for (int column = 1; column <= VtermScreen::Columns; ++column) {
+      const ScreenCell cell = screen.Cell(column, row);
+      cells += cell.text + "/" + std::to_string(cell.foreground) + "/" +
+               std::to_string(cell.background) + (cell.bold ? "b" : "") + " ";
+    }
+    cells += "\n";
+  }
+  return cells + "cursor " + std::to_string(screen.CursorRow()) + "," +
+         std::to_string(screen.CursorColumn());
+}
+
+TEST(FileListFirstPage, ThePageComesFirstAndTheScreenEndsAsAWholeDatedListDrawsIt) {
+  TempDir dir;
+  for (int i = 1; i <= Files; ++i) {
+    const std::string path = dir.path + "/F" + std::to_string(i) + ".ZIP";
+    WriteBytes(path, std::string(static_cast<std::size_t>(100 + i), 'x'));
+    const std::time_t when = i % 3 == 0 ? NewSince - 86400 : NewSince + 86400;
+    const struct utimbuf times = {when, when};
+    ASSERT_EQ(utime(path.c_str(), &times), 0);
+  }
+  for (const bool modelled : {false, true}) {
+    SCOPED_TRACE(modelled ? "through the screen's model" : "plain");
+    const Shown whole = Show(dir, true, 0, modelled);
+    const std::string expected = Cells(whole.bytes);
+    EXPECT_NE(VtermRow(whole.bytes, 1).find("Area 7: Big  (45 files, 30 new)"), std::string::npos)
+        << VtermRow(whole.bytes, 1);
+
+    // Undated rows: the page first, then the title with its count.
+    const Shown undated = Show(dir, false, 0, modelled);
+    EXPECT_EQ(Cells(undated.bytes), expected);
+    const std::size_t prompt = undated.bytes.find("Batch:");
+    const std::size_t count = undated.bytes.find("30 new)");
+    ASSERT_NE(prompt, std::string::npos);
+    ASSERT_NE(count, std::string::npos);
+    EXPECT_LT(prompt, count) << "the title's count came before the page";
+
+    // The first rows alone: the page is sent before the rest is asked for, once.
+    for (const std::size_t first : {std::size_t{21}, std::size_t{30}}) {
+      SCOPED_TRACE(first);
+      const Shown partial = Show(dir, false, first, modelled);
+      EXPECT_EQ(partial.restCalls, 1);
+      EXPECT_NE(partial.beforeTheRest.find("F19.ZIP"), std::string::npos);
+      EXPECT_NE(partial.beforeTheRest.find("Batch:"), std::string::npos);
+      EXPECT_EQ(partial.beforeTheRest.find(" new)"), std::string::npos);
+      EXPECT_EQ(Cells(partial.bytes), expected);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quibe::testing
