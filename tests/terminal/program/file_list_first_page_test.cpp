@@ -12,6 +12,8 @@
 #include "terminal/screens/file_list_screen.h"
 #include "tests/host/temp_dir.h"
 #include "tests/terminal/line/pipe_line.h"
+#include "tests/terminal/line/scripted_line_clock.h"
+#include "tests/terminal/program/screen_difference.h"
 #include "tests/terminal/program/vterm_screen.h"
 
 namespace quibe::testing {
@@ -56,13 +58,17 @@ struct Shown {
   int restCalls = 0;
 };
 
-// The list shown until D, on a plain or a modelled line; with first, only that many rows are
-// handed over at first and the rest when the list asks.
-Shown Show(const TempDir& dir, bool dated, std::size_t first, bool modelled) {
+// The list shown until the keys' D, on a plain or a modelled line; with first, only that many
+// rows are handed over at first and the rest when the list asks.
+Shown Show(const TempDir& dir, bool dated, std::size_t first, bool modelled,
+           const std::string& keys = "d") {
   terminal::PipeLine line;
   terminal::TerminalOutput output{line.screen[1], Charset::Utf8};
   if (modelled) output.ModelTheScreen();
-  terminal::CallerInput input{line.keys[0], Charset::Utf8, terminal::CallerSettings{}, output};
+  terminal::ScriptedLineClock clock;  // the keys' waits take no real time
+  terminal::CallerSettings settings;
+  settings.clock = &clock;
+  terminal::CallerInput input{line.keys[0], Charset::Utf8, settings, output};
   FileListView view;
   view.title = "Area 7: Big";
   view.label = "Area files";
@@ -80,8 +86,9 @@ Shown Show(const TempDir& dir, bool dated, std::size_t first, bool modelled) {
     };
   }
   terminal::FileBatch batch;
-  line.Put("d");
+  line.Put(keys);
   EXPECT_EQ(RunFileList(input, output, view, batch), terminal::FileListEnd::Download);
+  output.Flush();  // keys read at once are drawn without a wait that sends them
   run.bytes = run.beforeTheRest + line.Take();
   return run;
 }
@@ -92,21 +99,13 @@ std::string VtermRow(const std::string& bytes, int row) {
   return screen.Row(row);
 }
 
-// Every cell with its colours, and the cursor's place.
-std::string Cells(const std::string& bytes) {
-  VtermScreen screen;
-  screen.Input(bytes);
-  std::string cells;
-  for (int row = 1; row <= VtermScreen::Rows; ++row) {
-    for (int column = 1; column <= VtermScreen::Columns; ++column) {
-      const ScreenCell cell = screen.Cell(column, row);
-      cells += cell.text + "/" + std::to_string(cell.foreground) + "/" +
-               std::to_string(cell.background) + (cell.bold ? "b" : "") + " ";
-    }
-    cells += "\n";
-  }
-  return cells + "cursor " + std::to_string(screen.CursorRow()) + "," +
-         std::to_string(screen.CursorColumn());
+// How a caller could tell the two screens the bytes leave apart; empty when he could not.
+std::string Difference(const std::string& expected, const std::string& shown) {
+  VtermScreen first;
+  first.Input(expected);
+  VtermScreen second;
+  second.Input(shown);
+  return ScreenDifference(first, second);
 }
 
 TEST(FileListFirstPage, ThePageComesFirstAndTheScreenEndsAsAWholeDatedListDrawsIt) {
@@ -121,13 +120,12 @@ TEST(FileListFirstPage, ThePageComesFirstAndTheScreenEndsAsAWholeDatedListDrawsI
   for (const bool modelled : {false, true}) {
     SCOPED_TRACE(modelled ? "through the screen's model" : "plain");
     const Shown whole = Show(dir, true, 0, modelled);
-    const std::string expected = Cells(whole.bytes);
     EXPECT_NE(VtermRow(whole.bytes, 1).find("Area 7: Big  (45 files, 30 new)"), std::string::npos)
         << VtermRow(whole.bytes, 1);
 
     // Undated rows: the page first, then the title with its count.
     const Shown undated = Show(dir, false, 0, modelled);
-    EXPECT_EQ(Cells(undated.bytes), expected);
+    EXPECT_EQ(Difference(whole.bytes, undated.bytes), "");
     const std::size_t prompt = undated.bytes.find("Batch:");
     const std::size_t count = undated.bytes.find("30 new)");
     ASSERT_NE(prompt, std::string::npos);
@@ -142,7 +140,14 @@ TEST(FileListFirstPage, ThePageComesFirstAndTheScreenEndsAsAWholeDatedListDrawsI
       EXPECT_NE(partial.beforeTheRest.find("F19.ZIP"), std::string::npos);
       EXPECT_NE(partial.beforeTheRest.find("Batch:"), std::string::npos);
       EXPECT_EQ(partial.beforeTheRest.find(" new)"), std::string::npos);
-      EXPECT_EQ(Cells(partial.bytes), expected);
+      EXPECT_EQ(Difference(whole.bytes, partial.bytes), "");
+      // The list pages on over the rows it read later, to the last page.
+      const std::string rightTwice = "\x1b[C\x1b[Cd";
+      const Shown paged = Show(dir, false, first, modelled, rightTwice);
+      const Shown wholePaged = Show(dir, true, 0, modelled, rightTwice);
+      EXPECT_EQ(VtermRow(wholePaged.bytes, 3).rfind(" F40.ZIP", 0), 0u)
+          << VtermRow(wholePaged.bytes, 3);
+      EXPECT_EQ(Difference(wholePaged.bytes, paged.bytes), "");
     }
   }
 }
