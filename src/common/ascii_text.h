@@ -8,8 +8,13 @@ namespace quibe::common {
 // Text as the board's files and the host's settings write it: only A to Z have a case, so
 // that a name means the same thing whatever the locale.
 
-char LowerAscii(char c);
-char UpperAscii(char c);
+// Inline: every name of a big area is hashed and compared a byte at a time.
+inline char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+inline char UpperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 std::string LowerAscii(std::string_view text);
 std::string UpperAscii(std::string_view text);
 

@@ -53,22 +53,14 @@ void FactsReader::Know(AreaEntry& entry) {
   entry.factsKnown = true;
 }
 
-bool ReadAreaFiles(const std::string& directory, const std::string& listingPath,
-                   const AreaEntrySink& sink, std::string& error, FileFacts facts) {
-  AreaReader reader;
-  if (!reader.Open(directory, listingPath, error, facts)) return false;
-  if (sink.expect) sink.expect(reader.MostRows());
-  for (AreaEntry entry; reader.Next(entry);) sink.take(std::move(entry));
-  return true;
-}
-
 bool LoadAreaFiles(const std::string& directory, const std::string& listingPath,
                    std::vector<AreaEntry>& entries, std::string& error, FileFacts facts) {
   entries.clear();
-  return ReadAreaFiles(directory, listingPath,
-                       {[&entries](std::size_t most) { entries.reserve(most); },
-                        [&entries](AreaEntry&& entry) { entries.push_back(std::move(entry)); }},
-                       error, facts);
+  AreaReader reader;
+  if (!reader.Open(directory, listingPath, error, facts)) return false;
+  entries.reserve(reader.MostRows());
+  for (AreaEntry entry; reader.Next(entry);) entries.push_back(std::move(entry));
+  return true;
 }
 
 }  // namespace quibe::terminal

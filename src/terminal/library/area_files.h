@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,14 +52,6 @@ class FactsReader {
 // but for case, the first in name order is taken.
 std::vector<AreaEntry> JoinListing(std::vector<ListingEntry> listed, std::vector<DiskFile> disk);
 
-// Where an area's rows go as they are joined, one at a time in the list's order, so that a
-// reader that keeps few of them (a search) never holds them all, and one that keeps all holds
-// them once.
-struct AreaEntrySink {
-  std::function<void(std::size_t)> expect;  // told first: at most this many rows follow
-  std::function<void(AreaEntry&&)> take;
-};
-
 // The most of a listing file that is read; the rest is not looked at.
 inline constexpr std::size_t LongestListingFile = 16u << 20;
 
@@ -70,10 +61,6 @@ inline constexpr std::size_t LongestListingFile = 16u << 20;
 // are read (area_directory.h). False with error set when the directory cannot be read.
 bool LoadAreaFiles(const std::string& directory, const std::string& listingPath,
                    std::vector<AreaEntry>& entries, std::string& error,
-                   FileFacts facts = FileFacts::WhenShown);
-// The same rows handed to sink as they are joined, none kept here.
-bool ReadAreaFiles(const std::string& directory, const std::string& listingPath,
-                   const AreaEntrySink& sink, std::string& error,
                    FileFacts facts = FileFacts::WhenShown);
 
 }  // namespace quibe::terminal

@@ -70,11 +70,15 @@ AreaEntry ListingJoin::Listed(ListingEntry&& line) {
   return entry;
 }
 
-bool ListingJoin::NextUnlisted(AreaEntry& entry) {
+bool ListingJoin::NextUnlisted(AreaEntry& entry) { return NextUnlisted(entry, {}); }
+
+bool ListingJoin::NextUnlisted(AreaEntry& entry,
+                               const std::function<bool(std::string_view)>& wanted) {
   if (!unlisted_) {
+    // The files no line listed that are wanted, in name order.
     unlisted_.emplace();
     for (std::size_t i = 0; i < disk_.size(); ++i) {
-      if (!shown_[i]) unlisted_->push_back(i);
+      if (!shown_[i] && (!wanted || wanted(disk_[i].name))) unlisted_->push_back(i);
     }
     std::sort(unlisted_->begin(), unlisted_->end(),
               [this](std::size_t a, std::size_t b) { return disk_[a].name < disk_[b].name; });
@@ -106,22 +110,58 @@ std::size_t AreaReader::MostRows() const {
   return std::min(lines, MostListingEntries) + join_->DiskFiles();
 }
 
+void AreaReader::ListingRead() {
+  // Its bytes are not needed any more.
+  listing_.reset();
+  bytes_ = std::string();
+}
+
+void AreaReader::KnowUploader(AreaEntry& entry) const {
+  if (uploaders_.empty() || entry.header) return;
+  const auto found = uploaders_.find(common::LowerAscii(entry.text));
+  if (found != uploaders_.end()) entry.uploader = found->second;
+}
+
 bool AreaReader::Next(AreaEntry& entry) {
   if (!join_) return false;
   if (ListingEntry line; listing_ && listing_->Next(line)) {
     entry = join_->Listed(std::move(line));
   } else {
-    if (listing_) {
-      // The listing is read: its bytes are not needed any more.
-      listing_.reset();
-      bytes_ = std::string();
-    }
+    if (listing_) ListingRead();
     if (!join_->NextUnlisted(entry)) return false;
   }
-  if (!uploaders_.empty() && !entry.header) {
-    const auto found = uploaders_.find(common::LowerAscii(entry.text));
-    if (found != uploaders_.end()) entry.uploader = found->second;
+  KnowUploader(entry);
+  return true;
+}
+
+bool AreaReader::NextFound(AreaEntry& entry, const Finds& finds) {
+  if (!join_) return false;
+  while (listing_ && listing_->NextLines(lines_)) {
+    if (lines_.kind == ListingEntry::Kind::Header) continue;
+    // Lines in plain ASCII are matched where they lie; only the others are converted.
+    converted_.clear();
+    shown_.clear();
+    for (const std::string_view line : lines_.description) {
+      const bool plain = std::all_of(line.begin(), line.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+      shown_.push_back(plain ? line : std::string_view(converted_.emplace_back(ShownText(line))));
+    }
+    // A file passed over is not looked up: taken for one the listing lacks, it is found by
+    // its name alone, which finds it no more than its name and description did.
+    if (!finds(lines_.text, shown_)) continue;
+    ListingEntry line{ListingEntry::Kind::File, std::string(lines_.text), {}};
+    for (const std::string_view shown : shown_) line.description.emplace_back(shown);
+    entry = join_->Listed(std::move(line));
+    KnowUploader(entry);
+    return true;
   }
+  if (listing_) ListingRead();
+  static const std::vector<std::string_view> NoLines;
+  if (!join_->NextUnlisted(entry,
+                           [&finds](std::string_view name) { return finds(name, NoLines); })) {
+    return false;
+  }
+  KnowUploader(entry);
   return true;
 }
 

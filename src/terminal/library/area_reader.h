@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "terminal/library/area_directory.h"
@@ -30,6 +33,8 @@ class ListingJoin {
   // After the last listed line: the next file on disk that no line listed, in name order;
   // false when there is none left.
   bool NextUnlisted(AreaEntry& entry);
+  // The same, passing over the files whose name wanted refuses (the same wanted each time).
+  bool NextUnlisted(AreaEntry& entry, const std::function<bool(std::string_view)>& wanted);
 
  private:
   std::string PathOf(const DiskFile& file) const;
@@ -60,11 +65,28 @@ class AreaReader {
   // The next row; false after the last.
   bool Next(AreaEntry& entry);
 
+  // What a search looks at of a row: a file's name (as listed, or on disk) and its
+  // description lines as the screens show them; no lines for a file the listing lacks.
+  using Finds =
+      std::function<bool(std::string_view name, const std::vector<std::string_view>& description)>;
+  // The next row of a file that finds takes, the others passed over without being built or
+  // looked up on the disk: a search over many areas builds only the rows it shows. Headers
+  // are never found. Finds must find no name alone (a file the listing lacks) that it does not
+  // find with description lines, nor tell names apart by the case of A to Z: a listed file
+  // passed over is then rightly passed over again among the files the listing lacks.
+  bool NextFound(AreaEntry& entry, const Finds& finds);
+
  private:
   std::optional<ListingJoin> join_;
   std::string bytes_;  // the listing's, which listing_ reads
   std::optional<ListingReader> listing_;
   std::map<std::string, Uploader> uploaders_;
+  ListingLines lines_;                 // NextFound's
+  std::deque<std::string> converted_;  // its description lines converted from UTF-8
+  std::vector<std::string_view> shown_;
+
+  void ListingRead();
+  void KnowUploader(AreaEntry& entry) const;
 };
 
 }  // namespace quibe::terminal

@@ -71,11 +71,11 @@ bool ContainsKeyword(std::string_view text, std::string_view keyword) {
   return false;
 }
 
-bool SearchFinds(const AreaEntry& entry, std::string_view typed, bool byName) {
-  if (entry.header) return false;
-  if (byName) return MatchesFilePattern(entry.text, typed);
-  if (ContainsKeyword(entry.text, typed)) return true;
-  for (const std::string& line : entry.description) {
+bool SearchFinds(std::string_view name, const std::vector<std::string_view>& description,
+                 std::string_view typed, bool byName) {
+  if (byName) return MatchesFilePattern(name, typed);
+  if (ContainsKeyword(name, typed)) return true;
+  for (const std::string_view line : description) {
     if (ContainsKeyword(line, typed)) return true;
   }
   return false;

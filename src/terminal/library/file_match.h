@@ -1,8 +1,7 @@
 #pragma once
 
 #include <string_view>
-
-#include "terminal/library/area_files.h"
+#include <vector>
 
 namespace quibe::terminal {
 
@@ -18,8 +17,10 @@ bool MatchesFilePattern(std::string_view name, std::string_view pattern);
 // Whether keyword occurs in text without regard to case; an empty keyword occurs nowhere.
 bool ContainsKeyword(std::string_view text, std::string_view keyword);
 
-// Whether a search finds an area's row: a file whose name matches the pattern (byName), or
-// whose name or a line of its description holds the keyword. A header is never found.
-bool SearchFinds(const AreaEntry& entry, std::string_view typed, bool byName);
+// Whether a search finds a file of an area by its name and its description lines as shown:
+// by name, the name matches the pattern; else the name or a line of the description holds
+// the keyword.
+bool SearchFinds(std::string_view name, const std::vector<std::string_view>& description,
+                 std::string_view typed, bool byName);
 
 }  // namespace quibe::terminal

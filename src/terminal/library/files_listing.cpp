@@ -56,59 +56,75 @@ ListingReader::ListingReader(std::string_view bytes) : rest_(bytes) {
   }
 }
 
-bool ListingReader::Next(ListingEntry& entry) {
-  // A line written in UTF-8 has its texts converted for the screens, where code page 437 is
-  // kept; one in code page 437 is kept as it is. Each line is judged alone: a line a caller's
-  // upload added in code page 437 must not change how a sysop's UTF-8 lines read, nor the
-  // other way round.
-  auto Shown = [](std::string_view text) { return AsCp437(text); };
+bool ListingReader::NextLines(ListingLines& lines) {
+  cleaned_.clear();
+  lines.description.clear();
+  bool holding = false;  // lines holds an entry begun
+  // A line with control bytes is cleaned into a store of its own, which lasts as long as the
+  // entry's views.
+  const auto Kept = [this](std::string_view line) {
+    if (line.data() != scratch_.data()) return line;
+    return std::string_view(cleaned_.emplace_back(line));
+  };
   // The lines after the last entry begun are not read: a continuation of it is dropped too.
   while (!rest_.empty() && started_ < MostListingEntries) {
     const std::size_t end = std::min(rest_.find('\n'), rest_.size());
-    const std::string_view raw = rest_.substr(0, end);
-    const std::string_view line = CleanLine(raw, scratch_);
+    const std::string_view line = CleanLine(rest_.substr(0, end), scratch_);
     if (line.empty()) {
       rest_.remove_prefix(std::min(end + 1, rest_.size()));
       continue;
     }
     const auto first = static_cast<unsigned char>(line.front());
-    if (first == ' ' && holding_ && current_.kind == ListingEntry::Kind::File) {
+    if (first == ' ' && holding && lines.kind == ListingEntry::Kind::File) {
       std::string_view text = SkipBlanks(line);
       if (!text.empty() && (text.front() == '|' || text.front() == '+')) {
         text = SkipBlanks(text.substr(1));
       }
-      std::vector<std::string>& description = current_.description;
-      if (description.size() < MostDescriptionLines && continuations_ < MostContinuationLines) {
-        description.emplace_back(Shown(text));
+      if (lines.description.size() < MostDescriptionLines &&
+          continuations_ < MostContinuationLines) {
+        lines.description.push_back(Kept(text));
         ++continuations_;
       }
       rest_.remove_prefix(std::min(end + 1, rest_.size()));
       continue;
     }
     // The line begins an entry: the one before is complete.
-    if (holding_) {
-      entry = std::move(current_);
-      holding_ = false;
-      return true;
-    }
+    if (holding) return true;
     rest_.remove_prefix(std::min(end + 1, rest_.size()));
     ++started_;
-    holding_ = true;
+    holding = true;
     if (!BeginsFileName(first)) {
-      current_ = {ListingEntry::Kind::Header, Shown(line), {}};
+      lines.kind = ListingEntry::Kind::Header;
+      lines.text = Kept(line);
       continue;
     }
-    const std::size_t nameEnd = std::min(line.find(' '), line.size());
+    lines.kind = ListingEntry::Kind::File;
+    const std::string_view kept = Kept(line);
+    const std::size_t nameEnd = std::min(kept.find(' '), kept.size());
     // The name stays as written, to be found on the disk; the screens convert it.
-    current_ = {ListingEntry::Kind::File,
-                std::string(line.substr(0, std::min(nameEnd, LongestListedName))),
-                {}};
-    const std::string_view description = SkipBlanks(line.substr(nameEnd));
-    if (!description.empty()) current_.description.emplace_back(Shown(description));
+    lines.text = kept.substr(0, std::min(nameEnd, LongestListedName));
+    const std::string_view description = SkipBlanks(kept.substr(nameEnd));
+    if (!description.empty()) lines.description.push_back(description);
   }
-  if (!holding_) return false;
-  entry = std::move(current_);
-  holding_ = false;
+  return holding;
+}
+
+std::string ShownText(std::string_view line) {
+  // Each line is judged alone: a line a caller's upload added in code page 437 must not
+  // change how a sysop's UTF-8 lines read, nor the other way round.
+  return AsCp437(line);
+}
+
+bool ListingReader::Next(ListingEntry& entry) {
+  if (!NextLines(lines_)) return false;
+  entry.kind = lines_.kind;
+  entry.text =
+      lines_.kind == ListingEntry::Kind::Header ? ShownText(lines_.text) : std::string(lines_.text);
+  entry.description.clear();
+  entry.description.reserve(lines_.description.size());
+  for (const std::string_view line : lines_.description) {
+    entry.description.push_back(ShownText(line));
+  }
   return true;
 }
 

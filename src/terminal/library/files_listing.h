@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,15 @@ inline constexpr std::size_t MostContinuationLines = 300000;  // of all files to
 // empty lines are passed over.
 std::vector<ListingEntry> ReadListing(std::string_view bytes);
 
+// One entry of a listing as it is written: its text (a header line, or a file's name) and
+// its description lines, cleaned as ReadListing cleans them but not converted from UTF-8.
+// The views stay good until the reader's next call.
+struct ListingLines {
+  ListingEntry::Kind kind = ListingEntry::Kind::File;
+  std::string_view text;
+  std::vector<std::string_view> description;
+};
+
 // The same entries one at a time, each handed out once the lines that continue it are read:
 // a reader that keeps only what it needs of a big listing holds no copy of the rest. The
 // bytes stay the caller's and must outlive the reader.
@@ -37,15 +47,22 @@ class ListingReader {
   explicit ListingReader(std::string_view bytes);
   // The next entry into entry; false at the listing's end.
   bool Next(ListingEntry& entry);
+  // The same entry as it is written, copying nothing (a line with control bytes is cleaned
+  // into the reader's own store).
+  bool NextLines(ListingLines& lines);
 
  private:
   std::string_view rest_;
-  ListingEntry current_;
-  bool holding_ = false;     // current_ is read and not handed out yet
   std::size_t started_ = 0;  // entries begun, up to MostListingEntries
   std::size_t continuations_ = 0;
   std::string scratch_;
+  std::deque<std::string> cleaned_;  // the lines of this entry that had to be cleaned
+  ListingLines lines_;               // Next's
 };
+
+// The text of a listing's line as the screens show it: a line in UTF-8 converted to code
+// page 437, one in code page 437 (or plain ASCII) as it is.
+std::string ShownText(std::string_view line);
 
 // Whether a listing line that starts with this byte names a file: letters, digits, the
 // marks DOS names may begin with, and the accented letters of code page 437.

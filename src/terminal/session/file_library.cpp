@@ -12,9 +12,9 @@
 #include "terminal/library/last_calls.h"
 #include "terminal/screens/batch_screen.h"
 #include "terminal/screens/file_order.h"
-#include "terminal/screens/paged_cursor.h"
 #include "terminal/screens/line_input.h"
 #include "terminal/screens/menu_screens.h"
+#include "terminal/screens/paged_cursor.h"
 #include "terminal/screens/screen_pages.h"
 #include "terminal/session/menu_function_table.h"
 #include "terminal/wire/color_roles.h"
@@ -121,18 +121,16 @@ std::vector<const LibraryArea*> FileLibrary::SelectAreas(std::int16_t function,
 
 bool FileLibrary::AreaItems(std::int16_t function, const LibraryArea& area,
                             std::vector<FileListItem>& items, FileFacts facts,
-                            const std::function<bool(const AreaEntry&)>& keep) {
+                            const AreaReader::Finds& finds) {
+  AreaReader reader;
   std::string error;
-  const AreaEntrySink sink{[&](std::size_t most) {
-                             if (!keep) items.reserve(items.size() + most);
-                           },
-                           [&](AreaEntry&& entry) {
-                             if (!keep || keep(entry))
-                               items.push_back({area.number, std::move(entry)});
-                           }};
-  if (!ReadAreaFiles(area.directory, area.listing, sink, error, facts)) {
+  if (!reader.Open(area.directory, area.listing, error, facts)) {
     log_.Note(function, "area " + std::to_string(area.number) + ": " + error);
     return false;
+  }
+  if (!finds) items.reserve(items.size() + reader.MostRows());
+  for (AreaEntry entry; finds ? reader.NextFound(entry, finds) : reader.Next(entry);) {
+    items.push_back({area.number, std::move(entry)});
   }
   return true;
 }
@@ -293,7 +291,9 @@ std::optional<FileListView> FileLibrary::SearchList(std::int16_t function, std::
   view.showArea = true;
   for (const LibraryArea* area : chosen) {
     AreaItems(function, *area, view.items, FileFacts::WhenShown,
-              [&](const AreaEntry& entry) { return SearchFinds(entry, typed, byName); });
+              [&](std::string_view name, const std::vector<std::string_view>& description) {
+                return SearchFinds(name, description, typed, byName);
+              });
   }
   log_.Search(function, typed, chosen.size(), view.items.size());
   if (view.items.empty()) {

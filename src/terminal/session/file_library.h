@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "terminal/library/area_reader.h"
 #include "terminal/library/file_batch.h"
 #include "terminal/line/caller_input.h"
 #include "terminal/line/terminal_output.h"
@@ -91,11 +92,10 @@ class FileLibrary {
   // (FileListView::rest); false (and the log told) when its directory cannot be read.
   bool FirstItems(std::int16_t function, const LibraryArea& area, FileListView& view);
   // The area's files for a list, with the area's number on each, added to items as they are
-  // read (only those keep takes, when given); false (and the log told) when its directory
+  // read (only those finds takes, when given); false (and the log told) when its directory
   // cannot be read.
   bool AreaItems(std::int16_t function, const LibraryArea& area, std::vector<FileListItem>& items,
-                 FileFacts facts = FileFacts::WhenShown,
-                 const std::function<bool(const AreaEntry&)>& keep = {});
+                 FileFacts facts = FileFacts::WhenShown, const AreaReader::Finds& finds = {});
 
   Host& host_;
   CallerInput& input_;

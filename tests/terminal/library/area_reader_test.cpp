@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "terminal/library/disk_names.h"
+#include "terminal/library/file_match.h"
 #include "tests/host/temp_dir.h"
 
 namespace quibe::terminal {
@@ -106,6 +107,55 @@ TEST(AreaReader, ARealAreaReadRowByRowGivesTheSameRows) {
   std::string error;
   EXPECT_FALSE(none.Open("/nowhere/at/all", "", error));
   EXPECT_NE(error.find("/nowhere/at/all"), std::string::npos);
+}
+
+TEST(AreaReader, ASearchFindsTheRowsOfTheWholeReadThatItsWordFinds) {
+  std::vector<JoinCase> cases(std::begin(JoinCases), std::end(JoinCases));
+  cases.push_back({"UTF-8, code page 437 and control bytes in descriptions",
+                   "GR.TXT Gr\xc3\xbc\xc3\x9f"
+                   "e\n  | caf\xc3\xa9\nCP.TXT Gr\x81\xe1"
+                   "e\n"
+                   "TAB.TXT a\tword\x01s\nNOTE.TXT\n",
+                   {"GR.TXT", "CP.TXT", "TAB.TXT", "NOTE.TXT", "extra.txt"},
+                   {}});
+  const struct {
+    const char* typed;
+    bool byName;
+  } searches[] = {
+      {"zip", false},     {"a", false},      {"more", false},    {"\x81\xe1", false},
+      {"caf\x82", false}, {"a word", false}, {"words", false},   {"*", true},
+      {"*.txt", true},    {"A?PHA*", true},  {"nothing", false},
+  };
+  for (const JoinCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    for (const std::string& name : c.disk) WriteBytes(dir.path + "/" + name, name);
+    WriteBytes(dir.path + "/FILES.BBS", c.listing);
+    for (const auto& search : searches) {
+      SCOPED_TRACE(search.typed);
+      // The rows read whole, then matched as the screens show them.
+      std::vector<AreaEntry> whole;
+      std::string error;
+      ASSERT_TRUE(LoadAreaFiles(dir.path, dir.path + "/FILES.BBS", whole, error));
+      std::vector<AreaEntry> expected;
+      for (const AreaEntry& entry : whole) {
+        const std::vector<std::string_view> lines(entry.description.begin(),
+                                                  entry.description.end());
+        if (!entry.header && SearchFinds(entry.text, lines, search.typed, search.byName)) {
+          expected.push_back(entry);
+        }
+      }
+      AreaReader reader;
+      ASSERT_TRUE(reader.Open(dir.path, dir.path + "/FILES.BBS", error));
+      std::vector<AreaEntry> found;
+      const AreaReader::Finds finds = [&](std::string_view name,
+                                          const std::vector<std::string_view>& description) {
+        return SearchFinds(name, description, search.typed, search.byName);
+      };
+      for (AreaEntry entry; reader.NextFound(entry, finds);) found.push_back(entry);
+      EXPECT_EQ(Shapes(found), Shapes(expected));
+    }
+  }
 }
 
 // The file a listed name means, looked for the long way: the exact name, else of the names

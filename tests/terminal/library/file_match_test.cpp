@@ -49,28 +49,21 @@ TEST(FileMatch, PatternsAndKeywordsIgnoreCase) {
 }
 
 TEST(FileMatch, ASearchFindsAFileByItsNameOrAnyLineOfItsDescription) {
-  AreaEntry file;
-  file.text = "DOOM.ZIP";
-  file.description = {"Shareware episode", "from id Software"};
-  AreaEntry header;
-  header.header = true;
-  header.text = "-- doom --";
+  const std::vector<std::string_view> description = {"Shareware episode", "from id Software"};
   const struct {
-    const AreaEntry& entry;
     const char* typed;
     bool byName;
     bool found;
   } cases[] = {
-      {file, "doom", false, true},     // the name holds the keyword
-      {file, "ID SOFT", false, true},  // so does the second description line
-      {file, "episode", true, false},  // by name, the description is not looked at
-      {file, "d*.zip", true, true},   {file, "*.arj", true, false},
-      {file, "quake", false, false},  {header, "doom", false, false},  // a header is no file
-      {header, "*", true, false},
+      {"doom", false, true},     // the name holds the keyword
+      {"ID SOFT", false, true},  // so does the second description line
+      {"episode", true, false},  // by name, the description is not looked at
+      {"d*.zip", true, true},   {"*.arj", true, false}, {"quake", false, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(SearchFinds(c.entry, c.typed, c.byName), c.found) << c.entry.text << " " << c.typed;
+    EXPECT_EQ(SearchFinds("DOOM.ZIP", description, c.typed, c.byName), c.found) << c.typed;
   }
+  EXPECT_FALSE(SearchFinds("A.ZIP", {}, "episode", false));
 }
 
 TEST(DataWords, AreaWordsAsTheModuleComposesThem) {
