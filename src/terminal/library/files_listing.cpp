@@ -61,7 +61,7 @@ bool ListingReader::NextLines(ListingLines& lines) {
   lines.description.clear();
   bool holding = false;  // lines holds an entry begun
   // A line with control bytes is cleaned into a store of its own, which lasts as long as the
-  // entry's views.
+  // entry's views: the whole line, before any view into it is taken.
   const auto Kept = [this](std::string_view line) {
     if (line.data() != scratch_.data()) return line;
     return std::string_view(cleaned_.emplace_back(line));
@@ -76,13 +76,13 @@ bool ListingReader::NextLines(ListingLines& lines) {
     }
     const auto first = static_cast<unsigned char>(line.front());
     if (first == ' ' && holding && lines.kind == ListingEntry::Kind::File) {
-      std::string_view text = SkipBlanks(line);
-      if (!text.empty() && (text.front() == '|' || text.front() == '+')) {
-        text = SkipBlanks(text.substr(1));
-      }
       if (lines.description.size() < MostDescriptionLines &&
           continuations_ < MostContinuationLines) {
-        lines.description.push_back(Kept(text));
+        std::string_view text = SkipBlanks(Kept(line));
+        if (!text.empty() && (text.front() == '|' || text.front() == '+')) {
+          text = SkipBlanks(text.substr(1));
+        }
+        lines.description.push_back(text);
         ++continuations_;
       }
       rest_.remove_prefix(std::min(end + 1, rest_.size()));

@@ -39,6 +39,9 @@ TEST(FilesListing, ReadsTheShapesBbsPackagesWrite) {
        "PKZ204G.EXE  PKZIP 2.04g\n             | the archiver\n    + from PKWARE\n"
        "   plain continuation\n",
        {"F PKZ204G.EXE|PKZIP 2.04g|the archiver|from PKWARE|plain continuation"}},
+      {"continuations with control bytes, one after the other",
+       "A.ZIP a\x01\n \t| one\x02\n\t+ two\x7f\n  three\x1b\nB.ZIP\tb\n",
+       {"F A.ZIP|a|one|two|three", "F B.ZIP|b"}},
       {"headers: lines that cannot begin a name",
        "---- Utilities ----\n\xc4\xc4\xc4 Box rule\n=====\n*Note\nZIP.ZIP z\n",
        {"H ---- Utilities ----", "H \xc4\xc4\xc4 Box rule", "H =====", "H *Note", "F ZIP.ZIP|z"}},
