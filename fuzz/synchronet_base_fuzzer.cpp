@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board/listing_entries.h"
 #include "board/synchronet_file_base.h"
 #include "board/synchronet_listing.h"
 #include "fuzz/fuzz_host.h"

@@ -2,11 +2,14 @@
 // builds both files from a description, imports a board from a BBS's own file areas, and
 // checks a board before callers meet its faults.
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "board/board_check.h"
@@ -15,7 +18,7 @@
 #include "board/catalog_dump.h"
 #include "board/description_parser.h"
 #include "board/description_writer.h"
-#include "board/synchronet_descriptions.h"
+#include "board/imported_board.h"
 
 namespace {
 
@@ -29,7 +32,8 @@ constexpr int BadInput = 2;     // wrong arguments or a bad description
 constexpr const char* Usage =
     "usage: quibe-catalog dump [--source] DIR\n"
     "       quibe-catalog build SOURCE DIR\n"
-    "       quibe-catalog import [--jsexec PATH] synchronet|enigma|mystic SOURCE DIR\n"
+    "       quibe-catalog import [--jsexec PATH] [--wait SECONDS] synchronet|enigma|mystic\n"
+    "                            SOURCE DIR\n"
     "       quibe-catalog check [--user NAME] DIR [SETTINGS]\n"
     "       quibe-catalog --help | --version\n"
     "\n"
@@ -46,7 +50,11 @@ constexpr const char* Usage =
     "                     areas keep the numbers an earlier import in DIR gave them.\n"
     "                     Synchronet's descriptions are read from its file base through its\n"
     "                     jsexec (--jsexec PATH, else the one in its exec folder) into a\n"
-    "                     listing of each area in DIR; import again to bring them up to date\n"
+    "                     listing of each area in DIR, as ENiGMA's from its file.sqlite3;\n"
+    "                     import again to bring them up to date (callers' uploads through\n"
+    "                     quibe keep their entries). A listing is rewritten under the lock\n"
+    "                     quibe takes to place an upload, waiting for it SECONDS in all\n"
+    "                     (--wait, else 30); one still locked then is left as it was (status 1)\n"
     "  check [--user NAME] DIR [SETTINGS]\n"
     "                     check the board in DIR as the doors read it: its areas' folders\n"
     "                     (rights as user NAME has them, else as the user running check),\n"
@@ -57,6 +65,21 @@ constexpr const char* Usage =
     "\n"
     "Exit status: 0 done, 1 a file could not be read or written (check: an error was found,\n"
     "warnings alone give 0), 2 bad arguments or input.\n";
+
+// The import's wait for listings locked elsewhere, in all, unless --wait says otherwise: the
+// upload placer holds a listing's lock for a moment, and waits as long for it itself.
+constexpr std::chrono::seconds DefaultListingWait{30};
+constexpr std::chrono::seconds LongestListingWait{3600};
+
+// A --wait: a number of seconds, at most an hour.
+std::optional<std::chrono::seconds> Seconds(std::string_view text) {
+  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != text.npos) {
+    return std::nullopt;
+  }
+  const std::chrono::seconds seconds{std::stoi(std::string(text))};
+  if (seconds > LongestListingWait) return std::nullopt;
+  return seconds;
+}
 
 int UsageError(const char* message) {
   std::cerr << "quibe-catalog: " << message << "\n" << Usage;
@@ -116,8 +139,29 @@ int Check(const std::string& user, const std::string& directory, const std::stri
   return ShowFindings(CheckBoard(directory, *doors, settings)) ? FileFailure : Done;
 }
 
+// How long the import waits in all for listings locked elsewhere, and says so on stderr
+// when it begins to wait for one.
+ListingWaitFor WaitUpTo(std::chrono::seconds most) {
+  const auto start = std::chrono::steady_clock::now();
+  return [most, start](const std::string& listing) {
+    quibe::common::ListingWait wait;
+    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    wait.limit = std::max(std::chrono::milliseconds(0), most - spent);
+    wait.pause = [listing, told = false](std::chrono::milliseconds step) mutable {
+      if (!told) {
+        std::cerr << "quibe-catalog: " << listing
+                  << " is locked elsewhere (a node placing an upload?): waiting" << std::endl;
+        told = true;
+      }
+      std::this_thread::sleep_for(step);
+    };
+    return wait;
+  };
+}
+
 int Import(const std::string& kind, const std::string& source, const std::string& directory,
-           const ImportOptions& options) {
+           const ImportOptions& options, std::chrono::seconds wait) {
   BoardImport board(kind);
   const ImportOutcome read = ReadBbsConfiguration(kind, source, board, options);
   if (read.status != ImportOutcome::Status::Done) {
@@ -129,13 +173,14 @@ int Import(const std::string& kind, const std::string& source, const std::string
     std::cerr << "quibe-catalog: " << error << "\n";
     return FileFailure;
   }
-  if (kind == "synchronet") KeepEarlierUploads(directory, board);
+  std::size_t busy = 0;
+  const bool written = WriteImportedBoard(directory, board, WaitUpTo(wait), busy, error);
   for (const std::string& note : board.Notes()) std::cerr << "quibe-catalog: " << note << "\n";
-  if (!WriteImportedBoard(directory, board, error)) {
+  if (!written) {
     std::cerr << "quibe-catalog: " << error << "\n";
     return FileFailure;
   }
-  return Done;
+  return busy == 0 ? Done : FileFailure;
 }
 
 }  // namespace
@@ -164,20 +209,29 @@ int main(int argc, char** argv) {
   }
   if (args[0] == "import") {
     ImportOptions options;
+    std::chrono::seconds wait = DefaultListingWait;
     std::size_t first = 1;
-    if (args.size() > 2 && args[1] == "--jsexec") {
-      options.jsexec = args[2];
-      first = 3;
-      if (options.jsexec.empty()) return UsageError("--jsexec takes the path of a jsexec");
+    for (; args.size() > first + 1 && args[first].starts_with("--"); first += 2) {
+      if (args[first] == "--jsexec") {
+        options.jsexec = args[first + 1];
+        if (options.jsexec.empty()) return UsageError("--jsexec takes the path of a jsexec");
+      } else if (args[first] == "--wait") {
+        const std::optional<std::chrono::seconds> seconds = Seconds(args[first + 1]);
+        if (!seconds) return UsageError("--wait takes a number of seconds");
+        wait = *seconds;
+      } else {
+        break;
+      }
     }
     if (args.size() == first + 3) {
       if (!options.jsexec.empty() && args[first] != "synchronet") {
         return UsageError("--jsexec is for an import from synchronet");
       }
       return Import(std::string(args[first]), std::string(args[first + 1]),
-                    std::string(args[first + 2]), options);
+                    std::string(args[first + 2]), options, wait);
     }
-    return UsageError("import takes [--jsexec PATH], a kind, a source and a directory");
+    return UsageError(
+        "import takes [--jsexec PATH], [--wait SECONDS], a kind, a source and a directory");
   }
   if (args[0] == "check") {
     std::string user;

@@ -7,6 +7,7 @@
 
 #include "board/access_letters.h"
 #include "board/board_files.h"
+#include "board/listing_refresh.h"
 #include "board/record_layout.h"
 
 namespace quibe::board {
@@ -194,14 +195,38 @@ void BoardImport::KeepNumbers(const BoardRecords& earlier) {
 
 std::string ListingFileName(int number) { return "FILES" + std::to_string(number) + ".BBS"; }
 
-bool WriteImportedBoard(const std::string& directory, const BoardImport& board,
-                        std::string& error) {
+bool WriteImportedBoard(const std::string& directory, BoardImport& board,
+                        const ListingWaitFor& waitFor, std::size_t& busy, std::string& error) {
+  busy = 0;
   BoardRecords records = board.Records();
   std::error_code code;
+  std::filesystem::create_directories(directory, code);
+  if (code) {
+    error = directory + ": cannot create the directory: " + code.message();
+    return false;
+  }
   const std::filesystem::path absolute = std::filesystem::absolute(directory, code);
   for (const auto& [number, bytes] : board.Listings()) {
-    const std::string name = ListingFileName(number);
-    if (!WriteBoardFile(directory, name, bytes, error)) return false;
+    const std::string name = BoardFileName(directory, ListingFileName(number));
+    const std::string path = (std::filesystem::path(directory) / name).string();
+    const auto tag = board.Codes().find(number);
+    const std::string area =
+        "area " + (tag != board.Codes().end() ? tag->second : std::to_string(number)) + ": ";
+    std::size_t kept = 0;
+    const ListingRefresh refresh =
+        RefreshListing(path, bytes, records.libraries.at(number).files, waitFor(path), kept, error);
+    if (refresh == ListingRefresh::Failed) return false;
+    if (refresh == ListingRefresh::Busy) {
+      ++busy;
+      board.Note(area + error +
+                 " (a node placing an upload holds it, or someone else): its "
+                 "listing is left as it was; import again to bring it up to date");
+    } else if (kept != 0) {
+      board.Note(area + std::to_string(kept) +
+                 " of its files are not in the file base (uploads through Quibe): they keep "
+                 "their descriptions from its earlier listing");
+    }
+    error.clear();
     records.libraries[number].listing = (absolute / name).lexically_normal().string();
   }
   return WriteBoardFiles(directory, records, error);

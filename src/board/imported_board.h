@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -8,6 +10,7 @@
 
 #include "board/area_codes.h"
 #include "board/board_records.h"
+#include "common/locked_listing.h"
 
 namespace quibe::board {
 
@@ -77,9 +80,16 @@ class BoardImport {
 // The name of an area's own listing in the board's directory.
 std::string ListingFileName(int number);
 
+// The wait for the lock of an area's listing (its path), as the import is told to wait.
+using ListingWaitFor = std::function<common::ListingWait(const std::string& listing)>;
+
 // Writes FGROUPS.PB, FILECFG.PRO, the host file of the areas' directories (QUIBELIB.INI) and
 // AREACODE.TXT into directory, as WriteBoardFiles does; the areas' own listings first, so
-// the host file never names one that is not there yet.
-bool WriteImportedBoard(const std::string& directory, const BoardImport& board, std::string& error);
+// the host file never names one that is not there yet. Each listing is replaced under its
+// lock (RefreshListing), keeping the entries of callers' uploads through Quibe from the
+// listing there before (said in the notes). A listing whose lock stays held elsewhere past
+// its wait is left as it was, said in the notes and counted in busy; the rest is written.
+bool WriteImportedBoard(const std::string& directory, BoardImport& board,
+                        const ListingWaitFor& waitFor, std::size_t& busy, std::string& error);
 
 }  // namespace quibe::board

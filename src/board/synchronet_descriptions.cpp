@@ -1,10 +1,8 @@
 #include "board/synchronet_descriptions.h"
 
-#include <filesystem>
 #include <map>
 #include <vector>
 
-#include "board/board_files.h"
 #include "board/synchronet_file_base.h"
 #include "board/synchronet_listing.h"
 
@@ -65,29 +63,6 @@ void ReadSynchronetDescriptions(const std::string& jsexec, const std::string& ct
                  " of its files in the file base have names a listing cannot hold (a blank, a "
                  "control byte, a slash, or a first character read as a header): they are "
                  "listed without their descriptions");
-    }
-  }
-}
-
-void KeepEarlierUploads(const std::string& directory, BoardImport& board) {
-  const std::map<int, std::string> listings = board.Listings();
-  for (const auto& [number, bytes] : listings) {
-    const std::string path = (std::filesystem::path(directory) / ListingFileName(number)).string();
-    std::error_code code;
-    std::string earlier;
-    std::string error;
-    if (!std::filesystem::is_regular_file(path, code) || !ReadFileBytes(path, earlier, error)) {
-      continue;
-    }
-    std::size_t kept = 0;
-    board.SetListing(number, WithEarlierUploads(bytes, earlier,
-                                                board.Records().libraries.at(number).files, kept));
-    if (kept != 0) {
-      const auto name = board.Codes().find(number);
-      board.Note("area " + (name != board.Codes().end() ? name->second : std::to_string(number)) +
-                 ": " + std::to_string(kept) +
-                 " of its files are not in the file base (uploads through Quibe): they keep "
-                 "their descriptions from its earlier listing");
     }
   }
 }

@@ -16,10 +16,4 @@ namespace quibe::board {
 void ReadSynchronetDescriptions(const std::string& jsexec, const std::string& ctrl,
                                 const ExportLimits& limits, BoardImport& board);
 
-// Run once the areas have their numbers (KeepEarlierNumbers): each area's listing from the
-// base keeps the entries of the listing the import before wrote in directory (the board's
-// folder) for files the base does not hold (WithEarlierUploads), so that what callers
-// uploaded through Quibe keeps its description; noted when there are such entries.
-void KeepEarlierUploads(const std::string& directory, BoardImport& board);
-
 }  // namespace quibe::board

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 
 #include "board/synchronet_file_base.h"
 
@@ -19,16 +18,5 @@ namespace quibe::board {
 // byte, "/" or "\", or "." or "..", or beginning with a character the reader takes for a header) is
 // left out and counted in refused: its file is still listed from the disk, without a description.
 std::string SynchronetListing(const SynchronetBaseDirectory& directory, std::size_t& refused);
-
-// Whether a listing can hold the name as a file's (see above).
-bool PlainListedName(std::string_view name);
-
-// The listing with the entries of the area's earlier listing (earlier) appended that name a
-// file lying in the area's folder which the listing does not name (in any case): what
-// callers uploaded through Quibe as a native door, which Synchronet's base never holds.
-// Entries of files gone from the folder, header lines and names that are no plain names are
-// dropped; kept counts the entries kept.
-std::string WithEarlierUploads(const std::string& listing, std::string_view earlier,
-                               const std::string& folder, std::size_t& kept);
 
 }  // namespace quibe::board

@@ -299,6 +299,11 @@ TEST_F(CatalogToolTest, UsageAndFileErrors) {
       {{"import", "--jsexec"}, 2},
       {{"import", "--jsexec", "", "synchronet", "x", "sys"}, 2},
       {{"import", "--jsexec", "/bin/true", "enigma", "x", "sys"}, 2},
+      {{"import", "--wait", "soon", "enigma", "x", "sys"}, 2},
+      {{"import", "--wait", "3601", "enigma", "x", "sys"}, 2},
+      {{"import", "--wait", "-1", "enigma", "x", "sys"}, 2},
+      {{"import", "--wait", "5", "--jsexec"}, 2},
+      {{"import", "--wait", "5", "--wait", "5", "mystic", "missing", "sys"}, 1},
       {{"import", "wildcat", "x", "sys"}, 2},
       {{"import", "mystic", "missing", "sys"}, 1},
       {{"import", "enigma", "folder/FILECFG.PRO", "sys"}, 2},  // empty: no fileBase.areas

@@ -1,57 +1,19 @@
 #pragma once
 
-#include <chrono>
-#include <functional>
 #include <string>
-#include <string_view>
+
+#include "common/locked_listing.h"
 
 namespace quibe::terminal {
 
-// How long placing waits for a lock that someone else holds on the listing, and what it
-// watches meanwhile. Any local user who may read the listing can hold a read lock on it for
-// as long as he likes, so the wait has an end.
-struct ListingWait {
-  std::chrono::milliseconds limit = std::chrono::seconds(30);       // on now's clock
-  std::chrono::milliseconds step = std::chrono::milliseconds(100);  // real time between tries
-  // The clock of the limit; empty: the steady clock.
-  std::function<std::chrono::milliseconds()> now;
-  // Waits up to step between two tries, watching what the caller of PlaceUpload watches (the
-  // caller's line): it may end the wait by throwing. Empty: a sleep that an ending signal cuts
-  // short.
-  std::function<void(std::chrono::milliseconds)> pause;
-};
+// The listing's lock as a session takes it (common::LockedListing, the protocol every writer
+// of a listing keeps), its wait watching the session too: a wait without a pause of its own
+// sleeps in steps that an ending signal cuts short, and an ending signal stops it.
+using ListingWait = common::ListingWait;
 
-// An area's listing, open for reading and writing and locked for writing (fcntl, the whole
-// file) until this goes, with its bytes as they were when the lock was taken.
-class LockedListing {
+class LockedListing : public common::LockedListing {
  public:
-  enum class State { Locked, Busy, Failed };
-
-  // Opens the listing, never through a link, making it when it is not there. Busy when the
-  // lock was held elsewhere past the wait's limit, Failed with error set when it could not be
-  // opened, locked or read, or an ending signal came.
   LockedListing(const std::string& path, const ListingWait& wait, std::string& error);
-  ~LockedListing();
-  LockedListing(const LockedListing&) = delete;
-  LockedListing& operator=(const LockedListing&) = delete;
-
-  State state() const { return state_; }
-  const std::string& Bytes() const { return bytes_; }
-
-  // Writes text into the listing at `at` (at most the listing's size), the listing's bytes
-  // from there following it, and syncs it to the disk. On any failure (a full disk, a
-  // file-size limit) the listing is put back byte for byte, so no half line stays, and error
-  // says why.
-  bool Insert(std::size_t at, std::string_view text, std::string& error);
-
- private:
-  bool Lock(const ListingWait& wait);
-  void PutBack(std::size_t at);
-
-  std::string path_;
-  int fd_ = -1;
-  State state_ = State::Failed;
-  std::string bytes_;
 };
 
 }  // namespace quibe::terminal

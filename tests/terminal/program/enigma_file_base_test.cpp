@@ -75,28 +75,37 @@ int Shell(const std::string& command) {
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
-TEST(EnigmaFileBase, TheImportedAreaListsTheBasesDescriptionsNewestFirst) {
-  TempDir dir;
+// ENiGMA's folders and its base under dir/enigma, the area retro's files in its folder.
+std::string MakeEnigma(const TempDir& dir) {
   const std::string enigma = dir.path + "/enigma";
   for (const char* folder : {"", "/config", "/db", "/file_base", "/file_base/retro"}) {
-    ASSERT_EQ(mkdir((enigma + folder).c_str(), 0755), 0) << folder;
+    EXPECT_EQ(mkdir((enigma + folder).c_str(), 0755), 0) << folder;
   }
   WriteBytes(enigma + "/config/config.hjson", Config);
   for (const char* name : {"OLDER.ZIP", "TWO WORDS.ZIP", "NEWEST.ZIP", "EXTRA.TXT"}) {
     WriteBytes(enigma + "/file_base/retro/" + name, "PK\x03\x04..");
   }
   WriteBytes(dir.path + "/base.sql", std::string(Schema) + Files);
-  const std::string base = enigma + "/db/file.sqlite3";
-  ASSERT_EQ(Shell("sqlite3 '" + base + "' < '" + dir.path + "/base.sql'"), 0)
+  EXPECT_EQ(Shell("sqlite3 '" + enigma + "/db/file.sqlite3' < '" + dir.path + "/base.sql'"), 0)
       << "Debian's sqlite3 is needed";
+  return enigma;
+}
+
+// quibe-catalog import enigma of dir/enigma into dir/board, its stderr into dir/err.
+int Import(const TempDir& dir) {
+  return Shell("'" QUIBE_BUILD_ROOT "/tools/quibe-catalog' import enigma '" + dir.path +
+               "/enigma/config/config.hjson' '" + dir.path + "/board' 2>'" + dir.path + "/err'");
+}
+
+TEST(EnigmaFileBase, TheImportedAreaListsTheBasesDescriptionsNewestFirst) {
+  TempDir dir;
+  const std::string enigma = MakeEnigma(dir);
+  const std::string base = enigma + "/db/file.sqlite3";
   const std::string before = ReadBytes(base);
   ASSERT_FALSE(before.empty());
 
   const std::string board = dir.path + "/board";
-  ASSERT_EQ(Shell("'" QUIBE_BUILD_ROOT "/tools/quibe-catalog' import enigma '" + enigma +
-                  "/config/config.hjson' '" + board + "' 2>'" + dir.path + "/err'"),
-            0)
-      << ReadBytes(dir.path + "/err");
+  ASSERT_EQ(Import(dir), 0) << ReadBytes(dir.path + "/err");
   const std::string err = ReadBytes(dir.path + "/err");
   EXPECT_NE(err.find("quibe-catalog: enigma: area retro: 1 of its files in the file base lie "
                      "outside its directory and are not listed\n"),
@@ -142,6 +151,34 @@ TEST(EnigmaFileBase, TheImportedAreaListsTheBasesDescriptionsNewestFirst) {
   EXPECT_TRUE(s.WaitUntil([&] {
     return s.Screen().find("from its FILE_ID.DIZ") != std::string::npos;
   })) << s.Screen();
+}
+
+// Callers' uploads through quibe as a native door go into the area's folder and its listing,
+// never into ENiGMA's base: imported again, the listing follows the base and keeps their
+// entries, but not those of files gone from the folder nor another of a file the base holds.
+TEST(EnigmaFileBase, ImportedAgainTheListingKeepsWhatCallersUploadedThroughQuibe) {
+  TempDir dir;
+  const std::string enigma = MakeEnigma(dir);
+  ASSERT_EQ(Import(dir), 0) << ReadBytes(dir.path + "/err");
+  const std::string listing = dir.path + "/board/FILES1.BBS";
+  const std::string fromBase = ReadBytes(listing);
+  ASSERT_NE(fromBase.find("NEWEST.ZIP The newest upload"), std::string::npos) << fromBase;
+  WriteBytes(enigma + "/file_base/retro/MINE.ZIP", "PK\x03\x04..");
+  WriteBytes(listing, fromBase +
+                          "MINE.ZIP     A caller's upload\r\n"
+                          "             | its second line\r\n"
+                          "GONE.ZIP     Uploaded, then deleted by the sysop\r\n"
+                          "newest.zip   Another description of a file the base holds\r\n");
+  ASSERT_EQ(Import(dir), 0) << ReadBytes(dir.path + "/err");
+  EXPECT_EQ(ReadBytes(listing), fromBase +
+                                    "MINE.ZIP     A caller's upload\r\n"
+                                    "             | its second line\r\n");
+  EXPECT_NE(ReadBytes(dir.path + "/err")
+                .find("quibe-catalog: enigma: area retro: 1 of its files are not in the file "
+                      "base (uploads through Quibe): they keep their descriptions from its "
+                      "earlier listing\n"),
+            std::string::npos)
+      << ReadBytes(dir.path + "/err");
 }
 
 }  // namespace

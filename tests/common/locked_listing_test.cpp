@@ -1,0 +1,91 @@
+// The listing's lock as every writer of a listing takes it, against a listing replaced under
+// its name (as an import replaces it) while another writer waits for its lock.
+#include "common/locked_listing.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/host/read_lock_holder.h"
+#include "tests/host/temp_dir.h"
+
+namespace quibe::common {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ReadBytes;
+using testing::ReadLockHolder;
+using testing::TempDir;
+using testing::WriteBytes;
+
+class ListingLockProtocol : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::string path = dir.path + "/FILES1.BBS";
+  std::chrono::milliseconds clock{0};
+  int pauses = 0;
+
+  void SetUp() override { WriteBytes(path, "OLD.ZIP old\r\n"); }
+
+  // A clock the test moves, a second at every pause, which then does what the test says.
+  ListingWait Wait(std::function<void()> atPause) {
+    ListingWait wait;
+    wait.now = [this] { return clock; };
+    wait.pause = [this, atPause](std::chrono::milliseconds) {
+      ++pauses;
+      clock += 1s;
+      atPause();
+    };
+    return wait;
+  }
+};
+
+// Another writer holds the old file's lock while a new file is renamed over its name: once
+// the old lock goes, the waiter locks the file the name holds now and reads that one, so what
+// it writes lands in the listing callers read.
+TEST_F(ListingLockProtocol, AListingReplacedWhileWaitingIsLockedAnew) {
+  ReadLockHolder holder(path);
+  ASSERT_TRUE(holder.Holding());
+  std::string error;
+  LockedListing listing(path, Wait([&] {
+                          if (pauses != 2) return;
+                          WriteBytes(path + ".new", "NEW.ZIP new\r\n");
+                          ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+                          holder.LetGo();
+                        }),
+                        error);
+  ASSERT_EQ(listing.state(), LockedListing::State::Locked) << error;
+  EXPECT_EQ(listing.Bytes(), "NEW.ZIP new\r\n");
+  ASSERT_TRUE(listing.Insert(listing.Bytes().size(), "ADD.ZIP added\r\n", error)) << error;
+  // Held on the file the name holds: another process cannot lock it meanwhile. (Asked first:
+  // this process closing any other descriptor of the file, as ReadBytes does, lets it go.)
+  ReadLockHolder other(path);
+  EXPECT_FALSE(other.Holding());
+  EXPECT_EQ(ReadBytes(path), "NEW.ZIP new\r\nADD.ZIP added\r\n");
+}
+
+// Replace puts a new file under the name, whole, and lets the lock go; it cannot write twice.
+TEST_F(ListingLockProtocol, ReplaceRenamesANewFileOverTheListing) {
+  struct stat before = {};
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  std::string error;
+  LockedListing listing(path, Wait([] {}), error);
+  ASSERT_EQ(listing.state(), LockedListing::State::Locked) << error;
+  ASSERT_TRUE(listing.Replace("NEW.ZIP new\r\n", error)) << error;
+  EXPECT_EQ(listing.state(), LockedListing::State::Replaced);
+  EXPECT_EQ(ReadBytes(path), "NEW.ZIP new\r\n");
+  struct stat after = {};
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
+  EXPECT_FALSE(listing.Insert(0, "X\r\n", error));
+  EXPECT_FALSE(listing.Replace("X\r\n", error));
+  EXPECT_EQ(ReadBytes(path), "NEW.ZIP new\r\n");
+  ReadLockHolder other(path);
+  EXPECT_TRUE(other.Holding());  // let go
+  EXPECT_EQ(pauses, 0);
+}
+
+}  // namespace
+}  // namespace quibe::common
