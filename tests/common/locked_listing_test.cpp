@@ -3,10 +3,16 @@
 #include "common/locked_listing.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/host/read_lock_holder.h"
 #include "tests/host/temp_dir.h"
@@ -85,6 +91,34 @@ TEST_F(ListingLockProtocol, ReplaceRenamesANewFileOverTheListing) {
   ReadLockHolder other(path);
   EXPECT_TRUE(other.Holding());  // let go
   EXPECT_EQ(pauses, 0);
+}
+
+// A new listing that cannot be written whole (a file-size limit, as a full disk) leaves the
+// old one as it was, still locked, and nothing beside it.
+TEST_F(ListingLockProtocol, AReplacementStoppedHalfwayLeavesTheListingAsItWas) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit = {64, 64};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::string error;
+    LockedListing listing(path, ListingWait{}, error);
+    if (listing.state() != LockedListing::State::Locked) _exit(2);
+    if (listing.Replace(std::string(200, 'x'), error)) _exit(3);
+    if (listing.state() != LockedListing::State::Locked || error.find(path) != 0) _exit(4);
+    ReadLockHolder other(path);  // asked before anything here opens the listing again
+    _exit(other.Holding() ? 5 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadBytes(path), "OLD.ZIP old\r\n");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"FILES1.BBS"});
 }
 
 }  // namespace
