@@ -56,8 +56,6 @@ class ImportLock : public ::testing::Test {
     if (pid == 0) {
       const int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(fd, 2);
-      // Not the other end of the lock holder's pipe, which would keep it from letting go.
-      for (int other = 3; other < 1024; ++other) close(other);
       std::vector<char*> argv;
       for (std::string& argument : arguments) argv.push_back(argument.data());
       argv.push_back(nullptr);

@@ -9,7 +9,9 @@ namespace quibe::testing {
 ReadLockHolder::ReadLockHolder(const std::string& path) {
   int ready[2];
   int release[2];
-  if (pipe(ready) != 0 || pipe(release) != 0) return;
+  // Close-on-exec: a program a test starts later must not keep the release pipe open, or
+  // letting go would wait for that program to end.
+  if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(release, O_CLOEXEC) != 0) return;
   pid_ = fork();
   if (pid_ == 0) {
     close(ready[0]);
