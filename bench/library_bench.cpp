@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "terminal/library/area_files.h"
+#include "terminal/library/area_reader.h"
 #include "terminal/library/file_match.h"
 #include "terminal/screens/file_rows.h"
 
@@ -98,18 +99,22 @@ void ReadBigListingRaw(benchmark::State& state) {
 }
 BENCHMARK(ReadBigListingRaw)->Unit(benchmark::kMillisecond);
 
-// From the function's start to the first page's rows: the directory scanned, the listing
-// read and joined, 20 rows formatted.
+// From the function's start to the first page's rows, as a list of one area in the listing's
+// order gets them: the directory's names and the listing read, the page's rows and one more
+// joined, 20 rows formatted (the rest is joined after the page is sent).
 void FirstPageOfBigArea(benchmark::State& state) {
   const std::string directory = TheLibrary().root + "/big";
   for (auto _ : state) {
-    std::vector<AreaEntry> entries;
+    AreaReader reader;
     std::string error;
-    if (!LoadAreaFiles(directory, directory + "/FILES.BBS", entries, error)) {
+    if (!reader.Open(directory, directory + "/FILES.BBS", error)) {
       state.SkipWithError(error.c_str());
       return;
     }
-    std::vector<FileListItem> items = Items(std::move(entries));
+    std::vector<FileListItem> items;
+    for (AreaEntry entry; items.size() < 21 && reader.Next(entry);) {
+      items.push_back({1, std::move(entry)});
+    }
     std::size_t bytes = 0;
     for (std::size_t i = 0; i < 20 && i < items.size(); ++i) {
       KnowFacts(items[i].entry);
@@ -154,25 +159,22 @@ void ReadThousandListingsRaw(benchmark::State& state) {
 }
 BENCHMARK(ReadThousandListingsRaw)->Unit(benchmark::kMillisecond);
 
-// A keyword search as function 35 runs it over "*": every area scanned, read, joined, and
-// its names and description lines matched.
+// A keyword search as function 35 runs it over "*": every area's directory and listing read,
+// its lines matched as they lie, and only the files found joined.
 void KeywordSearchThousandAreas(benchmark::State& state) {
   const Library& library = TheLibrary();
   std::size_t matches = 0;
+  const AreaReader::Finds finds = [](std::string_view name,
+                                     const std::vector<std::string_view>& description) {
+    return SearchFinds(name, description, "volume 55", false);
+  };
   for (auto _ : state) {
     matches = 0;
     for (int a = 1; a <= 1000; ++a) {
-      std::vector<AreaEntry> entries;
+      AreaReader reader;
       std::string error;
-      LoadAreaFiles(library.Area(a), library.Area(a) + "/FILES.BBS", entries, error);
-      for (const AreaEntry& entry : entries) {
-        if (entry.header) continue;
-        bool found = ContainsKeyword(entry.text, "volume 55");
-        for (std::size_t i = 0; !found && i < entry.description.size(); ++i) {
-          found = ContainsKeyword(entry.description[i], "volume 55");
-        }
-        matches += found ? 1 : 0;
-      }
+      if (!reader.Open(library.Area(a), library.Area(a) + "/FILES.BBS", error)) continue;
+      for (AreaEntry entry; reader.NextFound(entry, finds);) ++matches;
     }
     benchmark::DoNotOptimize(matches);
   }
