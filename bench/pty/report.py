@@ -253,10 +253,10 @@ class Table:
 
     def add_transfers(self, p):
         self.section(f"ZMODEM download of {p['bytes'] // (1024 * 1024)} MiB: sz to the caller's rz "
-                     "(median, first header to the whole file)")
+                     "(median, first header to the whole file; speed: the median of each pair's)")
         for kind, name in (("pty", "on a pseudo-terminal"), ("socket", "on a DOOR32.SYS socket"),
                            ("telnet", "on a telnet socket")):
-            speed = p[kind]["direct"] / p[kind]["quibe"]
+            speed = p[kind].get("speed", p[kind]["direct"] / p[kind]["quibe"])
             self.row(f"through quibe, {name}", ms(p[kind]["quibe"]),
                      f"sz to rz direct {ms(p[kind]['direct'])}",
                      ratio(p[kind]["quibe"], p[kind]["direct"]), "speed ≥ 0.95 of direct",

@@ -207,13 +207,14 @@ def _through_quibe(kind, quibe_path, board, scratch):
 
 
 def transfer_figures(quibe, catalog_tool, runs):
-    """Median seconds of each way, and quibe's against the direct one; quibe's CPU time as
-    a share of its transfer's time (the median of the runs' shares)."""
+    """Median seconds of each way; quibe's speed against the direct one (the median of each
+    pair's, direct then through quibe); quibe's CPU time as a share of its transfer's time
+    (the median of the runs' shares)."""
     board = _board(catalog_tool)
     results = {"bytes": FILE_BYTES}
     try:
         for kind in ("pty", "socket", "telnet"):
-            direct, relayed, cpu = [], [], []
+            direct, relayed, cpu, speeds = [], [], [], []
             for _ in range(runs):
                 scratch = tempfile.mkdtemp(prefix="quibe-bench-rz-")
                 try:
@@ -225,13 +226,18 @@ def transfer_figures(quibe, catalog_tool, runs):
                     seconds, used = _through_quibe(kind, quibe.program, board, scratch)
                     relayed.append(seconds)
                     cpu.append(used / seconds)
+                    # Each pair runs back to back: on a shared machine the load moves less
+                    # within a pair than between the runs of a series.
+                    speeds.append(direct[-1] / seconds)
                 finally:
                     shutil.rmtree(scratch, ignore_errors=True)
             direct.sort()
             relayed.sort()
             cpu.sort()
+            speeds.sort()
             results[kind] = {"direct": direct[len(direct) // 2],
                              "quibe": relayed[len(relayed) // 2],
+                             "speed": speeds[len(speeds) // 2],
                              "cpu_share": cpu[len(cpu) // 2]}
     finally:
         shutil.rmtree(board, ignore_errors=True)

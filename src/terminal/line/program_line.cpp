@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "terminal/line/line_relay.h"
+#include "terminal/line/output_stall_watch.h"
 #include "terminal/line/pseudo_terminal.h"
 
 namespace quibe::terminal {
@@ -32,7 +35,23 @@ ProgramOutcome RunProgramOnLine(ProgramRun run, const LineForPrograms& line) {
   return RunProgram(run);
 }
 
-ProgramOutcome RunProtocolProgram(ProgramRun run, const LineForPrograms& line) {
+namespace {
+
+// Whether the program's output can go to the caller's terminal itself: the terminal passes
+// every byte as it is (no telnet to escape them, no output processing, 8 bits), and the host
+// can see the program's writes.
+bool WritesToTheTerminal(const LineForPrograms& line, struct termios& modes) {
+  if (line.telnet != nullptr || isatty(line.output) != 1 || tcgetattr(line.output, &modes) != 0) {
+    return false;
+  }
+  if ((modes.c_oflag & OPOST) != 0 || (modes.c_cflag & CSIZE) != CS8) return false;
+  return OutputStallWatch::CanSeeWrites();
+}
+
+}  // namespace
+
+ProgramOutcome RunProtocolProgram(ProgramRun run, const LineForPrograms& line,
+                                  OnTerminal onTerminal) {
   run.input = line.input;
   run.output = line.output;
   int ends[2];
@@ -47,7 +66,17 @@ ProgramOutcome RunProtocolProgram(ProgramRun run, const LineForPrograms& line) {
   run.relay = &relay;
   run.terminalPath.clear();
   run.programSide = ends[1];
+  std::optional<OutputStallWatch> watch;
+  struct termios modes = {};
+  if (onTerminal == OnTerminal::Direct && WritesToTheTerminal(line, modes)) {
+    watch.emplace(line.output, line.stallLimit);
+    run.programOutput = line.output;
+    run.watch = &*watch;
+  }
   ProgramOutcome outcome = RunProgram(run);
+  // Whatever the program did to the terminal's modes is undone (TCSANOW: a line that takes
+  // nothing must not hold the host here).
+  if (watch) tcsetattr(line.output, TCSANOW, &modes);
   close(ends[0]);
   close(ends[1]);
   return outcome;

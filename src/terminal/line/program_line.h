@@ -25,10 +25,24 @@ struct LineForPrograms {
 // set here.
 ProgramOutcome RunProgramOnLine(ProgramRun run, const LineForPrograms& line);
 
+// Where the output of a program that speaks a protocol goes when the caller is on a terminal.
+enum class OnTerminal {
+  Relayed,  // through the relay, as on any other line
+  // To the terminal itself, which costs the host no copy of its bytes: for a sender, whose
+  // stream is the bulk of what goes to the caller.
+  Direct,
+};
+
 // Runs a program that sets up its own line and speaks a protocol (sz, rz) on a socket pair
 // that the host relays to the caller, on any connection: a terminal's driver would throw
-// away the last bytes such a program writes as it ends (it flushes its line on the way out),
-// and a socket keeps every byte. The caller's terminal stays in the host's raw mode.
-ProgramOutcome RunProtocolProgram(ProgramRun run, const LineForPrograms& line);
+// away the last bytes such a program writes as it ends (it flushes its line on the way out,
+// and a pseudo-terminal's flush drops what its other side has not read yet), and a socket
+// keeps every byte. The caller's terminal stays in the host's raw mode. With
+// OnTerminal::Direct and a caller on a terminal that passes bytes as they are, the program's
+// standard output is the terminal itself and only its input comes through the socket pair
+// (its flush and its modes then touch the socket, not the line); a caller who takes nothing
+// of what it writes for the stall limit counts as gone, as the relay counts him.
+ProgramOutcome RunProtocolProgram(ProgramRun run, const LineForPrograms& line,
+                                  OnTerminal onTerminal = OnTerminal::Relayed);
 
 }  // namespace quibe::terminal

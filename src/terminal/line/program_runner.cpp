@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "terminal/line/line_relay.h"
+#include "terminal/line/output_stall_watch.h"
 #include "terminal/line/session_signals.h"
 #include "terminal/line/terminal_modes.h"
 
@@ -154,7 +155,8 @@ pid_t Start(const ProgramRun& run, int terminal, ProgramOutcome& outcome) {
   short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
   if (run.relay != nullptr && run.terminalPath.empty()) {
     posix_spawn_file_actions_adddup2(&files, run.programSide, STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&files, run.programSide, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(
+        &files, run.programOutput != -1 ? run.programOutput : run.programSide, STDOUT_FILENO);
     flags |= POSIX_SPAWN_SETPGROUP;
   } else if (run.relay != nullptr) {
     // In a session of its own (and so a group of its own, its id the program's), the line
@@ -185,6 +187,11 @@ pid_t Start(const ProgramRun& run, int terminal, ProgramOutcome& outcome) {
   sigemptyset(&defaults);
   for (int number : DefaultInProgram) sigaddset(&defaults, number);
   AddEndingSignals(defaults);
+  // A program that writes to the caller's terminal beside the host's relay may flush it or set
+  // its modes (sz does when it is cancelled) from the background: SIGTTOU, ignored by the host,
+  // stays ignored there, or the program would be stopped for it again and again. The host
+  // keeps the foreground, as it reads the caller's keys meanwhile.
+  if (run.programOutput != -1) sigdelset(&defaults, SIGTTOU);
   sigset_t noneBlocked;
   sigemptyset(&noneBlocked);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
@@ -215,7 +222,8 @@ int WaitForTheProgram(pid_t pid, const ProgramRun& run, ProgramOutcome& outcome)
     if (outcome.endingSignal == 0) outcome.endingSignal = PendingSignal();
     // A hangup without the signal a terminal sends: the program gets that signal all the same.
     const bool gone =
-        run.relay != nullptr ? run.relay->CallerGone() : ConnectionGone(run.input, run.output);
+        (run.relay != nullptr ? run.relay->CallerGone() : ConnectionGone(run.input, run.output)) ||
+        (run.watch != nullptr && run.watch->Stalled(pid));
     if (outcome.endingSignal == 0 && gone) outcome.endingSignal = SIGHUP;
     if (outcome.endingSignal == 0 && run.keepGoing && ++checks % ChecksPerKeepGoing == 0 &&
         !run.keepGoing()) {

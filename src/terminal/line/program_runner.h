@@ -36,6 +36,7 @@ ProgramOutcome RunProgram(const std::vector<std::string>& words,
 void EndProgramsLeftBehind();
 
 class LineRelay;
+class OutputStallWatch;
 
 // One run of a program, with what the plain run above does not need.
 struct ProgramRun {
@@ -51,6 +52,12 @@ struct ProgramRun {
   // With a relay and no terminalPath: the program's end of a socket pair, its standard input
   // and output.
   int programSide = -1;
+  // With programSide: where the program's standard output goes instead (the caller's terminal
+  // itself, the relay then carrying only what the caller sends); -1: programSide.
+  int programOutput = -1;
+  // What tells a caller who stopped reading what the program writes him itself (no relay
+  // sees those bytes), who then counts as gone; null: the relay, or a hangup, tells.
+  OutputStallWatch* watch = nullptr;
   // Where its standard error goes instead of the host's; -1: the host's.
   int errorOutput = -1;
   std::string workingDirectory;  // empty: the host's

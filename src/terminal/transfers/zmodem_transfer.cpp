@@ -109,7 +109,7 @@ BatchSent SendFiles(const std::vector<FileToSend>& files, const LineForPrograms&
   run.keptDescriptors = named.Descriptors();
   const int report = memfd_create("sz-report", MFD_CLOEXEC);
   run.errorOutput = report;
-  result.outcome = RunProtocolProgram(run, line);
+  result.outcome = RunProtocolProgram(run, line, OnTerminal::Direct);
   const bool completed = result.outcome.kind == ProgramOutcome::Kind::Exited &&
                          result.outcome.endingSignal == 0 &&
                          (result.outcome.code == 0 || result.outcome.code == 1);
