@@ -20,9 +20,43 @@ std::vector<AreaEntry> JoinListing(std::vector<ListingEntry> listed, std::vector
   return entries;
 }
 
+std::string AreaEntry::Path() const {
+  if (!place) return {};
+  if (placeIsPath) return *place;
+  return *place + "/" + text;
+}
+
+std::string_view AreaEntry::Folder() const {
+  if (!place) return {};
+  if (!placeIsPath) return *place;
+  const std::string_view path = *place;
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+}
+
+std::string_view AreaEntry::DiskName() const {
+  if (!place) return {};
+  if (!placeIsPath) return text;
+  const std::string_view path = *place;
+  return path.substr(path.rfind('/') + 1);
+}
+
+void AreaEntry::Place(const std::shared_ptr<const std::string>& folder,
+                      std::string_view diskName) {
+  placeIsPath = diskName != text;
+  // Only a file whose name on disk differs from the listed one holds a path of its own.
+  place = placeIsPath ? std::make_shared<const std::string>(*folder + "/" + std::string(diskName))
+                      : folder;
+}
+
+void AreaEntry::SetPath(std::string path) {
+  placeIsPath = true;
+  place = path.empty() ? nullptr : std::make_shared<const std::string>(std::move(path));
+}
+
 void KnowFacts(AreaEntry& entry) {
-  if (entry.header || entry.path.empty() || entry.factsKnown) return;
-  if (!ReadFileFacts(entry.path, entry.size, entry.modified)) entry.path.clear();
+  if (entry.header || entry.Offline() || entry.factsKnown) return;
+  if (!ReadFileFacts(entry.Path(), entry.size, entry.modified)) entry.place.reset();
   entry.factsKnown = true;
 }
 
@@ -31,10 +65,9 @@ FactsReader::~FactsReader() {
 }
 
 void FactsReader::Know(AreaEntry& entry) {
-  if (entry.header || entry.path.empty() || entry.factsKnown) return;
-  const std::size_t slash = entry.path.rfind('/');
-  if (slash == std::string::npos || slash == 0) return KnowFacts(entry);
-  const std::string_view directory = std::string_view(entry.path).substr(0, slash + 1);
+  if (entry.header || entry.Offline() || entry.factsKnown) return;
+  const std::string_view directory = entry.Folder();
+  if (directory.empty()) return KnowFacts(entry);
   if (directory != directory_) {
     if (handle_ != -1) close(handle_);
     directory_ = directory;
@@ -42,13 +75,13 @@ void FactsReader::Know(AreaEntry& entry) {
   }
   if (handle_ == -1) return KnowFacts(entry);
   // Followed as stat() follows the full path: the same file, looked up from its directory.
+  const std::string name(entry.DiskName());
   struct stat status = {};
-  if (fstatat(handle_, entry.path.c_str() + slash + 1, &status, 0) == 0 &&
-      S_ISREG(status.st_mode)) {
+  if (fstatat(handle_, name.c_str(), &status, 0) == 0 && S_ISREG(status.st_mode)) {
     entry.size = static_cast<std::uint64_t>(status.st_size);
     entry.modified = static_cast<std::int64_t>(status.st_mtime);
   } else {
-    entry.path.clear();
+    entry.place.reset();
   }
   entry.factsKnown = true;
 }

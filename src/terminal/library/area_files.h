@@ -1,27 +1,44 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "terminal/library/area_directory.h"
+#include "terminal/library/packed_lines.h"
 #include "terminal/library/files_listing.h"
 #include "terminal/library/uploader_records.h"
 
 namespace quibe::terminal {
 
-// One row of an area's file list: a header of the listing, or a file.
+// One row of an area's file list: a header of the listing, or a file. A big area's list
+// holds one a file, so it keeps little of its own: the folder is shared by the rows of an
+// area, the path is made from it when asked for, and the uploader is shared with the record.
 struct AreaEntry {
-  bool header = false;
   std::string text;  // the header line, or the file's name (as listed; as on disk if unlisted)
-  std::vector<std::string> description;
-  std::string path;  // the file on disk; empty for a header and for a file not on disk
+  PackedLines description;
   std::uint64_t size = 0;
   std::int64_t modified = 0;  // seconds since 1970, UTC
-  bool factsKnown = false;    // size and modified are read; see KnowFacts
-  Uploader uploader{};        // who uploaded it and when, when Quibe placed it; else empty
+  // Where the file lies: the folder it lies in (its name on disk is text), or its whole path
+  // (placeIsPath) when its name on disk is another; none for a header and a file not on disk.
+  std::shared_ptr<const std::string> place;
+  std::shared_ptr<const Uploader> uploader;  // who uploaded it and when, when Quibe placed it
+  bool header = false;
+  bool factsKnown = false;  // size and modified are read; see KnowFacts
+  bool placeIsPath = false;
 
-  bool Offline() const { return !header && path.empty(); }
+  bool Offline() const { return !header && !place; }
+  // The file on disk; empty for a header and for a file not on disk.
+  std::string Path() const;
+  // The folder it lies in (no "/" at its end) and its name on disk; empty when offline.
+  std::string_view Folder() const;
+  std::string_view DiskName() const;
+  // Puts it in folder under the name it has on disk.
+  void Place(const std::shared_ptr<const std::string>& folder, std::string_view diskName);
+  // Puts it at a whole path; an empty one makes it offline.
+  void SetPath(std::string path);
 };
 
 // Reads the size and date of a file on disk when they are not known yet; a file that has
@@ -41,7 +58,7 @@ class FactsReader {
   void Know(AreaEntry& entry);
 
  private:
-  std::string directory_;  // the one open, "/" at its end
+  std::string directory_;  // the one open
   int handle_ = -1;
 };
 

@@ -45,23 +45,28 @@ std::string ReadListingBytes(const std::string& path) {
 
 ListingJoin::ListingJoin(std::vector<DiskFile> disk, std::string directory)
     : disk_(std::move(disk)),
-      directory_(std::move(directory)),
+      folder_(directory.empty() ? nullptr
+                                : std::make_shared<const std::string>(std::move(directory))),
       names_(disk_),
       shown_(disk_.size(), false) {}
 
-std::string ListingJoin::PathOf(const DiskFile& file) const {
-  return directory_.empty() ? file.path : directory_ + "/" + file.name;
+void ListingJoin::Place(AreaEntry& entry, const DiskFile& file) const {
+  if (folder_) {
+    entry.Place(folder_, file.name);
+  } else {
+    entry.SetPath(file.path);
+  }
 }
 
 AreaEntry ListingJoin::Listed(ListingEntry&& line) {
   AreaEntry entry;
   entry.header = line.kind == ListingEntry::Kind::Header;
   entry.text = std::move(line.text);
-  entry.description = std::move(line.description);
+  entry.description = line.description;
   if (entry.header) return entry;
   if (const std::optional<std::size_t> index = names_.Find(entry.text)) {
     const DiskFile& file = disk_[*index];
-    entry.path = PathOf(file);
+    Place(entry, file);
     shown_[*index] = true;
     entry.size = file.size;
     entry.modified = file.modified;
@@ -85,10 +90,17 @@ bool ListingJoin::NextUnlisted(AreaEntry& entry,
   }
   if (nextUnlisted_ == unlisted_->size()) return false;
   DiskFile& file = disk_[(*unlisted_)[nextUnlisted_++]];
-  std::string path = PathOf(file);
+  entry = AreaEntry();
   // The name is no longer looked up once the listing is joined.
-  entry = {false,         std::move(file.name), {}, std::move(path), file.size,
-           file.modified, file.factsKnown,      {}};
+  entry.text = std::move(file.name);
+  if (folder_) {
+    entry.place = folder_;
+  } else {
+    entry.SetPath(std::move(file.path));
+  }
+  entry.size = file.size;
+  entry.modified = file.modified;
+  entry.factsKnown = file.factsKnown;
   return true;
 }
 
@@ -98,9 +110,13 @@ bool AreaReader::Open(const std::string& directory, const std::string& listingPa
   std::string real;
   if (!ReadAreaNames(directory, listingPath, disk, real, error, facts)) return false;
   join_.emplace(std::move(disk), std::move(real));
+  uploaders_.clear();
   bytes_ = ReadListingBytes(listingPath);
   listing_.emplace(bytes_);
-  uploaders_ = ReadUploaderRecords(listingPath);
+  // Shared by the rows: the record is read once, and a row holds only a pointer into it.
+  for (auto& [name, uploader] : ReadUploaderRecords(listingPath)) {
+    uploaders_.emplace(name, std::make_shared<const Uploader>(std::move(uploader)));
+  }
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,10 +38,10 @@ class ListingJoin {
   bool NextUnlisted(AreaEntry& entry, const std::function<bool(std::string_view)>& wanted);
 
  private:
-  std::string PathOf(const DiskFile& file) const;
+  void Place(AreaEntry& entry, const DiskFile& file) const;
 
   std::vector<DiskFile> disk_;
-  std::string directory_;
+  std::shared_ptr<const std::string> folder_;  // the rows share it; none: the disk's paths
   DiskNames names_;
   std::vector<bool> shown_;
   std::optional<std::vector<std::size_t>> unlisted_;  // sorted when first asked for
@@ -80,7 +81,7 @@ class AreaReader {
   std::optional<ListingJoin> join_;
   std::string bytes_;  // the listing's, which listing_ reads
   std::optional<ListingReader> listing_;
-  std::map<std::string, Uploader> uploaders_;
+  std::map<std::string, std::shared_ptr<const Uploader>> uploaders_;
   ListingLines lines_;                 // NextFound's
   std::deque<std::string> converted_;  // its description lines converted from UTF-8
   std::vector<std::string_view> shown_;

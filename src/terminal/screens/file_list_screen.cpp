@@ -79,7 +79,7 @@ class FileList {
   bool IsFile(std::size_t i) const { return !Item(i).entry.header; }
 
   bool Tagged(const FileListItem& item) const {
-    return !item.entry.path.empty() && batch_.Contains(item.entry.path);
+    return !item.entry.Offline() && batch_.Contains(item.entry.Path());
   }
 
   void DrawRow(std::size_t i) {
@@ -96,7 +96,7 @@ class FileList {
     const AreaEntry& entry = Item(*current).entry;
     if (entry.Offline()) return "Not on the board's disk now: it cannot be tagged.";
     if (entry.description.size() < 2) return "";
-    std::string detail = entry.description[1];
+    std::string detail(entry.description[1]);
     if (entry.description.size() > 2) detail = Cut(detail, 50) + "  (Enter: more)";
     return detail;
   }
@@ -209,9 +209,10 @@ class FileList {
       Say(roles::Error + std::string("Not on the disk now: it cannot be tagged."));
       return;
     }
-    if (!batch_.Remove(item.entry.path)) {
-      const FileBatch::AddResult added =
-          batch_.Add({item.area, item.entry.text, item.entry.path, item.entry.size});
+    // The batch keeps its own copy of the path: it outlives the list.
+    const std::string path = item.entry.Path();
+    if (!batch_.Remove(path)) {
+      const FileBatch::AddResult added = batch_.Add({item.area, item.entry.text, path, item.entry.size});
       if (added == FileBatch::AddResult::Full) {
         Say(roles::Error + std::string("Your batch is full: ") +
             std::to_string(FileBatch::Capacity) + " files at most.");
@@ -289,14 +290,14 @@ void ShowFileDetails(CallerInput& input, TerminalOutput& output, FileListItem& i
              roles::Note + " bytes   Date " + roles::Text + DateText(entry.modified);
   }
   rows.push_back(facts);
-  if (!entry.uploader.name.empty()) {
+  if (entry.uploader && !entry.uploader->name.empty()) {
     rows.push_back(roles::Note + std::string("Uploaded by ") + roles::Text +
-                   Cut(entry.uploader.name, 40) + roles::Note + " on " + roles::Text +
-                   DateText(entry.uploader.uploaded));
+                   Cut(entry.uploader->name, 40) + roles::Note + " on " + roles::Text +
+                   DateText(entry.uploader->uploaded));
   }
   rows.push_back(roles::Frame + std::string(ScreenColumns, '\xc4'));
   if (entry.description.empty()) rows.push_back(roles::Note + std::string("No description."));
-  for (const std::string& line : entry.description) {
+  for (const std::string_view line : entry.description) {
     for (std::string& row : SplitScreenRows(line)) rows.push_back(roles::FileDescription + row);
   }
   ShowPages(input, output, rows);

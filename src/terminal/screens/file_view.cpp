@@ -133,7 +133,7 @@ std::vector<std::string> FileViewRows(const FileListItem& item, const FileViewLi
   const AreaEntry& entry = item.entry;
   std::vector<std::string> rows = {roles::Title + Cut(entry.text, ScreenColumns), ""};
   std::string refusal;
-  const int fd = entry.Offline() ? -1 : OpenRegularFile(entry.path, refusal);
+  const int fd = entry.Offline() ? -1 : OpenRegularFile(entry.Path(), refusal);
   if (fd == -1) {
     rows.push_back(roles::Error + std::string("The file is not on the disk now."));
     return rows;

@@ -46,7 +46,7 @@ std::string Describe(AreaEntry entry) {
   KnowFacts(entry);
   if (entry.header) return "header " + entry.text;
   std::string text = entry.text + (entry.Offline() ? " offline" : " " + std::to_string(entry.size));
-  for (const std::string& line : entry.description) text += "|" + line;
+  for (const std::string_view line : entry.description) text += "|" + std::string(line);
   return text;
 }
 
@@ -70,10 +70,10 @@ TEST(AreaFiles, ListingAndDiskMeetWithinTheDirectoryOnly) {
   // Neither the listing itself, nor hidden files, subdirectories or the link to /etc.
   for (const AreaEntry& entry : entries) {
     if (!entry.Offline() && !entry.header) {
-      EXPECT_EQ(entry.path.rfind(fixture.area + "/", 0), 0u) << entry.path;
+      EXPECT_EQ(entry.Path().rfind(fixture.area + "/", 0), 0u) << entry.Path();
     }
   }
-  EXPECT_EQ(entries[2].path, fixture.area + "/quake.zip");
+  EXPECT_EQ(entries[2].Path(), fixture.area + "/quake.zip");
 }
 
 TEST(AreaFiles, SizesAndDatesAreReadWhenAskedForAndAGoneFileBecomesOffline) {
@@ -108,12 +108,12 @@ TEST(AreaFiles, DatesReadWithTheNamesGiveTheSameRowsWithTheirFactsKnown) {
   ASSERT_EQ(withNames.size(), later.size());
   for (std::size_t i = 0; i < later.size(); ++i) {
     EXPECT_EQ(Describe(withNames[i]), Describe(later[i]));
-    EXPECT_EQ(withNames[i].path, later[i].path);
+    EXPECT_EQ(withNames[i].Path(), later[i].Path());
     if (withNames[i].header || withNames[i].Offline()) continue;
     // Known without another look: the size and date as the disk has them.
     EXPECT_TRUE(withNames[i].factsKnown) << withNames[i].text;
     struct stat status = {};
-    ASSERT_EQ(stat(withNames[i].path.c_str(), &status), 0);
+    ASSERT_EQ(stat(withNames[i].Path().c_str(), &status), 0);
     EXPECT_EQ(withNames[i].size, static_cast<std::uint64_t>(status.st_size));
     EXPECT_EQ(withNames[i].modified, static_cast<std::int64_t>(status.st_mtime));
   }
@@ -128,8 +128,8 @@ TEST(AreaFiles, ExactNameWinsOverOneThatDiffersInCase) {
                   {{"README.TXT", dir.path + "/README.TXT", 15, 0},
                    {"readme.txt", dir.path + "/readme.txt", 5, 0}});
   ASSERT_EQ(entries.size(), 3u);
-  EXPECT_EQ(entries[0].path, dir.path + "/README.TXT");
-  EXPECT_EQ(entries[1].path, dir.path + "/README.TXT");  // the first in name order
+  EXPECT_EQ(entries[0].Path(), dir.path + "/README.TXT");
+  EXPECT_EQ(entries[1].Path(), dir.path + "/README.TXT");  // the first in name order
   EXPECT_EQ(entries[2].text, "readme.txt");              // on disk, listed by neither line
   EXPECT_TRUE(entries[2].description.empty());
 }
@@ -149,7 +149,7 @@ TEST(AreaFiles, TheDirectorysOwnOrderGivesTheSameRows) {
     rows.push_back(entry.text + " " +
                    (entry.header      ? "header"
                     : entry.Offline() ? "offline"
-                                      : entry.path));
+                                      : entry.Path()));
   }
   EXPECT_EQ(rows, (std::vector<std::string>{
                       "-- New -- header",

@@ -26,8 +26,8 @@ using quibe::testing::WriteBytes;
 std::string Shape(const AreaEntry& entry) {
   if (entry.header) return "H " + entry.text;
   std::string text = entry.text + " ";
-  text += entry.Offline() ? "offline" : entry.path.substr(entry.path.rfind('/') + 1);
-  for (const std::string& line : entry.description) text += "|" + line;
+  text += entry.Offline() ? "offline" : entry.Path().substr(entry.Path().rfind('/') + 1);
+  for (const std::string_view line : entry.description) text += "|" + std::string(line);
   return text;
 }
 
@@ -95,7 +95,7 @@ TEST(AreaReader, ARealAreaReadRowByRowGivesTheSameRows) {
     EXPECT_FALSE(reader.Next(rows.front())) << "nothing after the last row";
     for (const AreaEntry& entry : rows) {
       if (!entry.Offline() && !entry.header) {
-        EXPECT_EQ(entry.path.rfind(dir.path + "/", 0), 0u) << entry.path;
+        EXPECT_EQ(entry.Path().rfind(dir.path + "/", 0), 0u) << entry.Path();
       }
     }
     // The same through the sink and the whole list.

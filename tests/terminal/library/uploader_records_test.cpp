@@ -47,8 +47,8 @@ TEST(UploaderRecords, TheLastLineOfANameCountsInAnyCaseAndTheFilesListGetsIt) {
   std::vector<AreaEntry> entries;
   ASSERT_TRUE(LoadAreaFiles(dir.path, listing, entries, error)) << error;
   ASSERT_EQ(entries.size(), 2u);  // the record itself is no file of the area
-  EXPECT_EQ(entries[0].uploader.name, "Second");
-  EXPECT_TRUE(entries[1].uploader.name.empty());
+  EXPECT_EQ(entries[0].uploader->name, "Second");
+  EXPECT_FALSE(entries[1].uploader);
 }
 
 TEST(UploaderRecords, ALinkInTheRecordsPlaceIsNeverWrittenThrough) {

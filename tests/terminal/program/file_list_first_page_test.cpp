@@ -39,10 +39,10 @@ std::vector<FileListItem> Items(const TempDir& dir, bool dated) {
     AreaEntry entry;
     entry.text = "F" + std::to_string(i) + ".ZIP";
     entry.description = {"File number " + std::to_string(i)};
-    entry.path = dir.path + "/" + entry.text;
+    entry.SetPath(dir.path + "/" + entry.text);
     if (dated) {
       struct stat status = {};
-      EXPECT_EQ(stat(entry.path.c_str(), &status), 0);
+      EXPECT_EQ(stat(entry.Path().c_str(), &status), 0);
       entry.size = static_cast<std::uint64_t>(status.st_size);
       entry.modified = status.st_mtime;
       entry.factsKnown = true;

@@ -25,11 +25,18 @@ const std::string Left = "\x1b[D";
 const std::string End = "\x1b[F";
 const std::string Delete = "\x1b[3~";
 
+AreaEntry Header(std::string text) {
+  AreaEntry entry;
+  entry.header = true;
+  entry.text = std::move(text);
+  return entry;
+}
+
 AreaEntry File(const std::string& name, bool online = true) {
   AreaEntry entry;
   entry.text = name;
   entry.description = {"about " + name};
-  if (online) entry.path = "/area/" + name;
+  if (online) entry.SetPath("/area/" + name);
   entry.size = 100;
   entry.factsKnown = true;
   return entry;
@@ -40,7 +47,7 @@ FileListView View() {
   FileListView view;
   view.title = "Area 5";
   view.label = "Area files";
-  view.items.push_back({5, AreaEntry{true, "-- header --", {}, "", 0, 0, false}});
+  view.items.push_back({5, Header("-- header --")});
   for (int i = 1; i <= 24; ++i) {
     view.items.push_back({5, File("F" + std::to_string(i) + ".ZIP", i != 3)});
   }

@@ -13,7 +13,7 @@ namespace {
 FileListItem File(std::string name, std::uint64_t size, std::int64_t modified) {
   FileListItem item;
   item.entry.text = std::move(name);
-  item.entry.path = "/area/" + item.entry.text;
+  item.entry.SetPath("/area/" + item.entry.text);
   item.entry.size = size;
   item.entry.modified = modified;
   item.entry.factsKnown = true;  // the disk is not looked at

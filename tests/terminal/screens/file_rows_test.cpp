@@ -22,11 +22,18 @@ std::string Visible(const std::string& row) {
   return shown;
 }
 
+AreaEntry Header(std::string text) {
+  AreaEntry entry;
+  entry.header = true;
+  entry.text = std::move(text);
+  return entry;
+}
+
 AreaEntry File(std::string name, std::vector<std::string> description, std::uint64_t size) {
   AreaEntry entry;
   entry.text = std::move(name);
   entry.description = std::move(description);
-  entry.path = "/area/" + entry.text;
+  entry.SetPath("/area/" + entry.text);
   entry.size = size;
   entry.modified = 1714564800;  // 2024-05-01 12:00 UTC
   entry.factsKnown = true;
@@ -71,7 +78,7 @@ TEST(FileRows, EveryRowKeepsWithinTheScreen) {
       {12, File("DOOM.ZIP", {"Doom shareware"}, 1234)},
       {32767, File(longText, {longText, "second"}, 123456789012)},
       {1, File("EMPTY.TXT", {}, 0)},
-      {3, AreaEntry{true, longText, {}, "", 0, 0, false}},
+      {3, Header(longText)},
   };
   for (const FileListItem& item : items) {
     for (bool area : {false, true}) {
@@ -87,7 +94,7 @@ TEST(FileRows, EveryRowKeepsWithinTheScreen) {
             "   12 \xfb"
             "DOOM.ZIP           1,234 2024-05-01 Doom shareware");
   AreaEntry gone = File("GONE.ZIP", {"Lost"}, 0);
-  gone.path.clear();
+  gone.SetPath("");
   EXPECT_EQ(Visible(FileRowText({2, gone}, false, false, false)),
             " GONE.ZIP         offline            Lost");
   EXPECT_EQ(Visible(FileRowText(items[1], false, false, false)).size(), 79u);
