@@ -81,10 +81,10 @@ std::optional<DiskFile> Examine(const std::string& real, int directoryHandle,
   if (fstatat(directoryHandle, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
     return std::nullopt;
   }
-  DiskFile file{name, real + "/" + name, 0, 0, true};
+  DiskFile file{name, 0, 0, true};
   if (S_ISLNK(status.st_mode)) {
     // A link may point elsewhere inside the area, never out of it.
-    const std::string target = RealPath(file.path);
+    const std::string target = RealPath(real + "/" + name);
     if (target.size() <= real.size() + 1 || target.compare(0, real.size(), real) != 0 ||
         target[real.size()] != '/' || stat(target.c_str(), &status) != 0) {
       return std::nullopt;
@@ -101,11 +101,11 @@ std::optional<DiskFile> Examine(const std::string& real, int directoryHandle,
 
 namespace {
 
-// The directory's files as ReadAreaDirectory reads them; with paths false, each path is left
-// empty (the caller builds it from real, the directory's real path).
+// The directory's files as ReadAreaDirectory reads them; real receives the directory's real
+// path.
 bool ReadDirectory(const std::string& directory, const std::string& skip,
                    std::vector<DiskFile>& files, std::string& real, std::string& error,
-                   FileFacts facts, bool paths) {
+                   FileFacts facts) {
   files.clear();
   real = RealPath(directory);
   DIR* dir = real.empty() ? nullptr : opendir(real.c_str());
@@ -130,8 +130,7 @@ bool ReadDirectory(const std::string& directory, const std::string& skip,
           continue;
         }
       }
-      files.push_back(
-          {std::string(name), paths ? real + "/" + entry->d_name : std::string(), 0, 0, false});
+      files.push_back({std::string(name), 0, 0, false});
       continue;
     }
     struct stat identity = {};
@@ -140,7 +139,6 @@ bool ReadDirectory(const std::string& directory, const std::string& skip,
     if (skipping && identity.st_dev == skipped.st_dev && identity.st_ino == skipped.st_ino) {
       continue;
     }
-    if (!paths) file->path.clear();
     files.push_back(std::move(*file));
   }
   closedir(dir);
@@ -152,13 +150,13 @@ bool ReadDirectory(const std::string& directory, const std::string& skip,
 bool ReadAreaDirectory(const std::string& directory, const std::string& skip,
                        std::vector<DiskFile>& files, std::string& error, FileFacts facts) {
   std::string real;
-  return ReadDirectory(directory, skip, files, real, error, facts, true);
+  return ReadDirectory(directory, skip, files, real, error, facts);
 }
 
 bool ReadAreaNames(const std::string& directory, const std::string& skip,
                    std::vector<DiskFile>& files, std::string& realDirectory, std::string& error,
                    FileFacts facts) {
-  return ReadDirectory(directory, skip, files, realDirectory, error, facts, false);
+  return ReadDirectory(directory, skip, files, realDirectory, error, facts);
 }
 
 bool ScanAreaDirectory(const std::string& directory, const std::string& skip,

@@ -8,10 +8,10 @@
 
 namespace quibe::terminal {
 
-// A file of an area's directory.
+// A file of an area's directory; its path is the directory's and its name. An area's list
+// holds one a file while it is joined to the listing, so it holds no path of its own.
 struct DiskFile {
   std::string name;  // as on disk
-  std::string path;  // the area's real directory, "/" and the name
   std::uint64_t size = 0;
   std::int64_t modified = 0;  // seconds since 1970, UTC
   bool factsKnown = false;    // size and modified are read (else ReadFileFacts reads them)
@@ -34,9 +34,8 @@ enum class FileFacts { WhenShown, WithNames };
 bool ReadAreaDirectory(const std::string& directory, const std::string& skip,
                        std::vector<DiskFile>& files, std::string& error,
                        FileFacts facts = FileFacts::WhenShown);
-// The same files without their paths (each path empty), for a reader that builds a path only
-// for the files it keeps: realDirectory receives the directory's real path, which with "/"
-// and a name is that file's path.
+// The same, and realDirectory receives the directory's real path, which with "/" and a name
+// is that file's path.
 bool ReadAreaNames(const std::string& directory, const std::string& skip,
                    std::vector<DiskFile>& files, std::string& realDirectory, std::string& error,
                    FileFacts facts = FileFacts::WhenShown);

@@ -11,9 +11,10 @@
 
 namespace quibe::terminal {
 
-std::vector<AreaEntry> JoinListing(std::vector<ListingEntry> listed, std::vector<DiskFile> disk) {
+std::vector<AreaEntry> JoinListing(std::vector<ListingEntry> listed, std::vector<DiskFile> disk,
+                                   std::string directory) {
   std::vector<AreaEntry> entries;
-  ListingJoin join(std::move(disk), "");
+  ListingJoin join(std::move(disk), std::move(directory));
   entries.reserve(listed.size() + join.DiskFiles());
   for (ListingEntry& line : listed) entries.push_back(join.Listed(std::move(line)));
   for (AreaEntry entry; join.NextUnlisted(entry);) entries.push_back(std::move(entry));
@@ -41,12 +42,11 @@ std::string_view AreaEntry::DiskName() const {
   return path.substr(path.rfind('/') + 1);
 }
 
-void AreaEntry::Place(const std::shared_ptr<const std::string>& folder,
-                      std::string_view diskName) {
-  placeIsPath = diskName != text;
+void AreaEntry::Place(const std::shared_ptr<const std::string>& folder, std::string_view diskName) {
   // Only a file whose name on disk differs from the listed one holds a path of its own.
-  place = placeIsPath ? std::make_shared<const std::string>(*folder + "/" + std::string(diskName))
-                      : folder;
+  if (diskName != text) return SetPath(*folder + "/" + std::string(diskName));
+  placeIsPath = false;
+  place = folder;
 }
 
 void AreaEntry::SetPath(std::string path) {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "terminal/library/area_directory.h"
-#include "terminal/library/packed_lines.h"
 #include "terminal/library/files_listing.h"
+#include "terminal/library/packed_lines.h"
 #include "terminal/library/uploader_records.h"
 
 namespace quibe::terminal {
@@ -67,7 +67,9 @@ class FactsReader {
 // on disk is offline, and the files on disk that the listing lacks follow at the end, in
 // name order, without a description. The disk's files may come in any order: of names alike
 // but for case, the first in name order is taken.
-std::vector<AreaEntry> JoinListing(std::vector<ListingEntry> listed, std::vector<DiskFile> disk);
+// The files lie in directory.
+std::vector<AreaEntry> JoinListing(std::vector<ListingEntry> listed, std::vector<DiskFile> disk,
+                                   std::string directory);
 
 // The most of a listing file that is read; the rest is not looked at.
 inline constexpr std::size_t LongestListingFile = 16u << 20;

@@ -45,18 +45,9 @@ std::string ReadListingBytes(const std::string& path) {
 
 ListingJoin::ListingJoin(std::vector<DiskFile> disk, std::string directory)
     : disk_(std::move(disk)),
-      folder_(directory.empty() ? nullptr
-                                : std::make_shared<const std::string>(std::move(directory))),
+      folder_(std::make_shared<const std::string>(std::move(directory))),
       names_(disk_),
       shown_(disk_.size(), false) {}
-
-void ListingJoin::Place(AreaEntry& entry, const DiskFile& file) const {
-  if (folder_) {
-    entry.Place(folder_, file.name);
-  } else {
-    entry.SetPath(file.path);
-  }
-}
 
 AreaEntry ListingJoin::Listed(ListingEntry&& line) {
   AreaEntry entry;
@@ -66,7 +57,7 @@ AreaEntry ListingJoin::Listed(ListingEntry&& line) {
   if (entry.header) return entry;
   if (const std::optional<std::size_t> index = names_.Find(entry.text)) {
     const DiskFile& file = disk_[*index];
-    Place(entry, file);
+    entry.Place(folder_, file.name);
     shown_[*index] = true;
     entry.size = file.size;
     entry.modified = file.modified;
@@ -93,11 +84,7 @@ bool ListingJoin::NextUnlisted(AreaEntry& entry,
   entry = AreaEntry();
   // The name is no longer looked up once the listing is joined.
   entry.text = std::move(file.name);
-  if (folder_) {
-    entry.place = folder_;
-  } else {
-    entry.SetPath(std::move(file.path));
-  }
+  entry.place = folder_;
   entry.size = file.size;
   entry.modified = file.modified;
   entry.factsKnown = file.factsKnown;

@@ -22,8 +22,7 @@ namespace quibe::terminal {
 // listed line as it comes, then the files the listing lacks.
 class ListingJoin {
  public:
-  // A file's path is directory, "/" and its name; or the path disk gives, when directory is
-  // empty.
+  // A file's path is directory, "/" and its name.
   ListingJoin(std::vector<DiskFile> disk, std::string directory);
   ListingJoin(const ListingJoin&) = delete;
   ListingJoin& operator=(const ListingJoin&) = delete;
@@ -38,10 +37,8 @@ class ListingJoin {
   bool NextUnlisted(AreaEntry& entry, const std::function<bool(std::string_view)>& wanted);
 
  private:
-  void Place(AreaEntry& entry, const DiskFile& file) const;
-
   std::vector<DiskFile> disk_;
-  std::shared_ptr<const std::string> folder_;  // the rows share it; none: the disk's paths
+  std::shared_ptr<const std::string> folder_;  // the rows share it
   DiskNames names_;
   std::vector<bool> shown_;
   std::optional<std::vector<std::size_t>> unlisted_;  // sorted when first asked for

@@ -9,8 +9,8 @@
 
 namespace quibe::terminal {
 
-// Lines of text (a file's description) kept in one block: each line and an LF after it. A big area's
-// list holds a row a file, and one block a row costs far less than a vector and a string a
+// Lines of text (a file's description) kept in one block: each line and an LF after it. A big
+// area's list holds a row a file, and one block a row costs far less than a vector and a string a
 // line. A line holds no LF of its own (a listing's lines are split at it); one that does is
 // kept cut at it.
 class PackedLines {

@@ -212,7 +212,8 @@ class FileList {
     // The batch keeps its own copy of the path: it outlives the list.
     const std::string path = item.entry.Path();
     if (!batch_.Remove(path)) {
-      const FileBatch::AddResult added = batch_.Add({item.area, item.entry.text, path, item.entry.size});
+      const FileBatch::AddResult added =
+          batch_.Add({item.area, item.entry.text, path, item.entry.size});
       if (added == FileBatch::AddResult::Full) {
         Say(roles::Error + std::string("Your batch is full: ") +
             std::to_string(FileBatch::Capacity) + " files at most.");

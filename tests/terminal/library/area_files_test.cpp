@@ -125,12 +125,11 @@ TEST(AreaFiles, ExactNameWinsOverOneThatDiffersInCase) {
   WriteBytes(dir.path + "/README.TXT", "capital letters");
   const std::vector<AreaEntry> entries =
       JoinListing(ReadListing("README.TXT Read me\nReadMe.Txt again\n"),
-                  {{"README.TXT", dir.path + "/README.TXT", 15, 0},
-                   {"readme.txt", dir.path + "/readme.txt", 5, 0}});
+                  {{"README.TXT", 15, 0}, {"readme.txt", 5, 0}}, dir.path);
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].Path(), dir.path + "/README.TXT");
   EXPECT_EQ(entries[1].Path(), dir.path + "/README.TXT");  // the first in name order
-  EXPECT_EQ(entries[2].text, "readme.txt");              // on disk, listed by neither line
+  EXPECT_EQ(entries[2].text, "readme.txt");                // on disk, listed by neither line
   EXPECT_TRUE(entries[2].description.empty());
 }
 
@@ -138,12 +137,11 @@ TEST(AreaFiles, TheDirectorysOwnOrderGivesTheSameRows) {
   // The disk as a directory lists it, in no order; of names alike but for case the first in
   // name order is taken, and the unlisted follow in name order.
   const std::vector<DiskFile> disk = {
-      {"zeta.zip", "/a/zeta.zip"},   {"beta.ZIP", "/a/beta.ZIP"},   {"alpha.zip", "/a/alpha.zip"},
-      {"Gamma.ZIP", "/a/Gamma.ZIP"}, {"ALPHA.ZIP", "/a/ALPHA.ZIP"}, {"Beta.zip", "/a/Beta.zip"},
+      {"zeta.zip"}, {"beta.ZIP"}, {"alpha.zip"}, {"Gamma.ZIP"}, {"ALPHA.ZIP"}, {"Beta.zip"},
   };
   const std::vector<AreaEntry> entries = JoinListing(
       ReadListing("-- New --\nALPHA.ZIP a\nAlpha.Zip b\nBETA.ZIP c\nGONE.ZIP d\nalpha.zip e\n"),
-      disk);
+      disk, "/a");
   std::vector<std::string> rows;
   for (const AreaEntry& entry : entries) {
     rows.push_back(entry.text + " " +

@@ -72,8 +72,8 @@ TEST(AreaReader, RowsAreTheJoinsInEveryOrderOfTheDisk) {
     std::sort(order.begin(), order.end());
     do {
       std::vector<DiskFile> disk;
-      for (const std::string& name : order) disk.push_back({name, "/area/" + name});
-      EXPECT_EQ(Shapes(JoinListing(ReadListing(c.listing), disk)), c.rows);
+      for (const std::string& name : order) disk.push_back({name});
+      EXPECT_EQ(Shapes(JoinListing(ReadListing(c.listing), disk, "/area")), c.rows);
     } while (std::next_permutation(order.begin(), order.end()));
   }
 }
@@ -178,8 +178,8 @@ TEST(DiskNames, FindTheFileEachNameMeans) {
   for (int i = 0; i < 3000; ++i) {
     std::string name = "f" + std::to_string(i) + ".zip";
     if (i % 7 == 0) name[0] = 'F';
-    disk.push_back({name, ""});
-    if (i % 11 == 0) disk.push_back({"F" + name.substr(1, name.size() - 4) + ".ZIP", ""});
+    disk.push_back({name});
+    if (i % 11 == 0) disk.push_back({"F" + name.substr(1, name.size() - 4) + ".ZIP"});
   }
   std::srand(7);
   for (std::size_t i = disk.size(); i > 1; --i) {

@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "host/caller_gone.h"
 #include "terminal/screens/batch_screen.h"
@@ -112,6 +114,35 @@ TEST(FileListScreen, AFullBatchTakesNoMoreAndEscapeEndsTheList) {
   EXPECT_TRUE(batch.Contains("/area/F1.ZIP"));
   EXPECT_FALSE(batch.Contains("/area/F2.ZIP"));
   EXPECT_NE(screen.line.Take().find("Your batch is full: 100 files at most."), std::string::npos);
+}
+
+TEST(FileListScreen, ATaggedFileKeepsItsPathAfterItsListIsGone) {
+  // Files of one folder, one listed in another case than it has on disk.
+  const auto folder = std::make_shared<const std::string>("/srv/files/games");
+  FileBatch batch;
+  {
+    Screen screen;
+    FileListView view;
+    view.title = "Area 9";
+    view.label = "Area files";
+    for (const auto& [listed, onDisk] :
+         {std::pair{"DOOM.ZIP", "DOOM.ZIP"}, std::pair{"QUAKE.ZIP", "quake.zip"}}) {
+      AreaEntry entry;
+      entry.text = listed;
+      entry.Place(folder, onDisk);
+      entry.size = 7;
+      entry.factsKnown = true;
+      view.items.push_back({9, entry});
+    }
+    screen.line.Put("  d");
+    EXPECT_EQ(RunFileList(screen.input, screen.output, view, batch), FileListEnd::Download);
+  }
+  ASSERT_EQ(batch.Count(), 2u);
+  EXPECT_EQ(batch.Files()[0].name, "DOOM.ZIP");
+  EXPECT_EQ(batch.Files()[0].path, "/srv/files/games/DOOM.ZIP");
+  EXPECT_EQ(batch.Files()[1].name, "QUAKE.ZIP");
+  EXPECT_EQ(batch.Files()[1].path, "/srv/files/games/quake.zip");
+  EXPECT_EQ(batch.Files()[1].area, 9);
 }
 
 TEST(BatchScreen, SpaceAndDeleteRemoveClearEmptiesDownloadEnds) {
