@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <utility>
 
 #include "common/ascii_text.h"
@@ -54,7 +55,12 @@ AreaEntry ListingJoin::Listed(ListingEntry&& line) {
   entry.header = line.kind == ListingEntry::Kind::Header;
   entry.text = std::move(line.text);
   entry.description = line.description;
-  if (entry.header) return entry;
+  Join(entry);
+  return entry;
+}
+
+void ListingJoin::Join(AreaEntry& entry) {
+  if (entry.header) return;
   if (const std::optional<std::size_t> index = names_.Find(entry.text)) {
     const DiskFile& file = disk_[*index];
     entry.Place(folder_, file.name);
@@ -63,7 +69,6 @@ AreaEntry ListingJoin::Listed(ListingEntry&& line) {
     entry.modified = file.modified;
     entry.factsKnown = file.factsKnown;
   }
-  return entry;
 }
 
 bool ListingJoin::NextUnlisted(AreaEntry& entry) { return NextUnlisted(entry, {}); }
@@ -98,8 +103,8 @@ bool AreaReader::Open(const std::string& directory, const std::string& listingPa
   if (!ReadAreaNames(directory, listingPath, disk, real, error, facts)) return false;
   join_.emplace(std::move(disk), std::move(real));
   uploaders_.clear();
-  bytes_ = ReadListingBytes(listingPath);
-  listing_.emplace(bytes_);
+  bytes_ = std::make_shared<const std::string>(ReadListingBytes(listingPath));
+  listing_.emplace(*bytes_);
   // Shared by the rows: the record is read once, and a row holds only a pointer into it.
   for (auto& [name, uploader] : ReadUploaderRecords(listingPath)) {
     uploaders_.emplace(name, std::make_shared<const Uploader>(std::move(uploader)));
@@ -109,14 +114,42 @@ bool AreaReader::Open(const std::string& directory, const std::string& listingPa
 
 std::size_t AreaReader::MostRows() const {
   if (!join_) return 0;
-  const auto lines = static_cast<std::size_t>(std::count(bytes_.begin(), bytes_.end(), '\n')) + 1;
+  const auto lines =
+      bytes_ ? static_cast<std::size_t>(std::count(bytes_->begin(), bytes_->end(), '\n')) + 1 : 0;
   return std::min(lines, MostListingEntries) + join_->DiskFiles();
 }
 
 void AreaReader::ListingRead() {
-  // Its bytes are not needed any more.
+  // Its bytes are not needed any more but by the rows that see into them.
   listing_.reset();
-  bytes_ = std::string();
+  bytes_.reset();
+}
+
+AreaEntry AreaReader::Row(const ListingLines& lines, bool views) const {
+  AreaEntry entry;
+  entry.header = lines.kind == ListingEntry::Kind::Header;
+  entry.text = entry.header ? ShownText(lines.text) : std::string(lines.text);
+  // A lone line in plain ASCII that lies in the listing as it is shown (most descriptions)
+  // is seen there, not copied; any other is converted into the row's own block.
+  const auto plain = [](std::string_view line) {
+    return std::all_of(line.begin(), line.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  const std::less<const char*> before;
+  if (views && lines.description.size() == 1) {
+    const std::string_view line = lines.description.front();
+    const char* first = bytes_->data();
+    if (!before(line.data(), first) && !before(first + bytes_->size(), line.data() + line.size()) &&
+        plain(line)) {
+      entry.description = PackedLines::View(bytes_, line);
+      return entry;
+    }
+  }
+  std::vector<std::string> shown;
+  shown.reserve(lines.description.size());
+  for (const std::string_view line : lines.description) shown.push_back(ShownText(line));
+  entry.description = PackedLines(shown);
+  return entry;
 }
 
 void AreaReader::KnowUploader(AreaEntry& entry) const {
@@ -127,8 +160,9 @@ void AreaReader::KnowUploader(AreaEntry& entry) const {
 
 bool AreaReader::Next(AreaEntry& entry) {
   if (!join_) return false;
-  if (ListingEntry line; listing_ && listing_->Next(line)) {
-    entry = join_->Listed(std::move(line));
+  if (listing_ && listing_->NextLines(lines_)) {
+    entry = Row(lines_, true);
+    join_->Join(entry);
   } else {
     if (listing_) ListingRead();
     if (!join_->NextUnlisted(entry)) return false;
@@ -152,9 +186,9 @@ bool AreaReader::NextFound(AreaEntry& entry, const Finds& finds) {
     // A file passed over is not looked up: taken for one the listing lacks, it is found by
     // its name alone, which finds it no more than its name and description did.
     if (!finds(lines_.text, shown_)) continue;
-    ListingEntry line{ListingEntry::Kind::File, std::string(lines_.text), {}};
-    for (const std::string_view shown : shown_) line.description.emplace_back(shown);
-    entry = join_->Listed(std::move(line));
+    // Copied: a few rows found must not keep a whole listing.
+    entry = Row(lines_, false);
+    join_->Join(entry);
     KnowUploader(entry);
     return true;
   }

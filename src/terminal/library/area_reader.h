@@ -30,6 +30,8 @@ class ListingJoin {
   std::size_t DiskFiles() const { return disk_.size(); }
   // The row of one listing line, in the listing's order.
   AreaEntry Listed(ListingEntry&& line);
+  // The same for a row whose text and description are already in it.
+  void Join(AreaEntry& entry);
   // After the last listed line: the next file on disk that no line listed, in name order;
   // false when there is none left.
   bool NextUnlisted(AreaEntry& entry);
@@ -76,14 +78,17 @@ class AreaReader {
 
  private:
   std::optional<ListingJoin> join_;
-  std::string bytes_;  // the listing's, which listing_ reads
+  // The listing's, which listing_ reads; the rows whose description lies in it as it is keep
+  // it too.
+  std::shared_ptr<const std::string> bytes_;
   std::optional<ListingReader> listing_;
   std::map<std::string, std::shared_ptr<const Uploader>> uploaders_;
-  ListingLines lines_;                 // NextFound's
+  ListingLines lines_;                 // Next's and NextFound's
   std::deque<std::string> converted_;  // its description lines converted from UTF-8
   std::vector<std::string_view> shown_;
 
   void ListingRead();
+  AreaEntry Row(const ListingLines& lines, bool views) const;
   void KnowUploader(AreaEntry& entry) const;
 };
 

@@ -1,15 +1,17 @@
 #include "terminal/library/packed_lines.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace quibe::terminal {
 
 std::string_view PackedLines::Iterator::operator*() const {
-  return rest_.substr(0, rest_.find('\n'));
+  return single_ ? rest_ : rest_.substr(0, rest_.find('\n'));
 }
 
 PackedLines::Iterator& PackedLines::Iterator::operator++() {
-  rest_.remove_prefix(std::min(rest_.size(), rest_.find('\n') + 1));
+  rest_.remove_prefix(single_ ? rest_.size() : std::min(rest_.size(), rest_.find('\n') + 1));
+  single_ = false;
   return *this;
 }
 
@@ -21,11 +23,22 @@ PackedLines::Iterator PackedLines::Iterator::operator++(int) {
 
 template <typename Lines>
 void PackedLines::Take(const Lines& lines) {
+  std::string text;
   std::size_t bytes = 0;
   for (const std::string_view line : lines) bytes += line.size() + 1;
-  // Exactly as big as it needs: a list keeps it as long as the row.
-  text_.reserve(bytes);
-  for (const std::string_view line : lines) push_back(line);
+  text.reserve(bytes);
+  for (const std::string_view line : lines) {
+    text += line.substr(0, line.find('\n'));
+    text += '\n';
+  }
+  // Exactly as big as it needs, and in one allocation with its count of owners: a list
+  // keeps it as long as the row. A description longer than 4 GB is cut (no listing line
+  // comes near it).
+  size_ = static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), UINT32_MAX));
+  if (size_ == 0) return;
+  std::shared_ptr<char[]> block = std::make_shared<char[]>(size_);
+  std::memcpy(block.get(), text.data(), size_);
+  block_ = std::move(block);
 }
 
 PackedLines::PackedLines(std::initializer_list<std::string_view> lines) { Take(lines); }
@@ -34,19 +47,36 @@ PackedLines::PackedLines(const std::vector<std::string>& lines) { Take(lines); }
 
 PackedLines::PackedLines(const std::vector<std::string_view>& lines) { Take(lines); }
 
+PackedLines PackedLines::View(const std::shared_ptr<const std::string>& buffer,
+                              std::string_view line) {
+  PackedLines lines;
+  // Shares the buffer's count of owners, pointing at the line.
+  lines.block_ = std::shared_ptr<const char[]>(buffer, line.data());
+  lines.size_ = static_cast<std::uint32_t>(std::min<std::size_t>(line.size(), UINT32_MAX));
+  lines.single_ = true;
+  return lines;
+}
+
 void PackedLines::push_back(std::string_view line) {
-  text_ += line.substr(0, line.find('\n'));
-  text_ += '\n';
+  std::vector<std::string_view> lines(begin(), end());
+  lines.push_back(line);
+  *this = PackedLines(lines);
 }
 
 std::size_t PackedLines::size() const {
-  return static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\n'));
+  if (single_) return 1;
+  const std::string_view text = Text();
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 std::string_view PackedLines::operator[](std::size_t index) const {
   Iterator line = begin();
   for (; index > 0 && line != end(); --index) ++line;
   return *line;
+}
+
+bool PackedLines::operator==(const PackedLines& other) const {
+  return std::equal(begin(), end(), other.begin(), other.end());
 }
 
 }  // namespace quibe::terminal

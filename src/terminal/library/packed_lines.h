@@ -1,18 +1,21 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quibe::terminal {
 
-// Lines of text (a file's description) kept in one block: each line and an LF after it. A big
-// area's list holds a row a file, and one block a row costs far less than a vector and a string a
-// line. A line holds no LF of its own (a listing's lines are split at it); one that does is
-// kept cut at it.
+// Lines of text (a file's description) kept in one block: each line and an LF after it; or a
+// single line seen where it lies in a buffer the lines share (a listing's bytes), which they
+// keep alive. A big area's list holds a row a file, and one block or view a row costs far
+// less than a vector and a string a line. A line holds no LF of its own (a listing's lines
+// are split at it); one that does is kept cut at it.
 class PackedLines {
  public:
   class Iterator {
@@ -27,35 +30,43 @@ class PackedLines {
     std::string_view operator*() const;
     Iterator& operator++();
     Iterator operator++(int);
-    bool operator==(const Iterator& other) const { return rest_.data() == other.rest_.data(); }
+    bool operator==(const Iterator& other) const {
+      return rest_.data() == other.rest_.data() && single_ == other.single_;
+    }
 
    private:
     friend class PackedLines;
-    explicit Iterator(std::string_view rest) : rest_(rest) {}
+    Iterator(std::string_view rest, bool single) : rest_(rest), single_(single) {}
     std::string_view rest_;  // this line and those after it
+    bool single_ = false;    // rest_ is one line, with no LF after it
   };
 
   PackedLines() = default;
   PackedLines(std::initializer_list<std::string_view> lines);
   PackedLines(const std::vector<std::string>& lines);  // NOLINT: as a vector is given
   PackedLines(const std::vector<std::string_view>& lines);
+  // The one line, where it lies in buffer (it must lie inside it), which it keeps alive.
+  static PackedLines View(const std::shared_ptr<const std::string>& buffer, std::string_view line);
 
   void push_back(std::string_view line);
 
-  bool empty() const { return text_.empty(); }
+  bool empty() const { return size_ == 0 && !single_; }
   std::size_t size() const;
-  Iterator begin() const { return Iterator(text_); }
-  Iterator end() const { return Iterator(std::string_view(text_).substr(text_.size())); }
+  Iterator begin() const { return Iterator(Text(), single_); }
+  Iterator end() const { return Iterator(Text().substr(size_), false); }
   std::string_view front() const { return *begin(); }
   std::string_view operator[](std::size_t index) const;
 
-  bool operator==(const PackedLines& other) const = default;
+  bool operator==(const PackedLines& other) const;
 
  private:
   template <typename Lines>
   void Take(const Lines& lines);
+  std::string_view Text() const { return {block_.get(), size_}; }
 
-  std::string text_;
+  std::shared_ptr<const char[]> block_;  // the lines' first byte (owned, or in a buffer)
+  std::uint32_t size_ = 0;               // bytes of them
+  bool single_ = false;                  // one line in a shared buffer, no LF after it
 };
 
 }  // namespace quibe::terminal

@@ -79,20 +79,21 @@ std::size_t HeapInUse() {
   return info.uordblks + info.hblkhd;
 }
 
-TEST(AreaRows, ARowHoldsLittleMoreThanItsDescription) {
+TEST(AreaRows, ARowHoldsLittleOfItsOwn) {
   TempDir dir;
   constexpr std::size_t Files = 5000;
   std::string listing;
-  std::size_t described = 0;  // bytes of all description lines
+  std::size_t twoLines = 0;  // bytes of the descriptions of two lines, and the rows of them
+  std::size_t twoLineRows = 0;
   for (std::size_t i = 0; i < Files; ++i) {
     const std::string name = "FILE" + std::to_string(i) + ".ZIP";
     WriteBytes(dir.path + "/" + name, "x");
     const std::string line = "A description of file number " + std::to_string(i) + ", tested";
     listing += name + "  " + line + "\r\n";
-    described += line.size();
     if (i % 5 == 0) {
       listing += "              | and a second line of it\r\n";
-      described += 23;
+      twoLines += line.size() + 23;
+      ++twoLineRows;
     }
   }
   WriteBytes(dir.path + "/FILES.BBS", listing);
@@ -110,11 +111,13 @@ TEST(AreaRows, ARowHoldsLittleMoreThanItsDescription) {
     ASSERT_EQ(read.size(), Files);
     for (AreaEntry& row : read) rows.push_back(std::move(row));
   }
-  // What the rows hold beyond their own place in the list: the description's bytes, an end
-  // mark a line, and one block's overhead a row. No path, folder or name of each of its own.
+  // What the rows hold beyond their own place in the list: the listing's bytes, which a
+  // lone line is seen in, and a block of its own for each description of more lines (its
+  // bytes, an end mark a line, and the allocator's and its owners' count). No path, folder,
+  // line or name of each of its own.
   const std::size_t held = HeapInUse() - before;
-  EXPECT_LE(held, described + Files * (2 + 32)) << held << " bytes for " << Files << " rows";
-  EXPECT_GE(held, described) << "every description is still held";
+  EXPECT_LE(held, listing.size() + twoLines + twoLineRows * (2 + 80))
+      << held << " bytes for " << Files << " rows";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,26 @@ TEST(PackedLines, LinesReadBackAsTheyWerePutIn) {
     EXPECT_EQ(added, packed);
     const std::vector<std::string_view> views(packed.begin(), packed.end());
     EXPECT_EQ(PackedLines(views), packed);
+  }
+}
+
+TEST(PackedLines, ALineSeenInABufferIsOneLineAndKeepsTheBuffer) {
+  const struct {
+    std::size_t from, length;
+  } cases[] = {{6, 14}, {6, 0}, {0, 5}, {21, 0}};  // a line, an empty one, the first, at the end
+  for (const auto& c : cases) {
+    auto buffer = std::make_shared<const std::string>("NAME  Doom shareware\r\n");
+    const std::string expected = buffer->substr(c.from, c.length);
+    const PackedLines seen =
+        PackedLines::View(buffer, std::string_view(*buffer).substr(c.from, c.length));
+    buffer.reset();  // the lines are its last owner now
+    EXPECT_FALSE(seen.empty());
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_EQ(Read(seen), std::vector<std::string>{expected});
+    EXPECT_EQ(seen.front(), expected);
+    EXPECT_EQ(seen, PackedLines({expected}));
+    const PackedLines copy = seen;
+    EXPECT_EQ(Read(copy), std::vector<std::string>{expected});
   }
 }
 
