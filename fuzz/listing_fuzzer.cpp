@@ -2,6 +2,7 @@
 // some of its names in another case, and searched by a random pattern and keyword.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -58,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Require(entry.text.size() <= LongestListedName, "name length");
       Require(entry.text.find(' ') == std::string::npos, "a name holds no blank");
       Require(BeginsFileName(static_cast<unsigned char>(entry.text.front())), "name start");
-      if (disk.size() % 2 == 0) disk.push_back({Upper(entry.text), "/area/" + entry.text, 1, 0});
+      if (disk.size() % 2 == 0) disk.push_back({Upper(entry.text), 1, 0});
     } else {
       Require(entry.description.empty(), "a header has no description");
     }
@@ -66,14 +67,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ContainsKeyword(entry.text, pattern);
   }
 
-  const std::vector<AreaEntry> joined = JoinListing(entries, disk);
+  const std::vector<AreaEntry> joined = JoinListing(entries, disk, "/area");
   Require(joined.size() >= entries.size(), "every listed line is shown");
   for (std::size_t i = 0; i < joined.size(); ++i) {
     if (i < entries.size()) {
       Require(joined[i].text == entries[i].text, "the listing's order");
       Require(joined[i].header == (entries[i].kind == ListingEntry::Kind::Header), "kind");
+      Require(std::equal(joined[i].description.begin(), joined[i].description.end(),
+                         entries[i].description.begin(), entries[i].description.end()),
+              "the description's lines");
     }
-    Require(joined[i].header ? joined[i].path.empty() : true, "a header is no file");
+    Require(joined[i].header ? joined[i].Path().empty() : true, "a header is no file");
   }
   return 0;
 }
