@@ -20,26 +20,6 @@ namespace {
 // A blocking terminal takes this much after POLLOUT without blocking for long; a pipe that
 // polls writable has room for PIPE_BUF bytes at least.
 constexpr std::size_t SmallWrite = 512;
-// The most one send() gives a socket. Over loopback (a BBS's own socket to its door) a segment
-// may be 64 KB, and TCP sends one only when the receiver's window holds it whole: a receiver
-// that reads a few KB at a time (Synchronet's relay of a socket door reads at most 10,000 bytes
-// a time) opens its window by less than that, and each block then waits for the zero-window
-// probe, a fifth of a second. Pieces this small fit any window it opens.
-constexpr std::size_t SocketPiece = 4096;
-
-// Sends as much of bytes as the socket takes now, a piece at a time, each ending its segment
-// (MSG_EOR): pieces queued while the window is shut would otherwise be joined into one again.
-ssize_t SendPieces(int fd, std::string_view bytes) {
-  std::size_t sent = 0;
-  while (sent < bytes.size()) {
-    const std::size_t piece = std::min(SocketPiece, bytes.size() - sent);
-    const ssize_t put = send(fd, bytes.data() + sent, piece, MSG_DONTWAIT | MSG_NOSIGNAL | MSG_EOR);
-    if (put <= 0) return sent != 0 ? static_cast<ssize_t>(sent) : put;
-    sent += static_cast<std::size_t>(put);
-    if (static_cast<std::size_t>(put) < piece) break;  // the socket is full
-  }
-  return static_cast<ssize_t>(sent);
-}
 
 void SendWithoutDelay(int fd) {
   int protocol = 0;
@@ -98,7 +78,7 @@ LineWriter::~LineWriter() {
 ssize_t LineWriter::Write(std::string_view bytes) {
   switch (way_) {
     case Way::Send:
-      return SendPieces(fd_, bytes);
+      return send(fd_, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     case Way::Whole:
       return write(own_ != -1 ? own_ : fd_, bytes.data(), bytes.size());
     case Way::Piecewise:

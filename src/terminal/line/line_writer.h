@@ -8,13 +8,12 @@
 namespace quibe::terminal {
 
 // Writes to the caller's line without blocking, as much at once as the kernel takes: a
-// socket with MSG_DONTWAIT, in pieces of a few KB (which any window a receiver opens takes
-// whole), a terminal through a non-blocking descriptor of its own for the same line, so the
-// flags of the one the process was given (which its parent may share) stay as they are. A
-// pipe, or a terminal where no such descriptor can be had, takes a piece at a time, each only
-// once poll() says the line takes bytes: as much as a pipe then surely takes (PIPE_BUF), a
-// small piece on a terminal. On a TCP socket the writer sets TCP_NODELAY: a screen's update
-// goes out at once instead of waiting for the caller's delayed ACK.
+// socket with MSG_DONTWAIT, a terminal through a non-blocking descriptor of its own for the
+// same line, so the flags of the one the process was given (which its parent may share) stay
+// as they are. A pipe, or a terminal where no such descriptor can be had, takes a piece at a
+// time, each only once poll() says the line takes bytes: as much as a pipe then surely takes
+// (PIPE_BUF), a small piece on a terminal. On a TCP socket the writer sets TCP_NODELAY:
+// a screen's update goes out at once instead of waiting for the caller's delayed ACK.
 class LineWriter {
  public:
   explicit LineWriter(int fd);
