@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <functional>
 #include <utility>
 
 #include "common/ascii_text.h"
@@ -129,22 +128,9 @@ AreaEntry AreaReader::Row(const ListingLines& lines, bool views) const {
   AreaEntry entry;
   entry.header = lines.kind == ListingEntry::Kind::Header;
   entry.text = entry.header ? ShownText(lines.text) : std::string(lines.text);
-  // A lone line in plain ASCII that lies in the listing as it is shown (most descriptions)
-  // is seen there, not copied; any other is converted into the row's own block.
-  const auto plain = [](std::string_view line) {
-    return std::all_of(line.begin(), line.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  };
-  const std::less<const char*> before;
-  if (views && lines.description.size() == 1) {
-    const std::string_view line = lines.description.front();
-    const char* first = bytes_->data();
-    if (!before(line.data(), first) && !before(first + bytes_->size(), line.data() + line.size()) &&
-        plain(line)) {
-      entry.description = PackedLines::View(bytes_, line);
-      return entry;
-    }
-  }
+  // Lines in plain ASCII that lie in the listing as they are shown (most descriptions) are
+  // seen there, not copied; any others are converted into the row's own block.
+  if (views && PackedLines::SeenIn(bytes_, lines.description, entry.description)) return entry;
   std::vector<std::string> shown;
   shown.reserve(lines.description.size());
   for (const std::string_view line : lines.description) shown.push_back(ShownText(line));

@@ -50,6 +50,14 @@ std::string_view SkipBlanks(std::string_view text) {
 
 bool BeginsFileName(unsigned char first) { return common::BeginsFileName(first); }
 
+std::string_view ContinuationText(std::string_view line) {
+  std::string_view text = SkipBlanks(line);
+  if (!text.empty() && (text.front() == '|' || text.front() == '+')) {
+    text = SkipBlanks(text.substr(1));
+  }
+  return text;
+}
+
 ListingReader::ListingReader(std::string_view bytes) : rest_(bytes) {
   if (const std::size_t end = rest_.find('\x1a'); end != std::string_view::npos) {
     rest_ = rest_.substr(0, end);
@@ -78,11 +86,7 @@ bool ListingReader::NextLines(ListingLines& lines) {
     if (first == ' ' && holding && lines.kind == ListingEntry::Kind::File) {
       if (lines.description.size() < MostDescriptionLines &&
           continuations_ < MostContinuationLines) {
-        std::string_view text = SkipBlanks(Kept(line));
-        if (!text.empty() && (text.front() == '|' || text.front() == '+')) {
-          text = SkipBlanks(text.substr(1));
-        }
-        lines.description.push_back(text);
+        lines.description.push_back(ContinuationText(Kept(line)));
         ++continuations_;
       }
       rest_.remove_prefix(std::min(end + 1, rest_.size()));

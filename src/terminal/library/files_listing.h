@@ -60,6 +60,10 @@ class ListingReader {
   ListingLines lines_;               // Next's
 };
 
+// The text of a continuation line, cleaned: the blanks before it, and a "|" or "+" after
+// them, dropped.
+std::string_view ContinuationText(std::string_view line);
+
 // The text of a listing's line as the screens show it: a line in UTF-8 converted to code
 // page 437, one in code page 437 (or plain ASCII) as it is.
 std::string ShownText(std::string_view line);

@@ -83,18 +83,13 @@ TEST(AreaRows, ARowHoldsLittleOfItsOwn) {
   TempDir dir;
   constexpr std::size_t Files = 5000;
   std::string listing;
-  std::size_t twoLines = 0;  // bytes of the descriptions of two lines, and the rows of them
-  std::size_t twoLineRows = 0;
   for (std::size_t i = 0; i < Files; ++i) {
     const std::string name = "FILE" + std::to_string(i) + ".ZIP";
     WriteBytes(dir.path + "/" + name, "x");
     const std::string line = "A description of file number " + std::to_string(i) + ", tested";
     listing += name + "  " + line + "\r\n";
-    if (i % 5 == 0) {
-      listing += "              | and a second line of it\r\n";
-      twoLines += line.size() + 23;
-      ++twoLineRows;
-    }
+    if (i % 5 == 0) listing += "              | and a second line of it\r\n";
+    if (i % 7 == 0) listing += "              |\r\n              + and an empty one before\r\n";
   }
   WriteBytes(dir.path + "/FILES.BBS", listing);
 #if defined(__SANITIZE_ADDRESS__)
@@ -111,13 +106,11 @@ TEST(AreaRows, ARowHoldsLittleOfItsOwn) {
     ASSERT_EQ(read.size(), Files);
     for (AreaEntry& row : read) rows.push_back(std::move(row));
   }
-  // What the rows hold beyond their own place in the list: the listing's bytes, which a
-  // lone line is seen in, and a block of its own for each description of more lines (its
-  // bytes, an end mark a line, and the allocator's and its owners' count). No path, folder,
-  // line or name of each of its own.
+  // What the rows hold beyond their own place in the list: the listing's bytes, which their
+  // descriptions are seen in, and a few bytes a row at most (the folder they share, the
+  // allocator's rounding). No path, folder, line or name of each of its own.
   const std::size_t held = HeapInUse() - before;
-  EXPECT_LE(held, listing.size() + twoLines + twoLineRows * (2 + 80))
-      << held << " bytes for " << Files << " rows";
+  EXPECT_LE(held, listing.size() + Files * 4) << held << " bytes for " << Files << " rows";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Description lines kept in one block read back as they were put in: their number, each
-// line, and empty lines among them.
+// Description lines kept in one block, or seen where they lie in a listing's bytes, read back
+// as they were put in (or as the listing's reader reads them): their number, each line, and
+// empty lines among them.
 #include "terminal/library/packed_lines.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "terminal/library/files_listing.h"
 
 namespace quibe::terminal {
 namespace {
@@ -47,24 +50,60 @@ TEST(PackedLines, LinesReadBackAsTheyWerePutIn) {
   }
 }
 
-TEST(PackedLines, ALineSeenInABufferIsOneLineAndKeepsTheBuffer) {
+TEST(PackedLines, LinesSeenInAListingReadBackAsItsReaderReadsThem) {
   const struct {
-    std::size_t from, length;
-  } cases[] = {{6, 14}, {6, 0}, {0, 5}, {21, 0}};  // a line, an empty one, the first, at the end
+    std::string listing;  // one file, and the entry after it
+    bool seen;            // its lines are seen in the listing, not copied
+  } cases[] = {
+      {"DOOM.ZIP  Doom shareware\r\nNEXT.ZIP x\r\n", true},
+      {"DOOM.ZIP  Doom shareware   \r\nNEXT.ZIP x\r\n", true},  // blanks at its end
+      {"DOOM.ZIP  Doom\r\n           | second line\r\nNEXT.ZIP x\r\n", true},
+      {"DOOM.ZIP  Doom\n  + two\n\n     \r\n   |\n\t| four\nNEXT.ZIP x\n", false},  // a tab
+      {"DOOM.ZIP  Doom\n  + two\n\n     \r\n   |\n   | four\nNEXT.ZIP x\n", true},
+      {"DOOM.ZIP\r\n   | only a continuation\r\n  two\r\nNEXT.ZIP x\r\n", true},
+      {"DOOM.ZIP\r\n   |\r\nNEXT.ZIP x\r\n", true},                 // one empty line
+      {"DOOM.ZIP  Doom\r\n   | caf\x82\r\nNEXT.ZIP x\r\n", false},  // code page 437
+      {"DOOM.ZIP  Doom\r\n   | a\x01b\r\nNEXT.ZIP x\r\n", false},   // a control byte dropped
+      {"DOOM.ZIP  Doom\r\n   | two \r \r\nNEXT.ZIP x\r\n", false},  // a CR inside
+  };
   for (const auto& c : cases) {
-    auto buffer = std::make_shared<const std::string>("NAME  Doom shareware\r\n");
-    const std::string expected = buffer->substr(c.from, c.length);
-    const PackedLines seen =
-        PackedLines::View(buffer, std::string_view(*buffer).substr(c.from, c.length));
-    buffer.reset();  // the lines are its last owner now
-    EXPECT_FALSE(seen.empty());
-    EXPECT_EQ(seen.size(), 1u);
-    EXPECT_EQ(Read(seen), std::vector<std::string>{expected});
-    EXPECT_EQ(seen.front(), expected);
-    EXPECT_EQ(seen, PackedLines({expected}));
+    SCOPED_TRACE(::testing::PrintToString(c.listing));
+    auto buffer = std::make_shared<const std::string>(c.listing);
+    ListingReader reader(*buffer);
+    ListingLines lines;
+    ASSERT_TRUE(reader.NextLines(lines));
+    const std::vector<std::string> expected(lines.description.begin(), lines.description.end());
+    PackedLines seen;
+    EXPECT_EQ(PackedLines::SeenIn(buffer, lines.description, seen), c.seen);
+    if (!c.seen) {
+      EXPECT_TRUE(seen.empty()) << "left as it was";
+      continue;
+    }
     const PackedLines copy = seen;
-    EXPECT_EQ(Read(copy), std::vector<std::string>{expected});
+    buffer.reset();  // the lines are its last owners now
+    for (const PackedLines* packed : {static_cast<const PackedLines*>(&seen), &copy}) {
+      EXPECT_EQ(Read(*packed), expected);
+      EXPECT_EQ(packed->size(), expected.size());
+      EXPECT_FALSE(packed->empty());
+      EXPECT_EQ(packed->front(), expected.front());
+      EXPECT_EQ(*packed, PackedLines(expected));
+      for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ((*packed)[i], expected[i]);
+    }
   }
+}
+
+TEST(PackedLines, LinesNotInTheBufferAreNotSeenThere) {
+  const auto buffer = std::make_shared<const std::string>("DOOM.ZIP  Doom shareware\r\n");
+  const std::string elsewhere = "Doom shareware";
+  const std::string_view inside = std::string_view(*buffer).substr(10, 14);
+  PackedLines seen;
+  EXPECT_FALSE(PackedLines::SeenIn(buffer, {elsewhere}, seen));
+  EXPECT_FALSE(PackedLines::SeenIn(buffer, {}, seen));
+  EXPECT_FALSE(PackedLines::SeenIn(nullptr, {inside}, seen));
+  EXPECT_FALSE(PackedLines::SeenIn(buffer, {inside, inside.substr(0, 4)}, seen));  // not so
+  EXPECT_TRUE(seen.empty());
+  ASSERT_TRUE(PackedLines::SeenIn(buffer, {inside}, seen));
+  EXPECT_EQ(Read(seen), std::vector<std::string>{elsewhere});
 }
 
 TEST(PackedLines, ALineEndInsideALineCutsIt) {
