@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "terminal/library/area_files.h"
 #include "terminal/library/file_match.h"
 #include "terminal/library/files_listing.h"
+#include "terminal/library/packed_lines.h"
 
 namespace {
 
@@ -78,6 +80,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "the description's lines");
     }
     Require(joined[i].header ? joined[i].Path().empty() : true, "a header is no file");
+  }
+
+  // Lines seen where they lie in the listing read back as its reader reads them, and still
+  // when the listing has no other owner.
+  auto bytes = std::make_shared<const std::string>(listing);
+  ListingReader reader(*bytes);
+  std::vector<PackedLines> seen;
+  std::vector<std::vector<std::string>> read;
+  for (ListingLines lines; reader.NextLines(lines) && seen.size() < 64;) {
+    PackedLines packed;
+    if (!PackedLines::SeenIn(bytes, lines.description, packed)) continue;
+    read.emplace_back(lines.description.begin(), lines.description.end());
+    seen.push_back(std::move(packed));
+  }
+  bytes.reset();
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    Require(std::equal(seen[i].begin(), seen[i].end(), read[i].begin(), read[i].end()) &&
+                seen[i].size() == read[i].size(),
+            "seen lines read back");
   }
   return 0;
 }
