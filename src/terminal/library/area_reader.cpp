@@ -44,10 +44,12 @@ std::string ReadListingBytes(const std::string& path) {
 }  // namespace
 
 ListingJoin::ListingJoin(std::vector<DiskFile> disk, std::string directory)
-    : disk_(std::move(disk)),
-      folder_(std::make_shared<const std::string>(std::move(directory))),
-      names_(disk_),
-      shown_(disk_.size(), false) {}
+    : disk_(disk), folder_(std::make_shared<const std::string>(std::move(directory))) {
+  // The files as strings are let go here, before any row is made beside their names.
+  std::vector<DiskFile>().swap(disk);
+  names_.emplace(disk_);
+  shown_.assign(disk_.size(), false);
+}
 
 AreaEntry ListingJoin::Listed(ListingEntry&& line) {
   AreaEntry entry;
@@ -59,14 +61,11 @@ AreaEntry ListingJoin::Listed(ListingEntry&& line) {
 }
 
 void ListingJoin::Join(AreaEntry& entry) {
-  if (entry.header) return;
-  if (const std::optional<std::size_t> index = names_.Find(entry.text)) {
-    const DiskFile& file = disk_[*index];
-    entry.Place(folder_, file.name);
+  if (entry.header || !names_) return;
+  if (const std::optional<std::size_t> index = names_->Find(entry.text)) {
+    entry.Place(folder_, disk_.Name(*index));
     shown_[*index] = true;
-    entry.size = file.size;
-    entry.modified = file.modified;
-    entry.factsKnown = file.factsKnown;
+    entry.factsKnown = disk_.KnownFacts(*index, entry.size, entry.modified);
   }
 }
 
@@ -75,23 +74,29 @@ bool ListingJoin::NextUnlisted(AreaEntry& entry) { return NextUnlisted(entry, {}
 bool ListingJoin::NextUnlisted(AreaEntry& entry,
                                const std::function<bool(std::string_view)>& wanted) {
   if (!unlisted_) {
+    // No name is looked up once the listing is joined.
+    names_.reset();
     // The files no line listed that are wanted, in name order.
     unlisted_.emplace();
     for (std::size_t i = 0; i < disk_.size(); ++i) {
-      if (!shown_[i] && (!wanted || wanted(disk_[i].name))) unlisted_->push_back(i);
+      if (!shown_[i] && (!wanted || wanted(disk_.Name(i)))) unlisted_->push_back(i);
     }
+    std::vector<bool>().swap(shown_);
     std::sort(unlisted_->begin(), unlisted_->end(),
-              [this](std::size_t a, std::size_t b) { return disk_[a].name < disk_[b].name; });
+              [this](std::size_t a, std::size_t b) { return disk_.Name(a) < disk_.Name(b); });
   }
-  if (nextUnlisted_ == unlisted_->size()) return false;
-  DiskFile& file = disk_[(*unlisted_)[nextUnlisted_++]];
+  if (nextUnlisted_ == unlisted_->size()) {
+    // Every row is made: the names are not needed any more.
+    disk_.Clear();
+    std::vector<std::size_t>().swap(*unlisted_);
+    nextUnlisted_ = 0;
+    return false;
+  }
+  const std::size_t index = (*unlisted_)[nextUnlisted_++];
   entry = AreaEntry();
-  // The name is no longer looked up once the listing is joined.
-  entry.text = std::move(file.name);
+  entry.text = disk_.Name(index);
   entry.place = folder_;
-  entry.size = file.size;
-  entry.modified = file.modified;
-  entry.factsKnown = file.factsKnown;
+  entry.factsKnown = disk_.KnownFacts(index, entry.size, entry.modified);
   return true;
 }
 

@@ -12,6 +12,7 @@
 
 #include "terminal/library/area_directory.h"
 #include "terminal/library/area_files.h"
+#include "terminal/library/disk_name_block.h"
 #include "terminal/library/disk_names.h"
 #include "terminal/library/files_listing.h"
 #include "terminal/library/uploader_records.h"
@@ -19,7 +20,9 @@
 namespace quibe::terminal {
 
 // The listing's lines joined to the disk one at a time, as JoinListing joins them: each
-// listed line as it comes, then the files the listing lacks.
+// listed line as it comes, then the files the listing lacks. The directory's names are
+// held in one block while they are joined; the table that finds them goes once the files
+// the listing lacks are asked for, and the names once the last of those is handed out.
 class ListingJoin {
  public:
   // A file's path is directory, "/" and its name.
@@ -28,7 +31,7 @@ class ListingJoin {
   ListingJoin& operator=(const ListingJoin&) = delete;
 
   std::size_t DiskFiles() const { return disk_.size(); }
-  // The row of one listing line, in the listing's order.
+  // The row of one listing line, in the listing's order (before NextUnlisted).
   AreaEntry Listed(ListingEntry&& line);
   // The same for a row whose text and description are already in it.
   void Join(AreaEntry& entry);
@@ -39,9 +42,9 @@ class ListingJoin {
   bool NextUnlisted(AreaEntry& entry, const std::function<bool(std::string_view)>& wanted);
 
  private:
-  std::vector<DiskFile> disk_;
+  DiskNameBlock disk_;
   std::shared_ptr<const std::string> folder_;  // the rows share it
-  DiskNames names_;
+  std::optional<DiskNames> names_;             // until the files the listing lacks are asked for
   std::vector<bool> shown_;
   std::optional<std::vector<std::size_t>> unlisted_;  // sorted when first asked for
   std::size_t nextUnlisted_ = 0;

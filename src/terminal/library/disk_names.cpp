@@ -24,14 +24,14 @@ constexpr std::uint64_t PlaceMask = 0xffffffffull;
 
 }  // namespace
 
-DiskNames::DiskNames(const std::vector<DiskFile>& disk) : disk_(disk) {
+DiskNames::DiskNames(const DiskNameBlock& disk) : disk_(disk) {
   std::size_t size = 16;
   while (size < 2 * disk.size()) size *= 2;
   slots_.assign(size, 0);
   mask_ = size - 1;
   // A directory holds far fewer than 2^32 entries: a place always fits the low half.
   for (std::size_t i = 0; i < disk.size() && i < PlaceMask; ++i) {
-    const std::string_view name = disk[i].name;
+    const std::string_view name = disk.Name(i);
     const std::uint64_t hash = CaseBlindHash(name);
     const std::size_t slot = SlotOf(name, hash);
     if (slots_[slot] == 0) {
@@ -39,9 +39,9 @@ DiskNames::DiskNames(const std::vector<DiskFile>& disk) : disk_(disk) {
       continue;
     }
     const std::size_t alike = (slots_[slot] & PlaceMask) - 1;
-    exact_.emplace(disk[alike].name, alike);
+    exact_.emplace(disk.Name(alike), alike);
     exact_.emplace(name, i);
-    if (name < disk[alike].name) slots_[slot] = Tag(hash) | (i + 1);
+    if (name < disk.Name(alike)) slots_[slot] = Tag(hash) | (i + 1);
   }
 }
 
@@ -51,7 +51,7 @@ std::size_t DiskNames::SlotOf(std::string_view name, std::uint64_t hash) const {
     const std::uint64_t held = slots_[slot];
     if (held == 0) return slot;
     if (Tag(held) == Tag(hash) &&
-        common::SameIgnoringCase(disk_[(held & PlaceMask) - 1].name, name)) {
+        common::SameIgnoringCase(disk_.Name((held & PlaceMask) - 1), name)) {
       return slot;
     }
   }
@@ -61,7 +61,7 @@ std::optional<std::size_t> DiskNames::Find(std::string_view name) const {
   const std::uint64_t held = slots_[SlotOf(name, CaseBlindHash(name))];
   if (held == 0) return std::nullopt;
   const std::size_t index = (held & PlaceMask) - 1;
-  if (!exact_.empty() && disk_[index].name != name) {
+  if (!exact_.empty() && disk_.Name(index) != name) {
     if (const auto same = exact_.find(name); same != exact_.end()) return same->second;
   }
   return index;

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "terminal/library/area_directory.h"
+#include "terminal/library/disk_name_block.h"
 
 namespace quibe::terminal {
 
@@ -17,7 +17,7 @@ namespace quibe::terminal {
 // It looks into disk's names, which must stay where they are while it is used.
 class DiskNames {
  public:
-  explicit DiskNames(const std::vector<DiskFile>& disk);
+  explicit DiskNames(const DiskNameBlock& disk);
 
   // The place in disk of the file that name means; none when no file is named so.
   std::optional<std::size_t> Find(std::string_view name) const;
@@ -25,7 +25,7 @@ class DiskNames {
  private:
   std::size_t SlotOf(std::string_view name, std::uint64_t hash) const;
 
-  const std::vector<DiskFile>& disk_;
+  const DiskNameBlock& disk_;
   // One slot per name in a table at most half full, probed in turn: the high half of the
   // name's hash and its place in disk plus one; 0 is a free slot.
   std::vector<std::uint64_t> slots_;

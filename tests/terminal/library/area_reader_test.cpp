@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "terminal/library/disk_name_block.h"
 #include "terminal/library/disk_names.h"
 #include "terminal/library/file_match.h"
 #include "tests/host/temp_dir.h"
@@ -185,7 +186,8 @@ TEST(DiskNames, FindTheFileEachNameMeans) {
   for (std::size_t i = disk.size(); i > 1; --i) {
     std::swap(disk[i - 1], disk[static_cast<std::size_t>(std::rand()) % i]);
   }
-  const DiskNames names(disk);
+  const DiskNameBlock block(disk);
+  const DiskNames names(block);
   for (int i = 0; i < 3300; ++i) {
     for (std::string asked : {"f" + std::to_string(i) + ".zip", "F" + std::to_string(i) + ".ZIP",
                               "f" + std::to_string(i) + ".Zip"}) {
@@ -203,17 +205,32 @@ std::size_t HeapInUse() {
   return info.uordblks + info.hblkhd;
 }
 
-TEST(AreaReader, AReaderThatKeepsNoRowHoldsOnlyTheNamesAndTheListing) {
-  TempDir dir;
-  constexpr std::size_t Files = 5000;
+// A listing of Files files that all lie in dir, some with a second line; names receives the
+// bytes of their names in all.
+std::string BigArea(const TempDir& dir, std::size_t files, std::size_t& names) {
   std::string listing;
-  for (std::size_t i = 0; i < Files; ++i) {
+  names = 0;
+  for (std::size_t i = 0; i < files; ++i) {
     const std::string name = "FILE" + std::to_string(i) + ".ZIP";
+    names += name.size();
     WriteBytes(dir.path + "/" + name, "x");
     listing += name + "  A description of file number " + std::to_string(i) + ", tested\r\n";
     if (i % 5 == 0) listing += "              | and a second line of it\r\n";
   }
   WriteBytes(dir.path + "/FILES.BBS", listing);
+  return listing;
+}
+
+// What the reader may hold of a directory of that many files while it joins them: each name
+// once with where it ends (4 bytes), and its slot in a table at most half full (at most 4
+// slots of 8 bytes a file, rounded up to a power of two).
+std::size_t JoinedNames(std::size_t files, std::size_t names) { return names + files * (4 + 32); }
+
+TEST(AreaReader, AReaderThatKeepsNoRowHoldsOnlyTheNamesAndTheListing) {
+  TempDir dir;
+  constexpr std::size_t Files = 5000;
+  std::size_t names = 0;
+  const std::string listing = BigArea(dir, Files, names);
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer's allocator keeps its own count";
 #endif
@@ -222,10 +239,9 @@ TEST(AreaReader, AReaderThatKeepsNoRowHoldsOnlyTheNamesAndTheListing) {
   AreaReader reader;
   std::string error;
   ASSERT_TRUE(reader.Open(dir.path, dir.path + "/FILES.BBS", error)) << error;
-  // Before any row: the listing's bytes and the directory's names, a few dozen bytes a file
-  // (each name with its facts, twice over while the list of them grows, and its slot).
+  // Before any row: the listing's bytes and the directory's names.
   const std::size_t opened = HeapInUse() - before;
-  EXPECT_LE(opened, listing.size() + Files * (2 * sizeof(DiskFile) + 32)) << opened;
+  EXPECT_LE(opened, listing.size() + JoinedNames(Files, names) + 4096) << opened;
   // Rows handed out and dropped: nothing of them is kept.
   std::size_t most = 0;
   std::size_t rows = 0;
@@ -235,6 +251,62 @@ TEST(AreaReader, AReaderThatKeepsNoRowHoldsOnlyTheNamesAndTheListing) {
   }
   EXPECT_EQ(rows, Files);
   EXPECT_LE(most - before, opened + 64 * 1024) << "rows were kept";
+  // Once the last row is handed out, neither the listing nor the names are held.
+  const std::size_t after = HeapInUse() - before;
+  EXPECT_LE(after, 4096u) << after;
+}
+
+TEST(AreaReader, TheRowsKeptAndTheNamesJoinedAreAllItHoldsAtMost) {
+  TempDir dir;
+  constexpr std::size_t Files = 5000;
+  std::size_t names = 0;
+  const std::string listing = BigArea(dir, Files, names);
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator keeps its own count";
+#endif
+  if (HeapInUse() == 0) GTEST_SKIP() << "the heap is not glibc's here";
+  std::vector<AreaEntry> rows;
+  rows.reserve(Files);
+  const std::size_t before = HeapInUse();
+  AreaReader reader;
+  std::string error;
+  ASSERT_TRUE(reader.Open(dir.path, dir.path + "/FILES.BBS", error)) << error;
+  std::size_t most = 0;
+  for (AreaEntry entry; reader.Next(entry);) {
+    rows.push_back(std::move(entry));
+    most = std::max(most, HeapInUse());
+  }
+  ASSERT_EQ(rows.size(), Files);
+  // The rows hold nothing of their own but the listing they see into; beside them while they
+  // are made, only the directory's names as they are joined.
+  EXPECT_LE(most - before, listing.size() + JoinedNames(Files, names) + 8192) << most - before;
+}
+
+TEST(DiskNameBlock, KeepsEachNameAndTheFactsReadWithIt) {
+  const std::vector<DiskFile> files = {
+      {"README.TXT", 0, 0, false},
+      {"a.zip", 1234, 1700000000, true},
+      {std::string(200, 'n') + ".ZIP", 0, 0, false},
+      {"b", 0, 0, true},         // read: empty, dated 1970
+      {"C.ZIP", 77, 88, false},  // not read: what it says is not taken
+      {"d.lzh", 1ull << 40, -5, true},
+  };
+  const DiskNameBlock block(files);
+  ASSERT_EQ(block.size(), files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    EXPECT_EQ(block.Name(i), files[i].name);
+    std::uint64_t size = 99;
+    std::int64_t modified = 99;
+    EXPECT_EQ(block.KnownFacts(i, size, modified), files[i].factsKnown) << files[i].name;
+    if (files[i].factsKnown) {
+      EXPECT_EQ(size, files[i].size);
+      EXPECT_EQ(modified, files[i].modified);
+    }
+  }
+  DiskNameBlock cleared(files);
+  cleared.Clear();
+  EXPECT_EQ(cleared.size(), 0u);
+  EXPECT_EQ(DiskNameBlock(std::vector<DiskFile>()).size(), 0u);
 }
 
 }  // namespace
