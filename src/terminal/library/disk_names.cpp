@@ -19,8 +19,7 @@ std::uint64_t CaseBlindHash(std::string_view name) {
   return hash;
 }
 
-constexpr std::uint64_t Tag(std::uint64_t hash) { return hash & 0xffffffff00000000ull; }
-constexpr std::uint64_t PlaceMask = 0xffffffffull;
+constexpr std::size_t MostPlaces = 0xffffffffu;
 
 }  // namespace
 
@@ -29,38 +28,34 @@ DiskNames::DiskNames(const DiskNameBlock& disk) : disk_(disk) {
   while (size < 2 * disk.size()) size *= 2;
   slots_.assign(size, 0);
   mask_ = size - 1;
-  // A directory holds far fewer than 2^32 entries: a place always fits the low half.
-  for (std::size_t i = 0; i < disk.size() && i < PlaceMask; ++i) {
+  // A directory holds far fewer than 2^32 entries: a place plus one always fits a slot.
+  for (std::size_t i = 0; i < disk.size() && i < MostPlaces; ++i) {
     const std::string_view name = disk.Name(i);
     const std::uint64_t hash = CaseBlindHash(name);
     const std::size_t slot = SlotOf(name, hash);
     if (slots_[slot] == 0) {
-      slots_[slot] = Tag(hash) | (i + 1);
+      slots_[slot] = static_cast<std::uint32_t>(i + 1);
       continue;
     }
-    const std::size_t alike = (slots_[slot] & PlaceMask) - 1;
+    const std::size_t alike = slots_[slot] - 1;
     exact_.emplace(disk.Name(alike), alike);
     exact_.emplace(name, i);
-    if (name < disk.Name(alike)) slots_[slot] = Tag(hash) | (i + 1);
+    if (name < disk.Name(alike)) slots_[slot] = static_cast<std::uint32_t>(i + 1);
   }
 }
 
 // The slot that holds a name alike, or the free slot where it would go.
 std::size_t DiskNames::SlotOf(std::string_view name, std::uint64_t hash) const {
   for (std::size_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
-    const std::uint64_t held = slots_[slot];
-    if (held == 0) return slot;
-    if (Tag(held) == Tag(hash) &&
-        common::SameIgnoringCase(disk_.Name((held & PlaceMask) - 1), name)) {
-      return slot;
-    }
+    const std::uint32_t held = slots_[slot];
+    if (held == 0 || common::SameIgnoringCase(disk_.Name(held - 1), name)) return slot;
   }
 }
 
 std::optional<std::size_t> DiskNames::Find(std::string_view name) const {
-  const std::uint64_t held = slots_[SlotOf(name, CaseBlindHash(name))];
+  const std::uint32_t held = slots_[SlotOf(name, CaseBlindHash(name))];
   if (held == 0) return std::nullopt;
-  const std::size_t index = (held & PlaceMask) - 1;
+  const std::size_t index = held - 1;
   if (!exact_.empty() && disk_.Name(index) != name) {
     if (const auto same = exact_.find(name); same != exact_.end()) return same->second;
   }

@@ -26,9 +26,11 @@ class DiskNames {
   std::size_t SlotOf(std::string_view name, std::uint64_t hash) const;
 
   const DiskNameBlock& disk_;
-  // One slot per name in a table at most half full, probed in turn: the high half of the
-  // name's hash and its place in disk plus one; 0 is a free slot.
-  std::vector<std::uint64_t> slots_;
+  // One slot per name in a table at most half full, probed in turn: its place in disk plus
+  // one; 0 is a free slot. The names themselves are compared, not a part of their hash kept
+  // beside them: a big area's table is half the size, and at most half full a name is most
+  // often found at the first slot.
+  std::vector<std::uint32_t> slots_;
   std::uint64_t mask_ = 0;
   // Only the names that share their case-blind form with another (rare) are here as well.
   std::unordered_map<std::string_view, std::size_t> exact_;

@@ -223,8 +223,8 @@ std::string BigArea(const TempDir& dir, std::size_t files, std::size_t& names) {
 
 // What the reader may hold of a directory of that many files while it joins them: each name
 // once with where it ends (4 bytes), and its slot in a table at most half full (at most 4
-// slots of 8 bytes a file, rounded up to a power of two).
-std::size_t JoinedNames(std::size_t files, std::size_t names) { return names + files * (4 + 32); }
+// slots of 4 bytes a file, rounded up to a power of two).
+std::size_t JoinedNames(std::size_t files, std::size_t names) { return names + files * (4 + 16); }
 
 TEST(AreaReader, AReaderThatKeepsNoRowHoldsOnlyTheNamesAndTheListing) {
   TempDir dir;
