@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "common/ascii_text.h"
 #include "terminal/library/area_reader.h"
 
 namespace quibe::terminal {
@@ -22,41 +23,50 @@ std::vector<AreaEntry> JoinListing(std::vector<ListingEntry> listed, std::vector
 }
 
 std::string AreaEntry::Path() const {
-  if (!place) return {};
-  if (placeIsPath) return *place;
-  return *place + "/" + text;
+  if (Offline() || header) return {};
+  if (place->isPath) return place->where;
+  return place->where + "/" + text;
 }
 
 std::string_view AreaEntry::Folder() const {
-  if (!place) return {};
-  if (!placeIsPath) return *place;
-  const std::string_view path = *place;
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+  if (Offline() || header) return {};
+  const std::string_view where = place->where;
+  if (!place->isPath) return where;
+  const std::size_t slash = where.rfind('/');
+  return slash == std::string_view::npos ? std::string_view() : where.substr(0, slash);
 }
 
 std::string_view AreaEntry::DiskName() const {
-  if (!place) return {};
-  if (!placeIsPath) return text;
-  const std::string_view path = *place;
-  return path.substr(path.rfind('/') + 1);
+  if (Offline() || header) return {};
+  if (!place->isPath) return text;
+  const std::string_view where = place->where;
+  return where.substr(where.rfind('/') + 1);
 }
 
-void AreaEntry::Place(const std::shared_ptr<const std::string>& folder, std::string_view diskName) {
-  // Only a file whose name on disk differs from the listed one holds a path of its own.
-  if (diskName != text) return SetPath(*folder + "/" + std::string(diskName));
-  placeIsPath = false;
-  place = folder;
+const Uploader* AreaEntry::UploadedBy() const {
+  if (header || !place || !place->uploaders) return nullptr;
+  const auto found = place->uploaders->find(common::LowerAscii(text));
+  return found == place->uploaders->end() ? nullptr : &found->second;
+}
+
+void AreaEntry::Place(const std::shared_ptr<const FilePlace>& area, std::string_view diskName) {
+  place = area;
+  // Only a file whose name on disk differs from the listed one holds a place of its own.
+  if (diskName != text) SetPath(area->where + "/" + std::string(diskName));
 }
 
 void AreaEntry::SetPath(std::string path) {
-  placeIsPath = true;
-  place = path.empty() ? nullptr : std::make_shared<const std::string>(std::move(path));
+  std::shared_ptr<const AreaUploaders> uploaders = place ? place->uploaders : nullptr;
+  if (path.empty() && !uploaders) {
+    place.reset();
+    return;
+  }
+  place = std::make_shared<const FilePlace>(FilePlace{std::move(path), true, std::move(uploaders)});
 }
 
 void KnowFacts(AreaEntry& entry) {
   if (entry.header || entry.Offline() || entry.factsKnown) return;
-  if (!ReadFileFacts(entry.Path(), entry.size, entry.modified)) entry.place.reset();
+  if (!ReadFileFacts(entry.Path(), entry.size, entry.modified)) entry.SetPath({});
   entry.factsKnown = true;
 }
 
@@ -81,7 +91,7 @@ void FactsReader::Know(AreaEntry& entry) {
     entry.size = static_cast<std::uint64_t>(status.st_size);
     entry.modified = static_cast<std::int64_t>(status.st_mtime);
   } else {
-    entry.place.reset();
+    entry.SetPath({});
   }
   entry.factsKnown = true;
 }

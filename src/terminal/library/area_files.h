@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,31 +14,42 @@
 
 namespace quibe::terminal {
 
+// The uploaders of an area's files, by the file's name in lower case.
+using AreaUploaders = std::map<std::string, Uploader>;
+
+// Where a file lies and who uploaded its area's files: one shared by the rows of an area
+// that lie in its folder, one of its own for a file whose name on disk is another.
+struct FilePlace {
+  std::string where;  // the folder (no "/" at its end), or a whole path; empty: not on disk
+  bool isPath = false;
+  std::shared_ptr<const AreaUploaders> uploaders;  // none when the area has no record
+};
+
 // One row of an area's file list: a header of the listing, or a file. A big area's list
-// holds one a file, so it keeps little of its own: the folder is shared by the rows of an
-// area, the path is made from it when asked for, and the uploader is shared with the record.
+// holds one a file, so it keeps little of its own: where it lies and who uploaded it are
+// shared by the rows of an area, and the path is made from the folder when asked for.
 struct AreaEntry {
   std::string text;  // the header line, or the file's name (as listed; as on disk if unlisted)
   PackedLines description;
   std::uint64_t size = 0;
   std::int64_t modified = 0;  // seconds since 1970, UTC
-  // Where the file lies: the folder it lies in (its name on disk is text), or its whole path
-  // (placeIsPath) when its name on disk is another; none for a header and a file not on disk.
-  std::shared_ptr<const std::string> place;
-  std::shared_ptr<const Uploader> uploader;  // who uploaded it and when, when Quibe placed it
+  // Where the file lies: its folder (its name on disk is text) or its whole path; none, or
+  // an empty one, for a header and a file not on disk.
+  std::shared_ptr<const FilePlace> place;
   bool header = false;
   bool factsKnown = false;  // size and modified are read; see KnowFacts
-  bool placeIsPath = false;
 
-  bool Offline() const { return !header && !place; }
+  bool Offline() const { return !header && (!place || place->where.empty()); }
   // The file on disk; empty for a header and for a file not on disk.
   std::string Path() const;
   // The folder it lies in (no "/" at its end) and its name on disk; empty when offline.
   std::string_view Folder() const;
   std::string_view DiskName() const;
-  // Puts it in folder under the name it has on disk.
-  void Place(const std::shared_ptr<const std::string>& folder, std::string_view diskName);
-  // Puts it at a whole path; an empty one makes it offline.
+  // Who uploaded it and when, when Quibe placed it; none for a header. It lives as the row.
+  const Uploader* UploadedBy() const;
+  // Puts it in area's folder under the name it has on disk.
+  void Place(const std::shared_ptr<const FilePlace>& area, std::string_view diskName);
+  // Puts it at a whole path; an empty one makes it offline. Who uploaded it stays known.
   void SetPath(std::string path);
 };
 

@@ -43,8 +43,13 @@ std::string ReadListingBytes(const std::string& path) {
 
 }  // namespace
 
-ListingJoin::ListingJoin(std::vector<DiskFile> disk, std::string directory)
-    : disk_(disk), folder_(std::make_shared<const std::string>(std::move(directory))) {
+ListingJoin::ListingJoin(std::vector<DiskFile> disk, std::string directory,
+                         std::shared_ptr<const AreaUploaders> uploaders)
+    : disk_(disk),
+      folder_(
+          std::make_shared<const FilePlace>(FilePlace{std::move(directory), false, uploaders})) {
+  // A file not on disk keeps who uploaded it.
+  if (uploaders) offline_ = std::make_shared<const FilePlace>(FilePlace{{}, false, uploaders});
   // The files as strings are let go here, before any row is made beside their names.
   std::vector<DiskFile>().swap(disk);
   names_.emplace(disk_);
@@ -66,6 +71,8 @@ void ListingJoin::Join(AreaEntry& entry) {
     entry.Place(folder_, disk_.Name(*index));
     shown_[*index] = true;
     entry.factsKnown = disk_.KnownFacts(*index, entry.size, entry.modified);
+  } else {
+    entry.place = offline_;
   }
 }
 
@@ -105,14 +112,15 @@ bool AreaReader::Open(const std::string& directory, const std::string& listingPa
   std::vector<DiskFile> disk;
   std::string real;
   if (!ReadAreaNames(directory, listingPath, disk, real, error, facts)) return false;
-  join_.emplace(std::move(disk), std::move(real));
-  uploaders_.clear();
+  // Shared by the rows with their folder: the record is read once, and a row finds its
+  // uploader in it when it is asked for.
+  std::shared_ptr<const AreaUploaders> uploaders;
+  if (AreaUploaders record = ReadUploaderRecords(listingPath); !record.empty()) {
+    uploaders = std::make_shared<const AreaUploaders>(std::move(record));
+  }
+  join_.emplace(std::move(disk), std::move(real), std::move(uploaders));
   bytes_ = std::make_shared<const std::string>(ReadListingBytes(listingPath));
   listing_.emplace(*bytes_);
-  // Shared by the rows: the record is read once, and a row holds only a pointer into it.
-  for (auto& [name, uploader] : ReadUploaderRecords(listingPath)) {
-    uploaders_.emplace(name, std::make_shared<const Uploader>(std::move(uploader)));
-  }
   return true;
 }
 
@@ -143,12 +151,6 @@ AreaEntry AreaReader::Row(const ListingLines& lines, bool views) const {
   return entry;
 }
 
-void AreaReader::KnowUploader(AreaEntry& entry) const {
-  if (uploaders_.empty() || entry.header) return;
-  const auto found = uploaders_.find(common::LowerAscii(entry.text));
-  if (found != uploaders_.end()) entry.uploader = found->second;
-}
-
 bool AreaReader::Next(AreaEntry& entry) {
   if (!join_) return false;
   if (listing_ && listing_->NextLines(lines_)) {
@@ -158,7 +160,6 @@ bool AreaReader::Next(AreaEntry& entry) {
     if (listing_) ListingRead();
     if (!join_->NextUnlisted(entry)) return false;
   }
-  KnowUploader(entry);
   return true;
 }
 
@@ -180,7 +181,6 @@ bool AreaReader::NextFound(AreaEntry& entry, const Finds& finds) {
     // Copied: a few rows found must not keep a whole listing.
     entry = Row(lines_, false);
     join_->Join(entry);
-    KnowUploader(entry);
     return true;
   }
   if (listing_) ListingRead();
@@ -189,7 +189,6 @@ bool AreaReader::NextFound(AreaEntry& entry, const Finds& finds) {
                            [&finds](std::string_view name) { return finds(name, NoLines); })) {
     return false;
   }
-  KnowUploader(entry);
   return true;
 }
 

@@ -25,8 +25,9 @@ namespace quibe::terminal {
 // the listing lacks are asked for, and the names once the last of those is handed out.
 class ListingJoin {
  public:
-  // A file's path is directory, "/" and its name.
-  ListingJoin(std::vector<DiskFile> disk, std::string directory);
+  // A file's path is directory, "/" and its name; its uploader is found in uploaders.
+  ListingJoin(std::vector<DiskFile> disk, std::string directory,
+              std::shared_ptr<const AreaUploaders> uploaders = nullptr);
   ListingJoin(const ListingJoin&) = delete;
   ListingJoin& operator=(const ListingJoin&) = delete;
 
@@ -43,8 +44,9 @@ class ListingJoin {
 
  private:
   DiskNameBlock disk_;
-  std::shared_ptr<const std::string> folder_;  // the rows share it
-  std::optional<DiskNames> names_;             // until the files the listing lacks are asked for
+  std::shared_ptr<const FilePlace> folder_;   // the rows share it
+  std::shared_ptr<const FilePlace> offline_;  // the same for the files not on disk
+  std::optional<DiskNames> names_;            // until the files the listing lacks are asked for
   std::vector<bool> shown_;
   std::optional<std::vector<std::size_t>> unlisted_;  // sorted when first asked for
   std::size_t nextUnlisted_ = 0;
@@ -85,14 +87,12 @@ class AreaReader {
   // it too.
   std::shared_ptr<const std::string> bytes_;
   std::optional<ListingReader> listing_;
-  std::map<std::string, std::shared_ptr<const Uploader>> uploaders_;
   ListingLines lines_;                 // Next's and NextFound's
   std::deque<std::string> converted_;  // its description lines converted from UTF-8
   std::vector<std::string_view> shown_;
 
   void ListingRead();
   AreaEntry Row(const ListingLines& lines, bool views) const;
-  void KnowUploader(AreaEntry& entry) const;
 };
 
 }  // namespace quibe::terminal

@@ -291,10 +291,10 @@ void ShowFileDetails(CallerInput& input, TerminalOutput& output, FileListItem& i
              roles::Note + " bytes   Date " + roles::Text + DateText(entry.modified);
   }
   rows.push_back(facts);
-  if (entry.uploader && !entry.uploader->name.empty()) {
+  if (const Uploader* uploader = entry.UploadedBy(); uploader && !uploader->name.empty()) {
     rows.push_back(roles::Note + std::string("Uploaded by ") + roles::Text +
-                   Cut(entry.uploader->name, 40) + roles::Note + " on " + roles::Text +
-                   DateText(entry.uploader->uploaded));
+                   Cut(uploader->name, 40) + roles::Note + " on " + roles::Text +
+                   DateText(uploader->uploaded));
   }
   rows.push_back(roles::Frame + std::string(ScreenColumns, '\xc4'));
   if (entry.description.empty()) rows.push_back(roles::Note + std::string("No description."));

@@ -47,8 +47,9 @@ TEST(UploaderRecords, TheLastLineOfANameCountsInAnyCaseAndTheFilesListGetsIt) {
   std::vector<AreaEntry> entries;
   ASSERT_TRUE(LoadAreaFiles(dir.path, listing, entries, error)) << error;
   ASSERT_EQ(entries.size(), 2u);  // the record itself is no file of the area
-  EXPECT_EQ(entries[0].uploader->name, "Second");
-  EXPECT_FALSE(entries[1].uploader);
+  ASSERT_TRUE(entries[0].UploadedBy());
+  EXPECT_EQ(entries[0].UploadedBy()->name, "Second");
+  EXPECT_FALSE(entries[1].UploadedBy());
 }
 
 TEST(UploaderRecords, ALinkInTheRecordsPlaceIsNeverWrittenThrough) {
@@ -69,6 +70,59 @@ TEST(UploaderRecords, ALinkInTheRecordsPlaceIsNeverWrittenThrough) {
   EXPECT_FALSE(AppendUploaderRecord(listing, "A.ZIP", "Jo", Jan2, error));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(ReadBytes(dir.path + "/victim"), "someone's own");
+}
+
+TEST(UploaderRecords, EveryRowOfAFileInTheRecordKnowsItsUploaderAsLongAsItLives) {
+  TempDir dir;
+  const std::string listing = dir.path + "/FILES.BBS";
+  WriteBytes(listing,
+             "-- Games --\r\nDOOM.ZIP  Doom\r\nQUAKE.ZIP  Quake\r\nGONE.ZIP  Gone\r\n"
+             "HERE.ZIP  Here\r\nPLAIN.ZIP  Nobody's\r\n");
+  WriteBytes(dir.path + "/DOOM.ZIP", "d");
+  WriteBytes(dir.path + "/quake.zip", "q");  // on disk in another case
+  WriteBytes(dir.path + "/HERE.ZIP", "h");   // goes after the list is read
+  WriteBytes(dir.path + "/PLAIN.ZIP", "p");
+  WriteBytes(dir.path + "/EXTRA.ZIP", "e");  // not listed
+  std::string error;
+  for (const char* name : {"DOOM.ZIP", "QUAKE.ZIP", "GONE.ZIP", "HERE.ZIP", "EXTRA.ZIP"}) {
+    ASSERT_TRUE(AppendUploaderRecord(listing, name, std::string("By ") + name, Jan2, error));
+  }
+  std::vector<AreaEntry> rows;
+  ASSERT_TRUE(LoadAreaFiles(dir.path, listing, rows, error)) << error;
+  ASSERT_EQ(unlink((dir.path + "/HERE.ZIP").c_str()), 0);
+  for (AreaEntry& row : rows) KnowFacts(row);
+  struct Case {
+    const char* text;
+    bool header;
+    bool offline;
+    const char* uploader;  // none: ""
+    const char* path;      // relative to the area's folder; offline: ""
+  };
+  const Case cases[] = {
+      {"-- Games --", true, false, "", ""},
+      {"DOOM.ZIP", false, false, "By DOOM.ZIP", "DOOM.ZIP"},
+      {"QUAKE.ZIP", false, false, "By QUAKE.ZIP", "quake.zip"},
+      {"GONE.ZIP", false, true, "By GONE.ZIP", ""},
+      {"HERE.ZIP", false, true, "By HERE.ZIP", ""},
+      {"PLAIN.ZIP", false, false, "", "PLAIN.ZIP"},
+      {"EXTRA.ZIP", false, false, "By EXTRA.ZIP", "EXTRA.ZIP"},
+  };
+  ASSERT_EQ(rows.size(), std::size(cases));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    // A copy outlives the list it came from.
+    const AreaEntry row = rows[i];
+    rows[i] = AreaEntry();
+    const Case& c = cases[i];
+    EXPECT_EQ(row.text, c.text);
+    EXPECT_EQ(row.header, c.header) << c.text;
+    EXPECT_EQ(row.Offline(), c.offline) << c.text;
+    const Uploader* uploader = row.UploadedBy();
+    EXPECT_EQ(uploader ? uploader->name : std::string(), c.uploader) << c.text;
+    if (uploader) {
+      EXPECT_EQ(uploader->uploaded, Jan2) << c.text;
+    }
+    EXPECT_EQ(row.Path(), *c.path ? dir.path + "/" + c.path : std::string()) << c.text;
+  }
 }
 
 }  // namespace

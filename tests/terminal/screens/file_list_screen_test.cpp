@@ -118,7 +118,8 @@ TEST(FileListScreen, AFullBatchTakesNoMoreAndEscapeEndsTheList) {
 
 TEST(FileListScreen, ATaggedFileKeepsItsPathAfterItsListIsGone) {
   // Files of one folder, one listed in another case than it has on disk.
-  const auto folder = std::make_shared<const std::string>("/srv/files/games");
+  const auto folder =
+      std::make_shared<const FilePlace>(FilePlace{"/srv/files/games", false, nullptr});
   FileBatch batch;
   {
     Screen screen;

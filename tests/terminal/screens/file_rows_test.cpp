@@ -22,6 +22,11 @@ std::string Visible(const std::string& row) {
   return shown;
 }
 
+TEST(FileRows, ARowOfABigAreaIsSmall) {
+  // A list holds one a file: 100,000 files of 112 bytes each are 11.2 MB beside their listing.
+  EXPECT_LE(sizeof(FileListItem), 112u);
+}
+
 AreaEntry Header(std::string text) {
   AreaEntry entry;
   entry.header = true;
