@@ -82,7 +82,7 @@ std::vector<FileListItem> Load(const std::string& directory, int area) {
   LoadAreaFiles(directory, directory + "/FILES.BBS", entries, error);
   std::vector<FileListItem> items;
   items.reserve(entries.size());
-  for (AreaEntry& entry : entries) items.push_back({area, std::move(entry), 0});
+  for (AreaEntry& entry : entries) items.push_back({std::move(entry), area, 0});
   return items;
 }
 

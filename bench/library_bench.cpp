@@ -87,7 +87,7 @@ std::size_t ReadRaw(const std::string& path) {
 std::vector<FileListItem> Items(std::vector<AreaEntry> entries) {
   std::vector<FileListItem> items;
   items.reserve(entries.size());
-  for (AreaEntry& entry : entries) items.push_back({1, std::move(entry)});
+  for (AreaEntry& entry : entries) items.push_back({std::move(entry), 1});
   return items;
 }
 
@@ -113,7 +113,7 @@ void FirstPageOfBigArea(benchmark::State& state) {
     }
     std::vector<FileListItem> items;
     for (AreaEntry entry; items.size() < 21 && reader.Next(entry);) {
-      items.push_back({1, std::move(entry)});
+      items.push_back({std::move(entry), 1});
     }
     std::size_t bytes = 0;
     for (std::size_t i = 0; i < 20 && i < items.size(); ++i) {

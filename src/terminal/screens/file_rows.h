@@ -9,9 +9,10 @@
 namespace quibe::terminal {
 
 // A row of a file list: a file (or a listing's header) of an area.
+// A big area's list holds one a file: the area's number lies in the entry's own padding.
 struct FileListItem {
+  [[no_unique_address]] AreaEntry entry;
   int area = 0;
-  AreaEntry entry;
   std::uint64_t downloads = 0;  // how often it has been downloaded, as the host counts it
 };
 

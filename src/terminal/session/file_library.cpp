@@ -130,7 +130,7 @@ bool FileLibrary::AreaItems(std::int16_t function, const LibraryArea& area,
   }
   if (!finds) items.reserve(items.size() + reader.MostRows());
   for (AreaEntry entry; finds ? reader.NextFound(entry, finds) : reader.Next(entry);) {
-    items.push_back({area.number, std::move(entry)});
+    items.push_back({std::move(entry), area.number});
   }
   return true;
 }
@@ -173,7 +173,7 @@ bool FileLibrary::FirstItems(std::int16_t function, const LibraryArea& area, Fil
   const auto read = [reader, number = area.number](std::vector<FileListItem>& items,
                                                    std::size_t most) {
     for (AreaEntry entry; items.size() < most && reader->Next(entry);) {
-      items.push_back({number, std::move(entry)});
+      items.push_back({std::move(entry), number});
     }
   };
   read(view.items, ListPageRows + 1);

@@ -34,7 +34,7 @@ std::vector<FileListItem> Items(const TempDir& dir, bool dated) {
   AreaEntry header;
   header.header = true;
   header.text = "-- The area --";
-  items.push_back({7, header});
+  items.push_back({header, 7});
   for (int i = 1; i <= Files; ++i) {
     AreaEntry entry;
     entry.text = "F" + std::to_string(i) + ".ZIP";
@@ -47,7 +47,7 @@ std::vector<FileListItem> Items(const TempDir& dir, bool dated) {
       entry.modified = status.st_mtime;
       entry.factsKnown = true;
     }
-    items.push_back({7, entry});
+    items.push_back({entry, 7});
   }
   return items;
 }

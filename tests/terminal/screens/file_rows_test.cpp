@@ -23,8 +23,8 @@ std::string Visible(const std::string& row) {
 }
 
 TEST(FileRows, ARowOfABigAreaIsSmall) {
-  // A list holds one a file: 100,000 files of 112 bytes each are 11.2 MB beside their listing.
-  EXPECT_LE(sizeof(FileListItem), 112u);
+  // A list holds one a file: 100,000 files of 104 bytes each are 10.4 MB beside their listing.
+  EXPECT_LE(sizeof(FileListItem), 104u);
 }
 
 AreaEntry Header(std::string text) {
@@ -80,10 +80,10 @@ TEST(FileRows, SizesDatesAndDurationsAsCallersReadThem) {
 TEST(FileRows, EveryRowKeepsWithinTheScreen) {
   const std::string longText(300, 'x');
   const FileListItem items[] = {
-      {12, File("DOOM.ZIP", {"Doom shareware"}, 1234)},
-      {32767, File(longText, {longText, "second"}, 123456789012)},
-      {1, File("EMPTY.TXT", {}, 0)},
-      {3, Header(longText)},
+      {File("DOOM.ZIP", {"Doom shareware"}, 1234), 12},
+      {File(longText, {longText, "second"}, 123456789012), 32767},
+      {File("EMPTY.TXT", {}, 0), 1},
+      {Header(longText), 3},
   };
   for (const FileListItem& item : items) {
     for (bool area : {false, true}) {
@@ -100,7 +100,7 @@ TEST(FileRows, EveryRowKeepsWithinTheScreen) {
             "DOOM.ZIP           1,234 2024-05-01 Doom shareware");
   AreaEntry gone = File("GONE.ZIP", {"Lost"}, 0);
   gone.SetPath("");
-  EXPECT_EQ(Visible(FileRowText({2, gone}, false, false, false)),
+  EXPECT_EQ(Visible(FileRowText({gone, 2}, false, false, false)),
             " GONE.ZIP         offline            Lost");
   EXPECT_EQ(Visible(FileRowText(items[1], false, false, false)).size(), 79u);
 }
