@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+#include "common/children_reported.h"
+
 extern char** environ;
 
 namespace quibe::board {
@@ -108,24 +110,6 @@ pid_t Start(const std::string& jsexec, const std::string& ctrl, const Pipe& out,
   return pid;
 }
 
-// With SIGCHLD ignored, as a BBS's event may hand it down, the kernel would reap jsexec
-// itself and its status could never be told; the default holds while it runs.
-class ChildrenReported {
- public:
-  ChildrenReported() {
-    struct sigaction standard = {};
-    standard.sa_handler = SIG_DFL;
-    sigemptyset(&standard.sa_mask);
-    sigaction(SIGCHLD, &standard, &saved_);
-  }
-  ~ChildrenReported() { sigaction(SIGCHLD, &saved_, nullptr); }
-  ChildrenReported(const ChildrenReported&) = delete;
-  ChildrenReported& operator=(const ChildrenReported&) = delete;
-
- private:
-  struct sigaction saved_ = {};
-};
-
 int Reap(pid_t pid) {
   int status = 0;
   while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
@@ -186,7 +170,7 @@ bool ExportSynchronetBase(const std::string& jsexec, const std::string& ctrl,
     error = "there is no jsexec to run at " + jsexec;
     return false;
   }
-  const ChildrenReported reported;
+  const common::ChildrenReported reported;
   Pipe out;
   Pipe err;
   if (out.read == -1 || err.read == -1) {

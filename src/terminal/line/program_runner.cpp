@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/children_reported.h"
 #include "terminal/line/line_relay.h"
 #include "terminal/line/output_stall_watch.h"
 #include "terminal/line/session_signals.h"
@@ -56,24 +57,6 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
   pointers.push_back(nullptr);
   return pointers;
 }
-
-// With SIGCHLD ignored, as a BBS may hand it down, the kernel reaps the program itself and
-// waitpid() could never tell how it ended; the default holds while it runs.
-class ChildrenReported {
- public:
-  ChildrenReported() {
-    struct sigaction standard = {};
-    standard.sa_handler = SIG_DFL;
-    sigemptyset(&standard.sa_mask);
-    sigaction(SIGCHLD, &standard, &saved_);
-  }
-  ~ChildrenReported() { sigaction(SIGCHLD, &saved_, nullptr); }
-  ChildrenReported(const ChildrenReported&) = delete;
-  ChildrenReported& operator=(const ChildrenReported&) = delete;
-
- private:
-  struct sigaction saved_ = {};
-};
 
 // Whether the caller has gone while the program has the line: a socket's far end closed
 // (a TCP client's close shows only as the end of its sending side), or a terminal or pipe
@@ -338,7 +321,7 @@ ProgramOutcome RunProgram(const ProgramRun& run) {
   // Orphans of the program come to the host, so that its group can be reaped to the end.
   prctl(PR_SET_CHILD_SUBREAPER, 1);
   const KeyboardSignalsHeld keys;  // the caller's keys belong to the program while it runs
-  const ChildrenReported children;
+  const common::ChildrenReported children;
   const int terminal = run.relay != nullptr ? -1 : ForegroundToLend(run.input);
   const pid_t pid = Start(run, terminal, outcome);
   if (pid == -1) return outcome;
