@@ -13,7 +13,8 @@ namespace quibe::common {
 
 ReadFailure ReadWholeFile(const std::string& path, std::string& bytes, std::size_t longest) {
   // Non-blocking, so that a FIFO or a device cannot hold the open; such a file is not there.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  // Nor can a terminal named as the file become the controlling one.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd == -1) return ReadFailure::Open;
   struct stat status = {};
   if (fstat(fd, &status) == -1 || !(S_ISREG(status.st_mode) || S_ISDIR(status.st_mode))) {
@@ -23,6 +24,11 @@ ReadFailure ReadWholeFile(const std::string& path, std::string& bytes, std::size
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   bytes.clear();
+  // Room for the whole file at once, so a big one is never held twice while it grows.
+  if (S_ISREG(status.st_mode) && status.st_size > 0) {
+    const auto size = static_cast<std::size_t>(status.st_size);
+    bytes.reserve(size > longest ? longest + 1 : size);
+  }
   char block[65536];
   ssize_t count = 0;
   while ((count = read(fd, block, sizeof block)) != 0) {

@@ -1,43 +1,22 @@
 #include "terminal/library/area_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <utility>
 
 #include "common/ascii_text.h"
+#include "common/whole_files.h"
 
 namespace quibe::terminal {
 
 namespace {
 
-// At most LongestListingFile bytes of the file; empty when it cannot be read or is no
-// regular file.
+// At most LongestListingFile bytes of the file (a longer one is cut there); empty when it
+// cannot be opened or is no regular file, what was read when a read fails.
 std::string ReadListingBytes(const std::string& path) {
   std::string bytes;
-  // Not blocking on a FIFO or a device named as the listing: only a regular file is read.
-  const int handle = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (handle == -1) return bytes;
-  struct stat status = {};
-  if (fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
-    close(handle);
-    return bytes;
+  if (common::ReadWholeFile(path, bytes, LongestListingFile) == common::ReadFailure::TooLong) {
+    bytes.resize(LongestListingFile);
   }
-  // Read into its full size at once: a big listing is never held twice while it grows.
-  bytes.reserve(std::min<std::size_t>(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)),
-                                      LongestListingFile));
-  char block[65536];
-  while (bytes.size() < LongestListingFile) {
-    const std::size_t want = std::min(sizeof block, LongestListingFile - bytes.size());
-    const ssize_t got = read(handle, block, want);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    bytes.append(block, static_cast<std::size_t>(got));
-  }
-  close(handle);
   return bytes;
 }
 

@@ -110,6 +110,25 @@ TEST(AreaReader, ARealAreaReadRowByRowGivesTheSameRows) {
   EXPECT_NE(error.find("/nowhere/at/all"), std::string::npos);
 }
 
+// A listing is read to its first LongestListingFile bytes: a line that ends there is listed,
+// one past it is not read, and its file shows as one the listing lacks.
+TEST(AreaReader, AListingIsReadToItsLongestAndNoFurther) {
+  TempDir dir;
+  for (const char* name : {"A.ZIP", "B.ZIP", "C.ZIP"}) WriteBytes(dir.path + "/" + name, name);
+  const std::string inside = "C.ZIP inside\n";
+  std::string listing = "A.ZIP first\n";
+  listing.resize(LongestListingFile - inside.size(), '\n');
+  listing += inside + "B.ZIP past the end\n";
+  WriteBytes(dir.path + "/FILES.BBS", listing);
+  AreaReader reader;
+  std::string error;
+  ASSERT_TRUE(reader.Open(dir.path, dir.path + "/FILES.BBS", error)) << error;
+  std::vector<AreaEntry> rows;
+  for (AreaEntry entry; reader.Next(entry);) rows.push_back(entry);
+  EXPECT_EQ(Shapes(rows),
+            (std::vector<std::string>{"A.ZIP A.ZIP|first", "C.ZIP C.ZIP|inside", "B.ZIP B.ZIP"}));
+}
+
 TEST(AreaReader, ASearchFindsTheRowsOfTheWholeReadThatItsWordFinds) {
   std::vector<JoinCase> cases(std::begin(JoinCases), std::end(JoinCases));
   cases.push_back({"UTF-8, code page 437 and control bytes in descriptions",
