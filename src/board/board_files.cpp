@@ -28,7 +28,7 @@ std::string Join(const std::string& directory, const std::string& name) {
 bool WriteTemporary(const std::string& directory, const std::string& bytes, std::string& temporary,
                     std::string& error) {
   std::string pattern = Join(directory, ".quibe-catalog-XXXXXX");
-  const int handle = ::mkstemp(pattern.data());
+  const int handle = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (handle < 0) {
     error = directory + ": cannot create a file: " + std::strerror(errno);
     return false;
@@ -39,7 +39,7 @@ bool WriteTemporary(const std::string& directory, const std::string& bytes, std:
     ::close(handle);
     return false;
   }
-  // mkstemp makes the file readable by its owner only; the board's files are read by all.
+  // mkostemp makes the file readable by its owner only; the board's files are read by all.
   if (::fchmod(handle, 0644) != 0 || ::close(handle) != 0) {
     error = temporary + ": cannot finish: " + std::strerror(errno);
     return false;

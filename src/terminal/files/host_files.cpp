@@ -47,7 +47,8 @@ std::FILE* OpenHostFile(const std::string& path, const char* mode, const HostFil
   std::string ignored;
   std::string& why = read.refusal != nullptr ? *read.refusal : ignored;
   if (!IsRead(mode)) {
-    std::FILE* file = std::fopen(path.c_str(), mode);
+    // Close-on-exec ("e"), as every descriptor of the host's: no program it starts gets it.
+    std::FILE* file = std::fopen(path.c_str(), (std::string(mode) + "e").c_str());
     if (file == nullptr) why = std::strerror(errno);
     return file;
   }

@@ -272,7 +272,7 @@ std::vector<pid_t> Children() {
   while (const struct dirent* task = readdir(tasks)) {
     if (task->d_name[0] == '.') continue;
     std::FILE* list =
-        std::fopen(("/proc/self/task/" + std::string(task->d_name) + "/children").c_str(), "r");
+        std::fopen(("/proc/self/task/" + std::string(task->d_name) + "/children").c_str(), "re");
     if (list == nullptr) continue;
     for (int pid = 0; std::fscanf(list, "%d", &pid) == 1;) children.push_back(pid);
     std::fclose(list);

@@ -16,6 +16,7 @@
 #include "terminal/line/caller_address.h"
 #include "terminal/line/caller_input.h"
 #include "terminal/line/charset_probe.h"
+#include "terminal/line/descriptors_kept_from_programs.h"
 #include "terminal/line/session_signals.h"
 #include "terminal/line/terminal_modes.h"
 #include "terminal/line/terminal_output.h"
@@ -348,6 +349,8 @@ int RunTerminalHost(int argc, const char* const* argv, ModuleEntry module) {
     case ParsedCommandLine::Action::Run:
       break;
   }
+  // The DOOR32.SYS socket and whatever else the BBS left open reach no program of the run's.
+  KeepDescriptorsFromPrograms();
   // Signals are caught from here on, and every way out of the run goes through its end.
   SessionSignals signals;
   HostOptions asStarted = parsed.options;

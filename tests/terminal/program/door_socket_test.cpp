@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "board/board_description.h"
@@ -141,6 +143,53 @@ TEST(DoorSocket, PlainBytesByDefaultAndALineReadingProgramGetsEnterAndEcho) {
   EXPECT_EQ(screen.Row(1), "Your name? Zed");  // echoed
   EXPECT_EQ(ReadBytes(dir.path + "/name"), "Zed");
   s.Send("\r");
+  ASSERT_TRUE(s.WaitUntil([&] {
+    return screen.Row(24).find("(Space)") != std::string::npos && BarOn(screen, 3);
+  })) << screen.Screen();
+  s.HangUp();
+  EXPECT_EQ(s.WaitForExit(GoneDeadline), 1);
+}
+
+// The DOOR32.SYS socket, and whatever else the BBS left open, reach no program the door
+// starts: a mapped program finds only its standard input, output and error, and the shell's
+// own copy of its script.
+TEST(DoorSocket, AProgramTheDoorStartsGetsNeitherTheSocketNorAnyOtherDescriptor) {
+  TempDir dir;
+  BuildBoard(dir.path, SmallBoard);
+  const std::string dropFile = dir.path + "/DOOR32.SYS";
+  WriteBytes(dropFile, Lines({"2", "5", "115200", "Test BBS 1.0", "17", "Jane Doe", "Shadow", "50",
+                              "30", "1", "3"}));
+  const std::string program = dir.path + "/descriptors";
+  const std::string listing = dir.path + "/listed";
+  // The shell's own table, "number target" a line, listed by a child of its (in a subshell,
+  // so that the shell keeps no copy of its output for the redirection).
+  WriteBytes(program, "#!/bin/sh\n(find /proc/$$/fd -mindepth 1 -printf '%f %l\\n' > '" + listing +
+                          ".part')\nmv '" + listing + ".part' '" + listing + "'\n");
+  chmod(program.c_str(), 0755);
+  const std::string config = dir.path + "/quibe-host.ini";
+  WriteBytes(config, "[Functions]\n31 = " + program + "\n");
+  SocketSession s({{"--dropfile", dropFile, "--config", config, "--system-dir", dir.path,
+                    "--module", dir.path + "/QUIBE", "--log", dir.path + "/quibe.log", "--", "-a"},
+                   dir.path + "/stderr"});
+  const VtermScreen& screen = s.Screen();
+  ASSERT_TRUE(s.WaitUntil([&] {
+    return screen.Row(24).find("(Space)") != std::string::npos && BarOn(screen, 3);
+  })) << ReadBytes(dir.path + "/stderr");
+  s.Send("\r");  // list files: the program
+  ASSERT_TRUE(s.WaitUntil([&] { return !ReadBytes(listing).empty(); })) << screen.Screen();
+
+  std::istringstream lines(ReadBytes(listing));
+  std::set<int> numbers;
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t blank = line.find(' ');
+    ASSERT_NE(blank, std::string::npos) << line;
+    const int number = std::stoi(line.substr(0, blank));
+    const std::string target = line.substr(blank + 1);
+    numbers.insert(number);
+    EXPECT_TRUE(number <= 2 || target == program) << "inherited: " << line;
+  }
+  EXPECT_EQ(numbers.count(SocketSession::SocketHandle), 0u) << "the caller's socket";
+  EXPECT_TRUE(numbers.count(0) == 1 && numbers.count(1) == 1 && numbers.count(2) == 1);
   ASSERT_TRUE(s.WaitUntil([&] {
     return screen.Row(24).find("(Space)") != std::string::npos && BarOn(screen, 3);
   })) << screen.Screen();
