@@ -14,8 +14,6 @@ namespace quibe::common {
 
 namespace {
 
-constexpr std::size_t ReadBlock = 65536;
-
 std::string Reason(const std::string& what) { return what + ": " + std::strerror(errno); }
 
 std::chrono::milliseconds SteadyNow() {
@@ -28,18 +26,6 @@ void Sleep(std::chrono::milliseconds step) {
   const struct timespec wait = {static_cast<time_t>(seconds.count()),
                                 static_cast<long>((step - seconds).count()) * 1000 * 1000};
   nanosleep(&wait, nullptr);
-}
-
-bool ReadAll(int fd, std::string& bytes) {
-  char block[ReadBlock];
-  for (off_t at = 0;;) {
-    const ssize_t got = pread(fd, block, sizeof block, at);
-    if (got == 0) return true;
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    bytes.append(block, static_cast<std::size_t>(got));
-    at += got;
-  }
 }
 
 bool WriteAllAt(int fd, std::string_view bytes, off_t at) {
@@ -55,7 +41,8 @@ bool WriteAllAt(int fd, std::string_view bytes, off_t at) {
 
 }  // namespace
 
-LockedListing::LockedListing(const std::string& path, const ListingWait& wait, std::string& error)
+LockedListing::LockedListing(const std::string& path, const ListingWait& wait, std::string& error,
+                             std::size_t longest)
     : path_(path) {
   bool locked = false;
   try {
@@ -64,11 +51,18 @@ LockedListing::LockedListing(const std::string& path, const ListingWait& wait, s
     Close();  // the wait was ended from outside (the caller hung up)
     throw;
   }
-  if (locked && ReadAll(fd_, bytes_)) {
+  const ReadFailure read = locked ? ReadOpenFile(fd_, bytes_, longest) : ReadFailure::Open;
+  if (read == ReadFailure::None) {
     state_ = State::Locked;
     return;
   }
-  if (locked) error = Reason(path);
+  if (read == ReadFailure::TooLong) {
+    state_ = State::TooLong;
+    error = path + ": longer than " + std::to_string(longest) + " bytes";
+    bytes_.clear();  // nothing of a part is kept, nor written back
+  } else if (locked) {
+    error = Reason(path);
+  }
   Close();
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -27,14 +28,16 @@ struct ListingWait {
 // a listing (the upload placer, an import) holds this, so they never write it at once.
 class LockedListing {
  public:
-  enum class State { Locked, Busy, Failed, Replaced };
+  enum class State { Locked, Busy, Failed, Replaced, TooLong };
 
   // Opens the listing, never through a link, making it when it is not there, and locks it.
   // A listing replaced under its name while this waited (Replace) is opened again and its
   // new file locked: the lock is always on the file the name holds. Busy when the lock was
   // held elsewhere past the wait's limit, Failed with error set when it could not be opened,
-  // locked or read, or the wait ended.
-  LockedListing(const std::string& path, const ListingWait& wait, std::string& error);
+  // locked or read, or the wait ended; TooLong, with error set and the lock let go, when it
+  // holds more than longest bytes (no more than a little past longest is read).
+  LockedListing(const std::string& path, const ListingWait& wait, std::string& error,
+                std::size_t longest = std::numeric_limits<std::size_t>::max());
   ~LockedListing();
   LockedListing(const LockedListing&) = delete;
   LockedListing& operator=(const LockedListing&) = delete;

@@ -11,10 +11,12 @@
 
 namespace quibe::common {
 
-ReadFailure ReadWholeFile(const std::string& path, std::string& bytes, std::size_t longest) {
+ReadFailure ReadWholeFile(const std::string& path, std::string& bytes, std::size_t longest,
+                          LinkAtName link) {
   // Non-blocking, so that a FIFO or a device cannot hold the open; such a file is not there.
   // Nor can a terminal named as the file become the controlling one.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY |
+                                        (link == LinkAtName::Refused ? O_NOFOLLOW : 0));
   if (fd == -1) return ReadFailure::Open;
   struct stat status = {};
   if (fstat(fd, &status) == -1 || !(S_ISREG(status.st_mode) || S_ISDIR(status.st_mode))) {
@@ -23,9 +25,18 @@ ReadFailure ReadWholeFile(const std::string& path, std::string& bytes, std::size
     return ReadFailure::Open;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  const ReadFailure failure = ReadOpenFile(fd, bytes, longest);
+  const int readError = errno;  // a directory gives EISDIR
+  close(fd);
+  errno = readError;
+  return failure;
+}
+
+ReadFailure ReadOpenFile(int fd, std::string& bytes, std::size_t longest) {
   bytes.clear();
   // Room for the whole file at once, so a big one is never held twice while it grows.
-  if (S_ISREG(status.st_mode) && status.st_size > 0) {
+  struct stat status = {};
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
     const auto size = static_cast<std::size_t>(status.st_size);
     bytes.reserve(size > longest ? longest + 1 : size);
   }
@@ -34,16 +45,12 @@ ReadFailure ReadWholeFile(const std::string& path, std::string& bytes, std::size
   while ((count = read(fd, block, sizeof block)) != 0) {
     if (count == -1) {
       if (errno == EINTR) continue;
-      const int readError = errno;  // a directory gives EISDIR here
-      close(fd);
-      errno = readError;
       return ReadFailure::Read;
     }
     bytes.append(block, static_cast<std::size_t>(count));
-    if (bytes.size() > longest) break;
+    if (bytes.size() > longest) return ReadFailure::TooLong;
   }
-  close(fd);
-  return bytes.size() > longest ? ReadFailure::TooLong : ReadFailure::None;
+  return ReadFailure::None;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {

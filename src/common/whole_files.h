@@ -10,12 +10,23 @@ namespace quibe::common {
 // Why a whole file could not be read; errno holds the reason for Open and Read.
 enum class ReadFailure { None, Open, Read, TooLong };
 
+// What a symbolic link at the name read leads to.
+enum class LinkAtName { Followed, Refused };
+
 // The whole of the file at path into bytes. A file longer than longest is refused (TooLong)
 // after reading a little past it, so a wrong name cannot fill memory. A directory opens but
 // cannot be read (Read, errno EISDIR). The open does not block, and a FIFO or a device is
-// not there (Open, errno ENOENT): nothing can hold the reader or feed it without end.
+// not there (Open, errno ENOENT): nothing can hold the reader or feed it without end. With
+// LinkAtName::Refused a symbolic link at path is not opened (Open, errno ELOOP).
 ReadFailure ReadWholeFile(const std::string& path, std::string& bytes,
-                          std::size_t longest = std::numeric_limits<std::size_t>::max());
+                          std::size_t longest = std::numeric_limits<std::size_t>::max(),
+                          LinkAtName link = LinkAtName::Followed);
+
+// The rest of an open file, from its offset, into bytes, as ReadWholeFile reads a file:
+// TooLong past longest (bytes then hold a little more than longest), Read on a failed read
+// (bytes then hold what came before it).
+ReadFailure ReadOpenFile(int fd, std::string& bytes,
+                         std::size_t longest = std::numeric_limits<std::size_t>::max());
 
 // Writes all of bytes to fd, again after a short write or a signal; false with errno set.
 bool WriteAll(int fd, std::string_view bytes);

@@ -93,6 +93,26 @@ TEST_F(ListingLockProtocol, ReplaceRenamesANewFileOverTheListing) {
   EXPECT_EQ(pauses, 0);
 }
 
+// A listing past the reader's limit is not taken in part: nothing of it is kept, the lock
+// goes at once, and the file is left as it was.
+TEST_F(ListingLockProtocol, AListingLongerThanItsLimitIsRefusedWhole) {
+  WriteBytes(path, std::string(100000, 'x'));
+  std::string error;
+  LockedListing listing(path, Wait([] {}), error, 99999);
+  EXPECT_EQ(listing.state(), LockedListing::State::TooLong);
+  EXPECT_EQ(error, path + ": longer than 99999 bytes");
+  EXPECT_EQ(listing.Bytes(), "");
+  EXPECT_FALSE(listing.Insert(0, "X\r\n", error));
+  ReadLockHolder other(path);
+  EXPECT_TRUE(other.Holding());  // let go
+  other.LetGo();
+  EXPECT_EQ(ReadBytes(path), std::string(100000, 'x'));
+
+  LockedListing whole(path, Wait([] {}), error, 100000);
+  ASSERT_EQ(whole.state(), LockedListing::State::Locked) << error;
+  EXPECT_EQ(whole.Bytes().size(), 100000u);
+}
+
 // A new listing that cannot be written whole (a file-size limit, as a full disk) leaves the
 // old one as it was, still locked, and nothing beside it.
 TEST_F(ListingLockProtocol, AReplacementStoppedHalfwayLeavesTheListingAsItWas) {

@@ -47,6 +47,35 @@ TEST(WholeFiles, SaysWhyAFileCannotBeRead) {
   errno = 0;
   EXPECT_EQ(ReadWholeFile(dir.path, read), ReadFailure::Read);
   EXPECT_EQ(errno, EISDIR);
+
+  // A link at the name is read through unless it is refused.
+  ASSERT_EQ(symlink((dir.path + "/long").c_str(), (dir.path + "/link").c_str()), 0);
+  EXPECT_EQ(ReadWholeFile(dir.path + "/link", read), ReadFailure::None);
+  EXPECT_EQ(read.size(), 101u);
+  errno = 0;
+  EXPECT_EQ(ReadWholeFile(dir.path + "/link", read, 1000, LinkAtName::Refused), ReadFailure::Open);
+  EXPECT_EQ(errno, ELOOP);
+  EXPECT_EQ(ReadWholeFile(dir.path + "/long", read, 1000, LinkAtName::Refused), ReadFailure::None);
+}
+
+// An open file is read from where it stands, within the same limit, and no further than a
+// block past it whatever its size.
+TEST(WholeFiles, ReadOpenFileReadsTheRestWithinTheLimit) {
+  TempDir dir;
+  WriteBytes(dir.path + "/file", "head" + std::string(300000, 'y'));
+  const int fd = open((dir.path + "/file").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_NE(fd, -1);
+  std::string read = "stale";
+  ASSERT_EQ(lseek(fd, 4, SEEK_SET), 4);
+  EXPECT_EQ(ReadOpenFile(fd, read), ReadFailure::None);
+  EXPECT_EQ(read, std::string(300000, 'y'));
+  ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
+  EXPECT_EQ(ReadOpenFile(fd, read, 299999 + 4), ReadFailure::TooLong);
+  EXPECT_GT(read.size(), 299999u + 4);
+  ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
+  EXPECT_EQ(ReadOpenFile(fd, read, 100), ReadFailure::TooLong);
+  EXPECT_LE(read.size(), 65536u + 100);  // one block past the limit at the most
+  close(fd);
 }
 
 TEST(WholeFiles, WriteWholeFileReplacesTheFile) {

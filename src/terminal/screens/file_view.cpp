@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "common/whole_files.h"
 #include "terminal/files/host_files.h"
 #include "terminal/screens/screen_pages.h"
 #include "terminal/wire/color_roles.h"
@@ -25,20 +26,14 @@ bool LooksText(std::string_view bytes) {
   return controls * 20 <= bytes.size();
 }
 
-std::string ReadSome(int fd, std::size_t most, bool& cut) {
+// The file's first `most` bytes (cut when it holds more); a failed read keeps what came
+// before it.
+std::string ReadFirst(int fd, std::size_t most, bool& cut) {
   std::string bytes;
-  char block[65536];
   cut = false;
   if (lseek(fd, 0, SEEK_SET) != 0) return bytes;
-  while (bytes.size() <= most) {
-    const ssize_t got = read(fd, block, sizeof block);
-    if (got <= 0) break;
-    bytes.append(block, static_cast<std::size_t>(got));
-  }
-  if (bytes.size() > most) {
-    bytes.resize(most);
-    cut = true;
-  }
+  cut = common::ReadOpenFile(fd, bytes, most) == common::ReadFailure::TooLong;
+  if (cut) bytes.resize(most);
   return bytes;
 }
 
@@ -140,7 +135,7 @@ std::vector<std::string> FileViewRows(const FileListItem& item, const FileViewLi
   }
   const ArchiveContents contents = ReadArchiveContents(fd, limits.archive);
   bool cut = false;
-  const std::string bytes = contents.archive ? "" : ReadSome(fd, limits.textBytes, cut);
+  const std::string bytes = contents.archive ? "" : ReadFirst(fd, limits.textBytes, cut);
   close(fd);
   if (contents.archive) {
     AddArchive(rows, contents);

@@ -6,32 +6,12 @@
 #include <vector>
 
 #include "common/ascii_text.h"
+#include "common/whole_files.h"
 #include "terminal/transfers/dupe_index.h"
 #include "terminal/transfers/file_hash.h"
 #include "terminal/transfers/locked_listing.h"
 
 namespace quibe::terminal {
-
-namespace {
-
-// The whole index as it is now, read without its lock: a look before the caller describes
-// the file, asked again under the lock.
-std::string ReadIndex(const std::string& path) {
-  std::string bytes;
-  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd == -1) return bytes;
-  char block[65536];
-  for (off_t at = 0;;) {
-    const ssize_t got = pread(fd, block, sizeof block, at);
-    if (got <= 0) break;
-    bytes.append(block, static_cast<std::size_t>(got));
-    at += got;
-  }
-  close(fd);
-  return bytes;
-}
-
-}  // namespace
 
 UploadDuplicates::UploadDuplicates(const LibraryAreas& areas, Host& host,
                                    const TransferSettings& settings, const StagingFolder& staging)
@@ -83,24 +63,40 @@ std::string UploadDuplicates::BuiltIndex() const {
   return BuildDupeIndex(directories);
 }
 
-std::string UploadDuplicates::CurrentIndex(const ListingWait& wait) {
+std::optional<std::string> UploadDuplicates::CurrentIndex(const ListingWait& wait,
+                                                          std::string& error) {
   const std::string path = DupeIndexPath(settings_.systemDirectory);
-  std::string bytes = ReadIndex(path);
+  // A look without the lock first, before the caller describes the file; asked again under
+  // the lock around its placing.
+  std::string bytes;
+  const common::ReadFailure read =
+      common::ReadWholeFile(path, bytes, LongestDupeIndex, common::LinkAtName::Refused);
+  if (read == common::ReadFailure::TooLong) {
+    error = path + ": longer than " + std::to_string(LongestDupeIndex) + " bytes";
+    return std::nullopt;
+  }
+  if (read != common::ReadFailure::None) bytes.clear();
   if (IndexBuilt(bytes)) return bytes;
-  std::string error;
-  LockedListing index(path, wait, error);
+  std::string lockError;
+  LockedListing index(path, wait, lockError, LongestDupeIndex);
+  if (index.state() == LockedListing::State::TooLong) {
+    error = lockError;
+    return std::nullopt;
+  }
   if (index.state() != LockedListing::State::Locked) return bytes;
   if (IndexBuilt(index.Bytes())) return index.Bytes();  // another node built it meanwhile
   const std::string built = BuiltIndex();
-  index.Insert(0, built, error);
+  index.Insert(0, built, lockError);
   return built;
 }
 
-std::string UploadDuplicates::Refusal(const StagedFile& file, const ListingWait& wait) {
+std::string UploadDuplicates::Refusal(const StagedFile& file, const ListingWait& wait,
+                                      std::string& error) {
   const DupeCheck check = settings_.rules.dupes;
   std::string refusal = ChecksNames(check) ? NameRefusal(file.name) : "";
-  if (refusal.empty() && ChecksContent(check)) refusal = ContentRefusal(CurrentIndex(wait), file);
-  return refusal;
+  if (!refusal.empty() || !ChecksContent(check)) return refusal;
+  const std::optional<std::string> index = CurrentIndex(wait, error);
+  return index ? ContentRefusal(*index, file) : IndexDamagedNote;
 }
 
 std::optional<PlaceResult> UploadDuplicates::PlaceUnique(const LibraryArea& area,
@@ -110,9 +106,13 @@ std::optional<PlaceResult> UploadDuplicates::PlaceUnique(const LibraryArea& area
                                                          std::string& refusal, std::string& error) {
   const DupeCheck check = settings_.rules.dupes;
   if (check == DupeCheck::Off) return place();
-  LockedListing index(DupeIndexPath(settings_.systemDirectory), wait, error);
+  LockedListing index(DupeIndexPath(settings_.systemDirectory), wait, error, LongestDupeIndex);
   if (index.state() == LockedListing::State::Busy) {
     refusal = IndexBusyNote;
+    return std::nullopt;
+  }
+  if (index.state() == LockedListing::State::TooLong) {
+    refusal = IndexDamagedNote;
     return std::nullopt;
   }
   if (index.state() != LockedListing::State::Locked) return PlaceResult::Failed;

@@ -21,6 +21,8 @@ namespace quibe::terminal {
 // What a file is when the index stays locked elsewhere past the wait.
 inline constexpr const char* IndexBusyNote =
     "not kept: the board's file index is in use, try later";
+// What a file is when the index is longer than it is ever read (LongestDupeIndex).
+inline constexpr const char* IndexDamagedNote = "not kept: the board's file index is damaged";
 
 class UploadDuplicates {
  public:
@@ -29,14 +31,15 @@ class UploadDuplicates {
 
   // Why the staged file is a duplicate ("refused: ..."), or empty. The index is built first
   // when it has not been (under its lock, waiting as wait says); one that cannot be is
-  // logged by the placing, which needs it again.
-  std::string Refusal(const StagedFile& file, const ListingWait& wait);
+  // logged by the placing, which needs it again. IndexDamagedNote, with error set, when the
+  // index is too long to be read.
+  std::string Refusal(const StagedFile& file, const ListingWait& wait, std::string& error);
 
   // Runs place while the index is locked (waiting as wait says) and the file is still no
   // duplicate, then adds the placed file to the index (building the index first when it has
-  // not been). Nothing with refusal set when it is a duplicate now, or IndexBusyNote when
-  // the index stayed locked elsewhere past the wait; Failed (error set) when it could not be
-  // opened, locked or read.
+  // not been). Nothing with refusal set when it is a duplicate now, IndexBusyNote when the
+  // index stayed locked elsewhere past the wait, or IndexDamagedNote (error set) when it is
+  // too long to be read; Failed (error set) when it could not be opened, locked or read.
   std::optional<PlaceResult> PlaceUnique(const LibraryArea& area, const StagedFile& file,
                                          const ListingWait& wait,
                                          const std::function<PlaceResult()>& place,
@@ -49,8 +52,9 @@ class UploadDuplicates {
   std::string Sha256Of(const StagedFile& file);
   // The index of every area's files, as BuildDupeIndex makes it.
   std::string BuiltIndex() const;
-  // The index as it is now, built first when it has not been.
-  std::string CurrentIndex(const ListingWait& wait);
+  // The index as it is now, built first when it has not been; none, with error set, when it
+  // is too long to be read.
+  std::optional<std::string> CurrentIndex(const ListingWait& wait, std::string& error);
 
   const LibraryAreas& areas_;
   Host& host_;

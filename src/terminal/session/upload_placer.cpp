@@ -151,8 +151,8 @@ void UploadPlacer::Place(const LibraryArea& area, const StagedFile& file, Listed
       refusal, error);
   if (!placed) {
     result.note = refusal;
-    if (refusal == IndexBusyNote) {
-      busyNote_ = IndexBusyNote;
+    if (refusal == IndexBusyNote || refusal == IndexDamagedNote) {
+      busyNote_ = refusal;
       log_.Note(UploadFunction, file.name + ": " + error);
     }
     return;
@@ -189,7 +189,14 @@ std::vector<TransferLine> UploadPlacer::PlaceAll(const LibraryArea& area, const 
     if (result.note.empty() && !busyNote_.empty()) {
       result.note = busyNote_;
     } else if (result.note.empty()) {
-      result.note = duplicates.Refusal(file, listingWait_(IndexLock));
+      std::string error;
+      result.note = duplicates.Refusal(file, listingWait_(IndexLock), error);
+      // The rest of the batch would find the same index: not one is kept, and it is read no
+      // more.
+      if (result.note == IndexDamagedNote) {
+        busyNote_ = IndexDamagedNote;
+        log_.Note(UploadFunction, file.name + ": " + error);
+      }
     }
     if (result.note.empty()) result.note = CheckRefusal(area, file);
     if (result.note.empty()) {

@@ -49,7 +49,8 @@ class UploadPlacer {
   const StagingFolder& staging_;
   const TransferSettings& settings_;  // the caller (each file's uploader), the rules
   std::function<ListingWait(std::string_view)> listingWait_;
-  // Once another holds the listing or the index past the wait, the rest go too, with this.
+  // Once another holds the listing or the index past the wait, or the index is too long to
+  // be read, the rest go too, with this.
   std::string busyNote_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +22,11 @@ namespace quibe::terminal {
 // until the index is built again (it is, when QUIBE.DUP is deleted), and an entry whose file
 // has gone or changed counts for nothing (each match is looked at again on the disk).
 inline constexpr std::string_view DupeIndexHeader = "QUIBE-DUP 1\n";
+// The most of the index read: some 700,000 files at 190 bytes a line. A longer one (planted
+// by whoever can write the system directory, or a board past that size) is never read in
+// part, since a duplicate in the rest would pass: the content check refuses every upload
+// until it is built again.
+inline constexpr std::size_t LongestDupeIndex = 128u << 20;
 
 std::string DupeIndexPath(const std::string& systemDirectory);
 

@@ -18,7 +18,8 @@ ListingWait InSession(ListingWait wait) {
 
 }  // namespace
 
-LockedListing::LockedListing(const std::string& path, const ListingWait& wait, std::string& error)
-    : common::LockedListing(path, InSession(wait), error) {}
+LockedListing::LockedListing(const std::string& path, const ListingWait& wait, std::string& error,
+                             std::size_t longest)
+    : common::LockedListing(path, InSession(wait), error, longest) {}
 
 }  // namespace quibe::terminal

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <string>
 
 #include "common/locked_listing.h"
@@ -13,7 +15,8 @@ using ListingWait = common::ListingWait;
 
 class LockedListing : public common::LockedListing {
  public:
-  LockedListing(const std::string& path, const ListingWait& wait, std::string& error);
+  LockedListing(const std::string& path, const ListingWait& wait, std::string& error,
+                std::size_t longest = std::numeric_limits<std::size_t>::max());
 };
 
 }  // namespace quibe::terminal

@@ -1,13 +1,17 @@
 // Duplicates of the board's files refused as they are uploaded, through the real quibe and
 // the caller's real sz: by name in any area, by content through the board's index, and two
 // nodes sending the same file at once placing it once.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "terminal/transfers/dupe_index.h"
+#include "terminal/transfers/file_hash.h"
 #include "tests/host/read_lock_holder.h"
 #include "tests/terminal/program/upload_caller.h"
 
@@ -150,6 +154,58 @@ TEST_F(UploadDuplicates, AnIndexLockedElsewhereIsWaitedForWithinTheLimit) {
   EXPECT_EQ(ReadBytes(uploads + "/FILES.BBS"), "");
   EXPECT_FALSE(FileExists(uploads + "/NEW.TXT"));
   Quit(*caller);
+}
+
+// Grows the index past the most that is read, sparse, with a line for a file of the board's
+// past that point: an index read in part would let that duplicate in.
+void GrowPastTheLimit(const std::string& index, const std::string& line) {
+  const int fd = open(index.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_NE(fd, -1);
+  const off_t end = static_cast<off_t>(terminal::LongestDupeIndex) + 4096;
+  ASSERT_EQ(ftruncate(fd, end), 0);
+  ASSERT_EQ(pwrite(fd, line.data(), line.size(), end), static_cast<ssize_t>(line.size()));
+  close(fd);
+}
+
+// An index longer than is ever read refuses the upload as the index's fault, whether it was
+// so before the upload or grew while the caller described his file, and the rest of the
+// batch with it; the index is left as it was.
+TEST_F(UploadDuplicates, AnIndexPastItsLimitRefusesUploadsInsteadOfReadingAPart) {
+  const int quake = open((games + "/QUAKE.ZIP").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_NE(quake, -1);
+  const std::string line =
+      terminal::IndexLine({13, terminal::Sha256OfFile(quake), games, "QUAKE.ZIP"});
+  close(quake);
+  const std::string index = dir.path + "/QUIBE.DUP";
+  WriteBytes(callerFiles + "/MYQUAKE.ZIP", "quake's bytes");
+  WriteBytes(callerFiles + "/NEW.TXT", "new bytes");
+  for (const bool whileDescribing : {false, true}) {
+    SCOPED_TRACE(whileDescribing ? "grown while describing" : "grown before");
+    WriteBytes(index, "QUIBE-DUP 1\n");
+    if (!whileDescribing) GrowPastTheLimit(index, line);
+    auto caller = Start(1);
+    Upload(*caller, {"MYQUAKE.ZIP", "NEW.TXT"});
+    if (whileDescribing) {
+      ASSERT_TRUE(WaitForScreen(*caller, "Describe MYQUAKE.ZIP:")) << caller->Screen() << Log();
+      GrowPastTheLimit(index, line);
+      caller->Send("\r");
+    }
+    ASSERT_TRUE(WaitForScreen(*caller, "to continue")) << caller->Screen() << Log();
+    const std::string screen = caller->Screen();
+    EXPECT_TRUE(Contains(screen, "MYQUAKE.ZIP  not kept: the board's file index is damaged"))
+        << screen;
+    EXPECT_TRUE(Contains(screen, "NEW.TXT  not kept: the board's file index is damaged")) << screen;
+    EXPECT_TRUE(Contains(
+        Log(), "QUIBE.DUP: longer than " + std::to_string(terminal::LongestDupeIndex) + " bytes"))
+        << Log();
+    Quit(*caller);
+    EXPECT_EQ(ReadBytes(uploads + "/FILES.BBS"), "");
+    EXPECT_FALSE(FileExists(uploads + "/MYQUAKE.ZIP"));
+    EXPECT_FALSE(FileExists(uploads + "/NEW.TXT"));
+    struct stat status = {};
+    ASSERT_EQ(stat(index.c_str(), &status), 0);
+    EXPECT_EQ(status.st_size, static_cast<off_t>(terminal::LongestDupeIndex + 4096 + line.size()));
+  }
 }
 
 }  // namespace

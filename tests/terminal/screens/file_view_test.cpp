@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "tests/host/temp_dir.h"
+
 namespace quibe::terminal {
 namespace {
 
@@ -25,6 +30,44 @@ TEST(FileView, ScreenTextIsCodePage437WithoutTheFilesControls) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
     EXPECT_EQ(ScreenText(c.bytes), c.shown);
+  }
+}
+
+// A text file is shown up to the view's limit and says where it was cut; one of the limit's
+// size exactly is shown whole.
+TEST(FileView, ATextFileIsShownUpToTheLimit) {
+  testing::TempDir dir;
+  constexpr std::size_t Limit = 100000;
+  const struct {
+    std::size_t size;
+    bool cut;
+  } cases[] = {{Limit, false}, {Limit + 1, true}, {3 * Limit, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    std::string text;
+    for (int line = 0; text.size() < c.size; ++line) text += "line " + std::to_string(line) + "\n";
+    text.resize(c.size);
+    testing::WriteBytes(dir.path + "/NOTES.TXT", text);
+    FileListItem item;
+    item.entry.text = "NOTES.TXT";
+    item.entry.SetPath(dir.path + "/NOTES.TXT");
+    FileViewLimits limits;
+    limits.textBytes = Limit;
+    const std::vector<std::string> rows = FileViewRows(item, limits);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back().find("Only the first 97 KiB of the file is shown.") != std::string::npos,
+              c.cut);
+    // Its lines one a row after the title and a blank, the cut one last, nothing after it.
+    const std::string kept = text.substr(0, std::min(c.size, Limit));
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < kept.size();) {
+      const std::size_t end = std::min(kept.find('\n', at), kept.size());
+      lines.push_back(kept.substr(at, end - at));
+      at = end + 1;
+    }
+    ASSERT_EQ(rows.size(), 2 + lines.size() + (c.cut ? 1 : 0));
+    const std::string& lastRow = rows[1 + lines.size()];
+    EXPECT_TRUE(lastRow.ends_with(lines.back())) << lastRow << " / " << lines.back();
   }
 }
 
