@@ -100,13 +100,15 @@ void LineRelay::ReadCaller() {
     return;
   }
   const std::string_view bytes(scratch_.data(), static_cast<std::size_t>(got));
+  const std::size_t before = toProgram_.size();
   if (telnet_ == nullptr) {
     toProgram_.append(bytes);
-    return;
+  } else {
+    replies_.clear();
+    telnet_->Receive(bytes, toProgram_, replies_);
+    QueueForCaller(replies_);  // negotiation, never doubled
   }
-  replies_.clear();
-  telnet_->Receive(bytes, toProgram_, replies_);
-  QueueForCaller(replies_);  // negotiation, never doubled
+  if (watchCaller_) watchCaller_(std::string_view(toProgram_).substr(before));
 }
 
 void LineRelay::ReadProgram() {

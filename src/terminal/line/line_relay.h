@@ -3,6 +3,8 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "terminal/line/line_writer.h"
 #include "terminal/line/write_stall.h"
@@ -37,6 +39,9 @@ class LineRelay {
   // Bytes meant for the caller that skip the program (a cancel for the caller's ZMODEM
   // program); sent by the next Pump.
   void SendToCaller(std::string_view bytes);
+  // Shows watch every byte the caller sends the program, in order, as the program gets it
+  // (after telnet), as it is read; empty: none.
+  void WatchCaller(std::function<void(std::string_view)> watch) { watchCaller_ = std::move(watch); }
 
   bool CallerGone() const { return gone_; }
   // Gone because he took nothing for the stall limit.
@@ -69,6 +74,7 @@ class LineRelay {
   bool gone_ = false;
   bool stalled_ = false;
   bool programClosed_ = false;  // the program's side reads as ended (a socket's end)
+  std::function<void(std::string_view)> watchCaller_;
 };
 
 }  // namespace quibe::terminal

@@ -30,6 +30,7 @@ ProgramOutcome RunProgramOnLine(ProgramRun run, const LineForPrograms& line) {
     return outcome;
   }
   LineRelay relay(line.input, line.output, terminal.Master(), line.telnet, line.stallLimit);
+  relay.WatchCaller(run.watchCaller);
   run.relay = &relay;
   run.terminalPath = terminal.ProgramSide();
   return RunProgram(run);
@@ -63,6 +64,7 @@ ProgramOutcome RunProtocolProgram(ProgramRun run, const LineForPrograms& line,
   }
   fcntl(ends[0], F_SETFL, O_NONBLOCK);
   LineRelay relay(line.input, line.output, ends[0], line.telnet, line.stallLimit);
+  relay.WatchCaller(run.watchCaller);
   run.relay = &relay;
   run.terminalPath.clear();
   run.programSide = ends[1];

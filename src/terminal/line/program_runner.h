@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quibe::terminal {
@@ -69,6 +70,8 @@ struct ProgramRun {
   int workingDirectoryFd = -1;
   // Asked about every tenth of a second; false ends the program (SIGTERM, then SIGKILL).
   std::function<bool()> keepGoing;
+  // With a relay: sees each byte the caller sends the program (LineRelay::WatchCaller).
+  std::function<void(std::string_view)> watchCaller;
 };
 
 ProgramOutcome RunProgram(const ProgramRun& run);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "terminal/transfers/private_file_name.h"
+#include "terminal/transfers/receiver_skip_watch.h"
 
 namespace quibe::terminal {
 
@@ -46,7 +47,8 @@ std::optional<std::size_t> IndexOfPath(std::string_view path, std::size_t count)
 
 }  // namespace
 
-std::vector<SendFate> ReadSenderReport(std::string_view said, std::size_t count, bool completed) {
+std::vector<SendFate> ReadSenderReport(std::string_view said, std::size_t count, bool completed,
+                                       bool receiverSkipped) {
   std::vector<SendFate> fates(count, SendFate::NotSent);
   constexpr std::size_t None = static_cast<std::size_t>(-1);
   std::size_t next = 0;    // the file sz comes to next
@@ -73,7 +75,8 @@ std::vector<SendFate> ReadSenderReport(std::string_view said, std::size_t count,
       const std::optional<std::size_t> index = IndexOfPath(line.substr(mark.size()), count);
       if (!index) break;
       if (mark == "skipped: ") {
-        if (now == *index) settle(SendFate::Skipped);
+        // Without a ZSKIP of the receiver's, sz took its ZRINIT for one: the file went whole.
+        if (now == *index && receiverSkipped) settle(SendFate::Skipped);
       } else {
         settle(SendFate::Sent);
         fates[*index] = SendFate::Failed;
@@ -109,12 +112,15 @@ BatchSent SendFiles(const std::vector<FileToSend>& files, const LineForPrograms&
   run.keptDescriptors = named.Descriptors();
   const int report = memfd_create("sz-report", MFD_CLOEXEC);
   run.errorOutput = report;
+  ReceiverSkipWatch receiver;
+  run.watchCaller = [&receiver](std::string_view bytes) { receiver.Feed(bytes); };
   result.outcome = RunProtocolProgram(run, line, OnTerminal::Direct);
   const bool completed = result.outcome.kind == ProgramOutcome::Kind::Exited &&
                          result.outcome.endingSignal == 0 &&
                          (result.outcome.code == 0 || result.outcome.code == 1);
   if (report != -1) {
-    result.fates = ReadSenderReport(ReadReport(report), files.size(), completed);
+    result.fates =
+        ReadSenderReport(ReadReport(report), files.size(), completed, receiver.SawSkip());
     close(report);
   } else if (completed && result.outcome.code == 0) {
     result.fates.assign(files.size(), SendFate::Sent);  // no report, but every file went

@@ -45,11 +45,15 @@ bool SendFile(int file, const std::string& name, const LineForPrograms& line,
 
 // Each file's fate from what sz --verbose said on its standard error of `count` files given in
 // order as paths ".../<index>/<name>": "Sending: NAME" as it begins one, "skipped: PATH" when
-// the receiver skips it, "cannot open PATH" or "is not a file: PATH" for one it cannot send.
-// A file begun and not skipped was sent when sz went on to the next one, or, for the last,
-// when the run completed (sz's exit status 0, or 1 for files it could not open); else it
-// failed, and those after it were not sent.
-std::vector<SendFate> ReadSenderReport(std::string_view said, std::size_t count, bool completed);
+// it takes the receiver to skip it, "cannot open PATH" or "is not a file: PATH" for one it
+// cannot send. A file begun and not skipped was sent when sz went on to the next one, or, for
+// the last, when the run completed (sz's exit status 0, or 1 for files it could not open);
+// else it failed, and those after it were not sent. A skip counts only when the receiver
+// sent a ZSKIP in the run (receiverSkipped, ReceiverSkipWatch); else sz took one of the
+// receiver's ZRINITs for a skip, and a receiver sends that while sz sends a file only once it
+// has the file whole (receiver_skip_watch.h).
+std::vector<SendFate> ReadSenderReport(std::string_view said, std::size_t count, bool completed,
+                                       bool receiverSkipped);
 
 // What may be uploaded: the largest file (0: no limit) and the free space the disk keeps.
 struct UploadLimits {

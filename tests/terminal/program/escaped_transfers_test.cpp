@@ -59,6 +59,37 @@ TEST(EscapedTransfers, ADownloadThroughALineThatAddsCarriageReturnsArrivesWhole)
   EXPECT_EQ(sent.substr(start, end - start).find('\n'), std::string::npos);
 }
 
+// With --escape sz sends a ZSINIT for each ZRINIT the caller's rz sends (Debian's rz sends
+// two: as it starts and for the ZRQINIT its terminal hands it), and from there it takes each
+// answer of rz's for the one before: rz's ZRINIT for a file it has whole reaches sz in the
+// middle of sending that file again, and sz reads it as a skip. A file the caller's rz took
+// whole is sent and leaves the batch; one his rz really skips (it has a copy: a ZSKIP) stays
+// a skip and in the batch.
+TEST(EscapedTransfers, AFileTheCallersRzTookWholeIsSentAndOneItSkipsStaysSkipped) {
+  for (const bool callerHasIt : {false, true}) {
+    SCOPED_TRACE(callerHasIt ? "the caller has a copy" : "a new file");
+    CallerBoard board;
+    ASSERT_EQ(board.failure, "");
+    if (callerHasIt) WriteBytes(board.callerFiles + "/HEXVIEW.ZIP", "the caller's own copy");
+    auto caller = Caller(board, "--escape-controls");
+    ASSERT_TRUE(TagAndDownload(*caller));
+    EXPECT_EQ(caller->Transfer({"rz", "--binary", "--keep-uppercase"}, board.callerFiles, true), 0)
+        << caller->Screen();
+    const std::string received = ReadBytes(board.callerFiles + "/HEXVIEW.ZIP");
+    if (callerHasIt) {
+      EXPECT_EQ(received, "the caller's own copy");
+      ASSERT_TRUE(caller->WaitForScreen("HEXVIEW.ZIP  skipped by your terminal program"))
+          << caller->Screen() << board.Log();
+      caller->Send("\r");
+      ASSERT_TRUE(caller->WaitForScreen("Batch: 1 file")) << caller->Screen();
+    } else {
+      EXPECT_TRUE(received == ReadBytes(board.downloads + "/HEXVIEW.ZIP"));
+      ASSERT_TRUE(caller->WaitForScreen("HEXVIEW.ZIP  sent")) << caller->Screen() << board.Log();
+      ASSERT_TRUE(LeaveDownload(*caller)) << caller->Screen();
+    }
+  }
+}
+
 TEST(EscapedTransfers, AnUploadIsRefusedWithTheReasonOverSuchALine) {
   CallerBoard board;
   ASSERT_EQ(board.failure, "");

@@ -176,6 +176,7 @@ TEST(SenderReport, EachFilesFateFromWhatSzSaid) {
     std::size_t count;
     bool completed;
     std::vector<SendFate> fates;
+    bool receiverSkipped = true;  // the receiver sent a ZSKIP in the run
   } cases[] = {
       {"all sent",
        "Sending: A.BIN\n\rSending: B.BIN\n\r\r\nTransfer complete\n",
@@ -194,6 +195,26 @@ TEST(SenderReport, EachFilesFateFromWhatSzSaid) {
        2,
        true,
        {F::Sent, F::Skipped}},
+      // No ZSKIP came: sz took the receiver's ZRINIT for one, and the files went whole.
+      {"skips of sz's own",
+       "Sending: A.BIN\nsz: skipped: " + p + "0/A.BIN\nSending: B.BIN\nsz: skipped: " + p +
+           "1/B.BIN\n\r\r\nTransfer complete\n",
+       2,
+       true,
+       {F::Sent, F::Sent},
+       false},
+      {"a skip of sz's own, then a cancel",
+       "Sending: A.BIN\nsz: skipped: " + p + "0/A.BIN\nSending: B.BIN\nRetry 0: Got ZCAN\n",
+       3,
+       false,
+       {F::Sent, F::Failed, F::NotSent},
+       false},
+      {"the last of sz's own skips in a run cut short",
+       "Sending: A.BIN\nsz: skipped: " + p + "0/A.BIN\n",
+       1,
+       false,
+       {F::Failed},
+       false},
       {"cancelled in the second",
        "Sending: C.TXT\n\rSending: BIG.BIN\nRetry 0: Got ZCAN\n\r\nTransfer incomplete\n",
        3,
@@ -221,7 +242,7 @@ TEST(SenderReport, EachFilesFateFromWhatSzSaid) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(ReadSenderReport(c.said, c.count, c.completed), c.fates);
+    EXPECT_EQ(ReadSenderReport(c.said, c.count, c.completed, c.receiverSkipped), c.fates);
   }
 }
 
