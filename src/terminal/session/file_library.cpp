@@ -6,6 +6,7 @@
 #include "common/ascii_text.h"
 #include "terminal/library/area_files.h"
 #include "terminal/library/area_reader.h"
+#include "terminal/library/area_search.h"
 #include "terminal/library/data_words.h"
 #include "terminal/library/download_counts.h"
 #include "terminal/library/file_match.h"
@@ -120,16 +121,15 @@ std::vector<const LibraryArea*> FileLibrary::SelectAreas(std::int16_t function,
 }
 
 bool FileLibrary::AreaItems(std::int16_t function, const LibraryArea& area,
-                            std::vector<FileListItem>& items, FileFacts facts,
-                            const AreaReader::Finds& finds) {
+                            std::vector<FileListItem>& items, FileFacts facts) {
   AreaReader reader;
   std::string error;
   if (!reader.Open(area.directory, area.listing, error, facts)) {
     log_.Note(function, "area " + std::to_string(area.number) + ": " + error);
     return false;
   }
-  if (!finds) items.reserve(items.size() + reader.MostRows());
-  for (AreaEntry entry; finds ? reader.NextFound(entry, finds) : reader.Next(entry);) {
+  items.reserve(items.size() + reader.MostRows());
+  for (AreaEntry entry; reader.Next(entry);) {
     items.push_back({std::move(entry), area.number});
   }
   return true;
@@ -289,12 +289,22 @@ std::optional<FileListView> FileLibrary::SearchList(std::int16_t function, std::
   FileListView view;
   view.label = "File match";
   view.showArea = true;
-  for (const LibraryArea* area : chosen) {
-    AreaItems(function, *area, view.items, FileFacts::WhenShown,
-              [&](std::string_view name, const std::vector<std::string_view>& description) {
-                return SearchFinds(name, description, typed, byName);
-              });
-  }
+  std::vector<SearchedArea> searched;
+  searched.reserve(chosen.size());
+  for (const LibraryArea* area : chosen) searched.push_back({area->directory, area->listing});
+  // Called on the search's threads at once: it reads only typed and byName.
+  const AreaReader::Finds finds = [&typed, byName](std::string_view name,
+                                                   const std::vector<std::string_view>& lines) {
+    return SearchFinds(name, lines, typed, byName);
+  };
+  SearchAreas(searched, finds, [&](std::size_t index, AreaFound& found) {
+    const LibraryArea& area = *chosen[index];
+    if (!found.read) {
+      log_.Note(function, "area " + std::to_string(area.number) + ": " + found.error);
+      return;
+    }
+    for (AreaEntry& entry : found.rows) view.items.push_back({std::move(entry), area.number});
+  });
   log_.Search(function, typed, chosen.size(), view.items.size());
   if (view.items.empty()) {
     ShowLineMessage(input_, output_,

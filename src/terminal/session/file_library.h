@@ -92,10 +92,9 @@ class FileLibrary {
   // (FileListView::rest); false (and the log told) when its directory cannot be read.
   bool FirstItems(std::int16_t function, const LibraryArea& area, FileListView& view);
   // The area's files for a list, with the area's number on each, added to items as they are
-  // read (only those finds takes, when given); false (and the log told) when its directory
-  // cannot be read.
+  // read; false (and the log told) when its directory cannot be read.
   bool AreaItems(std::int16_t function, const LibraryArea& area, std::vector<FileListItem>& items,
-                 FileFacts facts = FileFacts::WhenShown, const AreaReader::Finds& finds = {});
+                 FileFacts facts = FileFacts::WhenShown);
 
   Host& host_;
   CallerInput& input_;
