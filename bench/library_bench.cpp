@@ -13,6 +13,7 @@
 
 #include "terminal/library/area_files.h"
 #include "terminal/library/area_reader.h"
+#include "terminal/library/area_search.h"
 #include "terminal/library/file_match.h"
 #include "terminal/screens/file_rows.h"
 
@@ -182,6 +183,37 @@ void KeywordSearchThousandAreas(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 100000);
 }
 BENCHMARK(KeywordSearchThousandAreas)->Unit(benchmark::kMillisecond);
+
+// The same search as function 35 runs it now: the areas read on the given number of threads
+// (SearchAreas), the rows taken in the areas' order.
+void KeywordSearchThousandAreasOnThreads(benchmark::State& state) {
+  const Library& library = TheLibrary();
+  std::vector<SearchedArea> areas;
+  for (int a = 1; a <= 1000; ++a)
+    areas.push_back({library.Area(a), library.Area(a) + "/FILES.BBS"});
+  const AreaReader::Finds finds = [](std::string_view name,
+                                     const std::vector<std::string_view>& description) {
+    return SearchFinds(name, description, "volume 55", false);
+  };
+  std::size_t matches = 0;
+  for (auto _ : state) {
+    matches = 0;
+    SearchAreas(
+        areas, finds, [&matches](std::size_t, AreaFound& found) { matches += found.rows.size(); },
+        static_cast<unsigned>(state.range(0)));
+    benchmark::DoNotOptimize(matches);
+  }
+  state.counters["matches"] = static_cast<double>(matches);
+  state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(KeywordSearchThousandAreasOnThreads)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

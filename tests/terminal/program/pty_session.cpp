@@ -65,7 +65,7 @@ PtySession::PtySession(const Launch& launch) {
     argv.push_back(nullptr);
     std::vector<std::string> environment = launch.environment;
     // A sanitizer build's settings reach the program too.
-    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS"}) {
       if (const char* value = std::getenv(name))
         environment.push_back(std::string(name) + "=" + value);
     }
