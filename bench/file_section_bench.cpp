@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "terminal/library/area_files.h"
+#include "terminal/library/area_reader.h"
+#include "terminal/library/list_rows.h"
 #include "terminal/screens/file_order.h"
 #include "terminal/screens/file_rows.h"
 
@@ -76,14 +78,17 @@ const Section& TheSection() {
   return section;
 }
 
-std::vector<FileListItem> Load(const std::string& directory, int area) {
-  std::vector<AreaEntry> entries;
+// An area's rows as a list of it holds them.
+ListRows Load(const std::string& directory, int area) {
+  ListRows rows;
+  AreaReader reader;
   std::string error;
-  LoadAreaFiles(directory, directory + "/FILES.BBS", entries, error);
-  std::vector<FileListItem> items;
-  items.reserve(entries.size());
-  for (AreaEntry& entry : entries) items.push_back({std::move(entry), area, 0});
-  return items;
+  if (!reader.Open(directory, directory + "/FILES.BBS", error)) return rows;
+  rows.reserve(reader.MostRows());
+  rows.BeginArea(reader.Area(area, true));
+  while (reader.Next(rows)) {
+  }
+  return rows;
 }
 
 // As /NEW * runs it: every area read and joined, every file's date read, the new ones kept.
@@ -94,7 +99,7 @@ void NewFilesScanThousandAreas(benchmark::State& state) {
   for (auto _ : state) {
     fresh = 0;
     for (int a = 1; a <= 1000; ++a) {
-      std::vector<FileListItem> items = Load(section.Area(a), a);
+      ListRows items = Load(section.Area(a), a);
       fresh += ArrangeRows(items, FileOrder::Listing, since).size();
     }
     benchmark::DoNotOptimize(fresh);
@@ -118,12 +123,12 @@ BENCHMARK(FindNewerThousandAreas)->Unit(benchmark::kMillisecond);
 void FirstPage(benchmark::State& state, FileOrder order) {
   const std::string directory = TheSection().root + "/big";
   for (auto _ : state) {
-    std::vector<FileListItem> items = Load(directory, 1);
+    ListRows items = Load(directory, 1);
     const std::vector<std::size_t> rows = ArrangeRows(items, order);
     std::size_t bytes = 0;
     for (std::size_t i = 0; i < 20 && i < rows.size(); ++i) {
-      KnowFacts(items[rows[i]].entry);
-      bytes += FileRowText(items[rows[i]], false, i == 0, false).size();
+      items.KnowFacts(rows[i]);
+      bytes += FileRowText({items.Entry(rows[i]), 1}, false, i == 0, false).size();
     }
     benchmark::DoNotOptimize(bytes);
   }

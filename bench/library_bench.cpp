@@ -15,6 +15,7 @@
 #include "terminal/library/area_reader.h"
 #include "terminal/library/area_search.h"
 #include "terminal/library/file_match.h"
+#include "terminal/library/list_rows.h"
 #include "terminal/screens/file_rows.h"
 
 namespace quibe::bench {
@@ -85,11 +86,17 @@ std::size_t ReadRaw(const std::string& path) {
   return bytes;
 }
 
-std::vector<FileListItem> Items(std::vector<AreaEntry> entries) {
-  std::vector<FileListItem> items;
-  items.reserve(entries.size());
-  for (AreaEntry& entry : entries) items.push_back({std::move(entry), 1});
-  return items;
+// An area's rows as a list of it holds them.
+ListRows ListOf(const std::string& directory, int area) {
+  ListRows rows;
+  AreaReader reader;
+  std::string error;
+  if (!reader.Open(directory, directory + "/FILES.BBS", error)) return rows;
+  rows.reserve(reader.MostRows());
+  rows.BeginArea(reader.Area(area, true));
+  while (reader.Next(rows)) {
+  }
+  return rows;
 }
 
 void ReadBigListingRaw(benchmark::State& state) {
@@ -112,14 +119,15 @@ void FirstPageOfBigArea(benchmark::State& state) {
       state.SkipWithError(error.c_str());
       return;
     }
-    std::vector<FileListItem> items;
-    for (AreaEntry entry; items.size() < 21 && reader.Next(entry);) {
-      items.push_back({std::move(entry), 1});
+    ListRows rows;
+    rows.reserve(reader.MostRows());
+    rows.BeginArea(reader.Area(1, true));
+    while (rows.size() < 21 && reader.Next(rows)) {
     }
     std::size_t bytes = 0;
-    for (std::size_t i = 0; i < 20 && i < items.size(); ++i) {
-      KnowFacts(items[i].entry);
-      bytes += FileRowText(items[i], false, i == 1, false).size();
+    for (std::size_t i = 0; i < 20 && i < rows.size(); ++i) {
+      rows.KnowFacts(i);
+      bytes += FileRowText({rows.Entry(i), 1}, false, i == 1, false).size();
     }
     benchmark::DoNotOptimize(bytes);
   }
@@ -131,16 +139,13 @@ BENCHMARK(FirstPageOfBigArea)->Unit(benchmark::kMillisecond);
 // (each file's size and date read as its row is first drawn; later rounds find them known).
 void PageOfBigArea(benchmark::State& state) {
   const std::string directory = TheLibrary().root + "/big";
-  std::vector<AreaEntry> entries;
-  std::string error;
-  LoadAreaFiles(directory, directory + "/FILES.BBS", entries, error);
-  std::vector<FileListItem> items = Items(std::move(entries));
+  ListRows items = ListOf(directory, 1);
   std::size_t top = 0;
   for (auto _ : state) {
     std::size_t bytes = 0;
     for (std::size_t i = top; i < top + 20 && i < items.size(); ++i) {
-      KnowFacts(items[i].entry);
-      bytes += FileRowText(items[i], false, i == top, false).size();
+      items.KnowFacts(i);
+      bytes += FileRowText({items.Entry(i), 1}, false, i == top, false).size();
     }
     top = top + 20 < items.size() ? top + 20 : 0;
     benchmark::DoNotOptimize(bytes);

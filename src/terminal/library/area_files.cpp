@@ -78,22 +78,25 @@ void FactsReader::Know(AreaEntry& entry) {
   if (entry.header || entry.Offline() || entry.factsKnown) return;
   const std::string_view directory = entry.Folder();
   if (directory.empty()) return KnowFacts(entry);
-  if (directory != directory_) {
+  if (!Look(directory, entry.DiskName(), entry.size, entry.modified)) entry.SetPath({});
+  entry.factsKnown = true;
+}
+
+bool FactsReader::Look(std::string_view folder, std::string_view name, std::uint64_t& size,
+                       std::int64_t& modified) {
+  if (folder != directory_) {
     if (handle_ != -1) close(handle_);
-    directory_ = directory;
+    directory_ = folder;
     handle_ = open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   }
-  if (handle_ == -1) return KnowFacts(entry);
+  const std::string file(name);
+  if (handle_ == -1) return ReadFileFacts(directory_ + "/" + file, size, modified);
   // Followed as stat() follows the full path: the same file, looked up from its directory.
-  const std::string name(entry.DiskName());
   struct stat status = {};
-  if (fstatat(handle_, name.c_str(), &status, 0) == 0 && S_ISREG(status.st_mode)) {
-    entry.size = static_cast<std::uint64_t>(status.st_size);
-    entry.modified = static_cast<std::int64_t>(status.st_mtime);
-  } else {
-    entry.SetPath({});
-  }
-  entry.factsKnown = true;
+  if (fstatat(handle_, file.c_str(), &status, 0) != 0 || !S_ISREG(status.st_mode)) return false;
+  size = static_cast<std::uint64_t>(status.st_size);
+  modified = static_cast<std::int64_t>(status.st_mtime);
+  return true;
 }
 
 bool LoadAreaFiles(const std::string& directory, const std::string& listingPath,

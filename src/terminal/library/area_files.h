@@ -25,9 +25,10 @@ struct FilePlace {
   std::shared_ptr<const AreaUploaders> uploaders;  // none when the area has no record
 };
 
-// One row of an area's file list: a header of the listing, or a file. A big area's list
-// holds one a file, so it keeps little of its own: where it lies and who uploaded it are
-// shared by the rows of an area, and the path is made from the folder when asked for.
+// One row of an area: a header of the listing, or a file, whole, as the screens show it and
+// a search keeps the few it finds. Where it lies and who uploaded it are shared by the rows
+// of an area, and the path is made from the folder when asked for. A list holds its rows
+// smaller (list_rows.h) and makes one of these for a row it shows.
 struct AreaEntry {
   std::string text;  // the header line, or the file's name (as listed; as on disk if unlisted)
   PackedLines description;
@@ -68,6 +69,9 @@ class FactsReader {
   FactsReader& operator=(const FactsReader&) = delete;
 
   void Know(AreaEntry& entry);
+  // The size and date of the file name in folder; false when it is no file there now.
+  bool Look(std::string_view folder, std::string_view name, std::uint64_t& size,
+            std::int64_t& modified);
 
  private:
   std::string directory_;  // the one open

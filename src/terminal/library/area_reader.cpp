@@ -4,23 +4,8 @@
 #include <utility>
 
 #include "common/ascii_text.h"
-#include "common/whole_files.h"
 
 namespace quibe::terminal {
-
-namespace {
-
-// At most LongestListingFile bytes of the file (a longer one is cut there); empty when it
-// cannot be opened or is no regular file, what was read when a read fails.
-std::string ReadListingBytes(const std::string& path) {
-  std::string bytes;
-  if (common::ReadWholeFile(path, bytes, LongestListingFile) == common::ReadFailure::TooLong) {
-    bytes.resize(LongestListingFile);
-  }
-  return bytes;
-}
-
-}  // namespace
 
 ListingJoin::ListingJoin(std::vector<DiskFile> disk, std::string directory,
                          std::shared_ptr<const AreaUploaders> uploaders)
@@ -44,21 +29,32 @@ AreaEntry ListingJoin::Listed(ListingEntry&& line) {
   return entry;
 }
 
+bool ListingJoin::Match(std::string_view listed, Found& file) {
+  if (!names_) return false;
+  const std::optional<std::size_t> index = names_->Find(listed);
+  if (!index) return false;
+  shown_[*index] = true;
+  file.name = disk_.Name(*index);
+  file.factsKnown = disk_.KnownFacts(*index, file.size, file.modified);
+  return true;
+}
+
 void ListingJoin::Join(AreaEntry& entry) {
   if (entry.header || !names_) return;
-  if (const std::optional<std::size_t> index = names_->Find(entry.text)) {
-    entry.Place(folder_, disk_.Name(*index));
-    shown_[*index] = true;
-    entry.factsKnown = disk_.KnownFacts(*index, entry.size, entry.modified);
+  if (Found file; Match(entry.text, file)) {
+    entry.Place(folder_, file.name);
+    entry.factsKnown = file.factsKnown;
+    if (file.factsKnown) {
+      entry.size = file.size;
+      entry.modified = file.modified;
+    }
   } else {
     entry.place = offline_;
   }
 }
 
-bool ListingJoin::NextUnlisted(AreaEntry& entry) { return NextUnlisted(entry, {}); }
-
-bool ListingJoin::NextUnlisted(AreaEntry& entry,
-                               const std::function<bool(std::string_view)>& wanted) {
+bool ListingJoin::NextUnlistedFile(Found& file,
+                                   const std::function<bool(std::string_view)>& wanted) {
   if (!unlisted_) {
     // No name is looked up once the listing is joined.
     names_.reset();
@@ -79,10 +75,25 @@ bool ListingJoin::NextUnlisted(AreaEntry& entry,
     return false;
   }
   const std::size_t index = (*unlisted_)[nextUnlisted_++];
+  file.name = disk_.Name(index);
+  file.factsKnown = disk_.KnownFacts(index, file.size, file.modified);
+  return true;
+}
+
+bool ListingJoin::NextUnlisted(AreaEntry& entry) { return NextUnlisted(entry, {}); }
+
+bool ListingJoin::NextUnlisted(AreaEntry& entry,
+                               const std::function<bool(std::string_view)>& wanted) {
+  Found file;
+  if (!NextUnlistedFile(file, wanted)) return false;
   entry = AreaEntry();
-  entry.text = disk_.Name(index);
+  entry.text = file.name;
   entry.place = folder_;
-  entry.factsKnown = disk_.KnownFacts(index, entry.size, entry.modified);
+  entry.factsKnown = file.factsKnown;
+  if (file.factsKnown) {
+    entry.size = file.size;
+    entry.modified = file.modified;
+  }
   return true;
 }
 
@@ -98,31 +109,32 @@ bool AreaReader::Open(const std::string& directory, const std::string& listingPa
     uploaders = std::make_shared<const AreaUploaders>(std::move(record));
   }
   join_.emplace(std::move(disk), std::move(real), std::move(uploaders));
-  bytes_ = std::make_shared<const std::string>(ReadListingBytes(listingPath));
-  listing_.emplace(*bytes_);
+  listing_ = std::make_shared<ListingFile>(listingPath);
+  listingRead_ = false;
   return true;
 }
 
 std::size_t AreaReader::MostRows() const {
   if (!join_) return 0;
-  const auto lines =
-      bytes_ ? static_cast<std::size_t>(std::count(bytes_->begin(), bytes_->end(), '\n')) + 1 : 0;
-  return std::min(lines, MostListingEntries) + join_->DiskFiles();
+  // An entry takes a line of at least two bytes, but the last.
+  const std::uint64_t lines = listing_ ? listing_->Size() / 2 + 1 : 0;
+  return static_cast<std::size_t>(std::min<std::uint64_t>(lines, MostListingEntries)) +
+         join_->DiskFiles();
 }
 
-void AreaReader::ListingRead() {
-  // Its bytes are not needed any more but by the rows that see into them.
+bool AreaReader::NextListed() {
+  if (listingRead_) return false;
+  if (listing_->NextLines(lines_)) return true;
+  // Its window is let go; only the rows that read their descriptions back keep the file.
+  listingRead_ = true;
   listing_.reset();
-  bytes_.reset();
+  return false;
 }
 
-AreaEntry AreaReader::Row(const ListingLines& lines, bool views) const {
+AreaEntry AreaReader::Row(const ListingLines& lines) const {
   AreaEntry entry;
   entry.header = lines.kind == ListingEntry::Kind::Header;
   entry.text = entry.header ? ShownText(lines.text) : std::string(lines.text);
-  // Lines in plain ASCII that lie in the listing as they are shown (most descriptions) are
-  // seen there, not copied; any others are converted into the row's own block.
-  if (views && PackedLines::SeenIn(bytes_, lines.description, entry.description)) return entry;
   std::vector<std::string> shown;
   shown.reserve(lines.description.size());
   for (const std::string_view line : lines.description) shown.push_back(ShownText(line));
@@ -132,19 +144,53 @@ AreaEntry AreaReader::Row(const ListingLines& lines, bool views) const {
 
 bool AreaReader::Next(AreaEntry& entry) {
   if (!join_) return false;
-  if (listing_ && listing_->NextLines(lines_)) {
-    entry = Row(lines_, true);
+  if (NextListed()) {
+    entry = Row(lines_);
     join_->Join(entry);
-  } else {
-    if (listing_) ListingRead();
-    if (!join_->NextUnlisted(entry)) return false;
+    return true;
   }
+  return join_->NextUnlisted(entry);
+}
+
+ListArea AreaReader::Area(int number, bool readBack) const {
+  if (!join_) return {number, {}, nullptr, nullptr};
+  const FilePlace& folder = *join_->Folder();
+  return {number, folder.where, folder.uploaders, readBack ? listing_ : nullptr};
+}
+
+bool AreaReader::Next(ListRows& rows) {
+  if (!join_) return false;
+  ListingJoin::Found file;
+  if (NextListed()) {
+    if (lines_.kind == ListingEntry::Kind::Header) {
+      rows.AddHeader(ShownText(lines_.text));
+      return true;
+    }
+    const bool found = join_->Match(lines_.text, file);
+    rows.AddFile(lines_.text, found ? file.name : std::string_view());
+    if (found && file.factsKnown) rows.SetFacts(file.size, file.modified);
+    const ListArea* area = rows.LastArea();
+    if (area && area->listing) {
+      rows.DescribeFromListing(lines_.begin, lines_.end, lines_.description.size(),
+                               ListingFile::Check(listing_->Bytes(lines_)));
+    } else {
+      shownLines_.clear();
+      for (const std::string_view line : lines_.description) {
+        shownLines_.push_back(ShownText(line));
+      }
+      rows.Describe(shownLines_);
+    }
+    return true;
+  }
+  if (!join_->NextUnlistedFile(file, {})) return false;
+  rows.AddFile(file.name, file.name);
+  if (file.factsKnown) rows.SetFacts(file.size, file.modified);
   return true;
 }
 
 bool AreaReader::NextFound(AreaEntry& entry, const Finds& finds) {
   if (!join_) return false;
-  while (listing_ && listing_->NextLines(lines_)) {
+  while (NextListed()) {
     if (lines_.kind == ListingEntry::Kind::Header) continue;
     // Lines in plain ASCII are matched where they lie; only the others are converted.
     converted_.clear();
@@ -157,12 +203,10 @@ bool AreaReader::NextFound(AreaEntry& entry, const Finds& finds) {
     // A file passed over is not looked up: taken for one the listing lacks, it is found by
     // its name alone, which finds it no more than its name and description did.
     if (!finds(lines_.text, shown_)) continue;
-    // Copied: a few rows found must not keep a whole listing.
-    entry = Row(lines_, false);
+    entry = Row(lines_);
     join_->Join(entry);
     return true;
   }
-  if (listing_) ListingRead();
   static const std::vector<std::string_view> NoLines;
   if (!join_->NextUnlisted(entry,
                            [&finds](std::string_view name) { return finds(name, NoLines); })) {

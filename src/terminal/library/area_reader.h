@@ -15,6 +15,8 @@
 #include "terminal/library/disk_name_block.h"
 #include "terminal/library/disk_names.h"
 #include "terminal/library/files_listing.h"
+#include "terminal/library/list_rows.h"
+#include "terminal/library/listing_file.h"
 #include "terminal/library/uploader_records.h"
 
 namespace quibe::terminal {
@@ -32,6 +34,22 @@ class ListingJoin {
   ListingJoin& operator=(const ListingJoin&) = delete;
 
   std::size_t DiskFiles() const { return disk_.size(); }
+  const std::shared_ptr<const FilePlace>& Folder() const { return folder_; }
+
+  // A file on disk as the join finds it.
+  struct Found {
+    std::string_view name;  // on disk
+    bool factsKnown = false;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+  };
+  // The file on disk that a listed name means; false when none is (it is offline).
+  bool Match(std::string_view listed, Found& file);
+  // After the last listed line: the next file on disk that no line listed, in name order,
+  // passing over those whose name wanted refuses (the same wanted each time, or none); false
+  // when there is none left. Its name stays good until the next call.
+  bool NextUnlistedFile(Found& file, const std::function<bool(std::string_view)>& wanted);
+
   // The row of one listing line, in the listing's order (before NextUnlisted).
   AreaEntry Listed(ListingEntry&& line);
   // The same for a row whose text and description are already in it.
@@ -70,6 +88,13 @@ class AreaReader {
   // The next row; false after the last.
   bool Next(AreaEntry& entry);
 
+  // What a list's rows of this area share, for ListRows::BeginArea: with readBack, the
+  // listing stays open for as long as the rows, which read their descriptions from it when
+  // they are shown; without, the rows copy them.
+  ListArea Area(int number, bool readBack) const;
+  // The next row into rows, of the area they began last (from Area); false after the last.
+  bool Next(ListRows& rows);
+
   // What a search looks at of a row: a file's name (as listed, or on disk) and its
   // description lines as the screens show them; no lines for a file the listing lacks.
   using Finds =
@@ -83,16 +108,16 @@ class AreaReader {
 
  private:
   std::optional<ListingJoin> join_;
-  // The listing's, which listing_ reads; the rows whose description lies in it as it is keep
-  // it too.
-  std::shared_ptr<const std::string> bytes_;
-  std::optional<ListingReader> listing_;
+  // Read a window at a time; the rows that read their descriptions back from it keep it.
+  std::shared_ptr<ListingFile> listing_;
+  bool listingRead_ = false;
   ListingLines lines_;                 // Next's and NextFound's
   std::deque<std::string> converted_;  // its description lines converted from UTF-8
   std::vector<std::string_view> shown_;
+  std::vector<std::string> shownLines_;  // Next's into rows
 
-  void ListingRead();
-  AreaEntry Row(const ListingLines& lines, bool views) const;
+  bool NextListed();
+  AreaEntry Row(const ListingLines& lines) const;
 };
 
 }  // namespace quibe::terminal

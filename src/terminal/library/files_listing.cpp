@@ -58,10 +58,25 @@ std::string_view ContinuationText(std::string_view line) {
   return text;
 }
 
-ListingReader::ListingReader(std::string_view bytes) : rest_(bytes) {
+bool BeginsEntry(std::string_view line) {
+  for (const char c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\t' || c == ' ') return false;
+    if (byte >= 0x20 && byte != 0x7F) return true;  // CleanLine keeps it
+  }
+  return false;
+}
+
+ListingReader::ListingReader(std::string_view bytes) : rest_(bytes), bytes_(bytes.data()) {
   if (const std::size_t end = rest_.find('\x1a'); end != std::string_view::npos) {
     rest_ = rest_.substr(0, end);
   }
+}
+
+void ListingReader::More(std::string_view bytes, std::size_t offset) {
+  rest_ = bytes;
+  bytes_ = bytes.data();
+  offset_ = offset;
 }
 
 bool ListingReader::NextLines(ListingLines& lines) {
@@ -74,6 +89,8 @@ bool ListingReader::NextLines(ListingLines& lines) {
     if (line.data() != scratch_.data()) return line;
     return std::string_view(cleaned_.emplace_back(line));
   };
+  // Where rest_ lies in the listing.
+  const auto Offset = [this] { return offset_ + static_cast<std::size_t>(rest_.data() - bytes_); };
   // The lines after the last entry begun are not read: a continuation of it is dropped too.
   while (!rest_.empty() && started_ < MostListingEntries) {
     const std::size_t end = std::min(rest_.find('\n'), rest_.size());
@@ -88,13 +105,18 @@ bool ListingReader::NextLines(ListingLines& lines) {
           continuations_ < MostContinuationLines) {
         lines.description.push_back(ContinuationText(Kept(line)));
         ++continuations_;
+        rest_.remove_prefix(std::min(end + 1, rest_.size()));
+        lines.end = Offset();
+      } else {
+        rest_.remove_prefix(std::min(end + 1, rest_.size()));
       }
-      rest_.remove_prefix(std::min(end + 1, rest_.size()));
       continue;
     }
     // The line begins an entry: the one before is complete.
     if (holding) return true;
+    lines.begin = Offset();
     rest_.remove_prefix(std::min(end + 1, rest_.size()));
+    lines.end = Offset();
     ++started_;
     holding = true;
     if (!BeginsFileName(first)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -33,10 +34,14 @@ std::vector<ListingEntry> ReadListing(std::string_view bytes);
 // One entry of a listing as it is written: its text (a header line, or a file's name) and
 // its description lines, cleaned as ReadListing cleans them but not converted from UTF-8.
 // The views stay good until the reader's next call.
+// begin and end say where it lies in the listing: read again from there alone, its bytes give
+// the same entry (its first lines, where the listing's count of continuation lines cut it).
 struct ListingLines {
   ListingEntry::Kind kind = ListingEntry::Kind::File;
   std::string_view text;
   std::vector<std::string_view> description;
+  std::size_t begin = 0;  // the offset of its first line
+  std::size_t end = 0;    // just past its last line read (empty lines after it not counted)
 };
 
 // The same entries one at a time, each handed out once the lines that continue it are read:
@@ -45,6 +50,12 @@ struct ListingLines {
 class ListingReader {
  public:
   explicit ListingReader(std::string_view bytes);
+  // Goes on with the listing's next bytes, which lie at offset in it: the bytes before ended
+  // where an entry begins (BeginsEntry), so the entries are those of the whole. No DOS
+  // end-of-file mark is looked for in them.
+  void More(std::string_view bytes, std::size_t offset);
+  // Whether it has begun as many entries as a listing keeps: nothing more is read.
+  bool Full() const { return started_ >= MostListingEntries; }
   // The next entry into entry; false at the listing's end.
   bool Next(ListingEntry& entry);
   // The same entry as it is written, copying nothing (a line with control bytes is cleaned
@@ -53,12 +64,19 @@ class ListingReader {
 
  private:
   std::string_view rest_;
-  std::size_t started_ = 0;  // entries begun, up to MostListingEntries
+  const char* bytes_ = nullptr;  // the first byte of the part read now
+  std::size_t offset_ = 0;       // where it lies in the listing
+  std::size_t started_ = 0;      // entries begun, up to MostListingEntries
   std::size_t continuations_ = 0;
   std::string scratch_;
   std::deque<std::string> cleaned_;  // the lines of this entry that had to be cleaned
   ListingLines lines_;               // Next's
 };
+
+// Whether a listing's line begins an entry whatever comes before it: its first byte that is
+// not dropped as a control byte is there and no blank (a line that begins with a blank may
+// continue a description, and an empty one is passed over).
+bool BeginsEntry(std::string_view line);
 
 // The text of a continuation line, cleaned: the blanks before it, and a "|" or "+" after
 // them, dropped.

@@ -43,7 +43,8 @@ class FileList {
           break;
         case '\r':
           if (const auto current = cursor_.Current()) {
-            ShowFileDetails(input_, output_, Item(*current));
+            FileListItem item = ShownItem(view_, rows_[*current]);
+            ShowFileDetails(input_, output_, item);
             DrawAll();
           }
           break;
@@ -62,7 +63,8 @@ class FileList {
         case 'v':
         case 'V':
           if (const auto current = cursor_.Current()) {
-            ShowFileView(input_, output_, Item(*current));
+            FileListItem item = ShownItem(view_, rows_[*current]);
+            ShowFileView(input_, output_, item);
             DrawAll();
           }
           break;
@@ -74,9 +76,7 @@ class FileList {
 
  private:
   std::size_t Count() const { return rows_.size(); }
-  FileListItem& Item(std::size_t row) { return view_.items[rows_[row]]; }
-  const FileListItem& Item(std::size_t row) const { return view_.items[rows_[row]]; }
-  bool IsFile(std::size_t i) const { return !Item(i).entry.header; }
+  bool IsFile(std::size_t i) const { return !view_.items.Header(rows_[i]); }
 
   bool Tagged(const FileListItem& item) const {
     return !item.entry.Offline() && batch_.Contains(item.entry.Path());
@@ -84,20 +84,22 @@ class FileList {
 
   void DrawRow(std::size_t i) {
     ClearRow(output_, cursor_.ScreenRow(i));
-    FileListItem& item = Item(i);
-    KnowFacts(item.entry);
-    output_.Text(FileRowText(item, Tagged(item), cursor_.IsCurrent(i), view_.showArea,
-                             IsNew(item.entry, view_.newSince)));
+    view_.items.KnowFacts(rows_[i]);
+    const bool fresh = IsNew(view_.items, rows_[i], view_.newSince);
+    const FileListItem item = ShownItem(view_, rows_[i]);
+    output_.Text(FileRowText(item, Tagged(item), cursor_.IsCurrent(i), view_.showArea, fresh));
   }
 
   std::string Detail() const {
     const auto current = cursor_.Current();
     if (!current) return "";
-    const AreaEntry& entry = Item(*current).entry;
-    if (entry.Offline()) return "Not on the board's disk now: it cannot be tagged.";
-    if (entry.description.size() < 2) return "";
-    std::string detail(entry.description[1]);
-    if (entry.description.size() > 2) detail = Cut(detail, 50) + "  (Enter: more)";
+    if (view_.items.Offline(rows_[*current])) {
+      return "Not on the board's disk now: it cannot be tagged.";
+    }
+    const std::vector<std::string> description = view_.items.Description(rows_[*current]);
+    if (description.size() < 2) return "";
+    std::string detail(description[1]);
+    if (description.size() > 2) detail = Cut(detail, 50) + "  (Enter: more)";
     return detail;
   }
 
@@ -138,11 +140,12 @@ class FileList {
     std::size_t files = 0;
     std::size_t fresh = 0;
     FactsReader dates;
-    for (FileListItem& item : view_.items) {
-      dates.Know(item.entry);
-      if (item.entry.header) continue;
+    ListRows& items = view_.items;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      items.KnowFacts(i, &dates);
+      if (items.Header(i)) continue;
       ++files;
-      if (IsNew(item.entry, view_.newSince)) ++fresh;
+      if (IsNew(items, i, view_.newSince)) ++fresh;
     }
     shown += "  (" + std::to_string(files) + (files == 1 ? " file, " : " files, ") +
              std::to_string(fresh) + " new)";
@@ -157,10 +160,10 @@ class FileList {
     // are read as its rows are drawn), the page goes to the caller first and the title
     // follows; the prompt is drawn again for the cursor's place, which sends nothing more
     // through the screen's model.
-    const bool titleNow =
-        !view_.rest && std::all_of(view_.items.begin(), view_.items.end(), [](const auto& item) {
-          return item.entry.factsKnown || item.entry.header || item.entry.Offline();
-        });
+    bool titleNow = !view_.rest;
+    for (std::size_t i = 0; titleNow && i < view_.items.size(); ++i) {
+      titleNow = view_.items.FactsKnown(i) || view_.items.Header(i) || view_.items.Offline(i);
+    }
     if (titleNow) DrawTitle();
     MoveToRow(output_, 2);
     output_.Text(FileListTopFrame(view_.label));
@@ -203,17 +206,18 @@ class FileList {
   void Toggle() {
     const auto current = cursor_.Current();
     if (!current) return;
-    FileListItem& item = Item(*current);
-    KnowFacts(item.entry);
-    if (item.entry.Offline()) {
+    ListRows& items = view_.items;
+    const std::size_t row = rows_[*current];
+    items.KnowFacts(row);
+    if (items.Offline(row)) {
       Say(roles::Error + std::string("Not on the disk now: it cannot be tagged."));
       return;
     }
-    // The batch keeps its own copy of the path: it outlives the list.
-    const std::string path = item.entry.Path();
+    // The batch keeps its own copy of the name and path: it outlives the list.
+    const std::string path = items.Path(row);
     if (!batch_.Remove(path)) {
       const FileBatch::AddResult added =
-          batch_.Add({item.area, item.entry.text, path, item.entry.size});
+          batch_.Add({items.Area(row), std::string(items.Text(row)), path, items.Size(row)});
       if (added == FileBatch::AddResult::Full) {
         Say(roles::Error + std::string("Your batch is full: ") +
             std::to_string(FileBatch::Capacity) + " files at most.");
@@ -272,6 +276,12 @@ class FileList {
 };
 
 }  // namespace
+
+FileListItem ShownItem(const FileListView& view, std::size_t row) {
+  FileListItem item{view.items.Entry(row), view.items.Area(row)};
+  if (!item.entry.header) item.downloads = CountOf(view.downloads, item.area, item.entry.text);
+  return item;
+}
 
 FileListEnd RunFileList(CallerInput& input, TerminalOutput& output, FileListView& view,
                         FileBatch& batch) {

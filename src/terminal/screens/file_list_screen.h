@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "terminal/library/download_counts.h"
 #include "terminal/library/file_batch.h"
+#include "terminal/library/list_rows.h"
 #include "terminal/line/caller_input.h"
 #include "terminal/line/terminal_output.h"
 #include "terminal/screens/file_order.h"
@@ -26,7 +28,8 @@ struct FileListView {
   std::string title;      // row 1, after Quibe's own title
   std::string label;      // in the top frame, at most 10 characters
   bool showArea = false;  // an area column first (a search's matches)
-  std::vector<FileListItem> items;
+  ListRows items;
+  DownloadCounts downloads;              // as the host counted them when the list was shown
   FileOrder order = FileOrder::Listing;  // as the caller chose it
   std::int64_t newSince = 0;             // files dated then or later are new (seconds, UTC)
   bool newOnly = false;                  // only the new files are shown
@@ -34,7 +37,7 @@ struct FileListView {
   // When set, items holds only the first rows (at least a page and one more, unless that is
   // all): the list calls it once, after its first page is drawn, to add the rest, so that a
   // big area's first page is not held up by joining the rest.
-  std::function<void(std::vector<FileListItem>& items)> rest;
+  std::function<void(ListRows& items)> rest;
 };
 
 // How the caller left the list.
@@ -55,6 +58,9 @@ enum class FileListEnd { Escape, Download };
 // view.place and leaves it where the caller was.
 FileListEnd RunFileList(CallerInput& input, TerminalOutput& output, FileListView& view,
                         FileBatch& batch);
+
+// A row as the screens draw it, made when it is shown.
+FileListItem ShownItem(const FileListView& view, std::size_t row);
 
 // The whole of one file's description and facts, a screenful at a time.
 void ShowFileDetails(CallerInput& input, TerminalOutput& output, FileListItem& item);

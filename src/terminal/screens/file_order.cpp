@@ -34,42 +34,39 @@ std::string_view OrderText(FileOrder order) {
   return "";
 }
 
-bool IsNew(AreaEntry& entry, std::int64_t newSince) {
-  KnowFacts(entry);
-  return !entry.header && !entry.Offline() && entry.modified >= newSince;
+bool IsNew(ListRows& items, std::size_t row, std::int64_t newSince) {
+  items.KnowFacts(row);
+  return !items.Header(row) && !items.Offline(row) && items.Modified(row) >= newSince;
 }
 
-std::vector<std::size_t> ArrangeRows(std::vector<FileListItem>& items, FileOrder order,
+std::vector<std::size_t> ArrangeRows(ListRows& items, FileOrder order,
                                      std::optional<std::int64_t> newSince) {
   std::vector<std::size_t> rows;
   rows.reserve(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (newSince ? IsNew(items[i].entry, *newSince)
-                 : order == FileOrder::Listing || !items[i].entry.header) {
+    if (newSince ? IsNew(items, i, *newSince) : order == FileOrder::Listing || !items.Header(i)) {
       rows.push_back(i);
     }
   }
   if (order == FileOrder::Listing) return rows;
   if (order != FileOrder::Name) {
-    for (const std::size_t i : rows) KnowFacts(items[i].entry);
+    for (const std::size_t i : rows) items.KnowFacts(i);
   }
   std::vector<std::string> names;
   if (order == FileOrder::Name) {
     names.resize(items.size());
-    for (const std::size_t i : rows) names[i] = common::UpperAscii(items[i].entry.text);
+    for (const std::size_t i : rows) names[i] = common::UpperAscii(items.Text(i));
   }
   // Before: a is shown above b.
   const auto before = [&](std::size_t a, std::size_t b) {
-    const AreaEntry& x = items[a].entry;
-    const AreaEntry& y = items[b].entry;
-    if (x.Offline() != y.Offline()) return y.Offline();
+    if (items.Offline(a) != items.Offline(b)) return items.Offline(b);
     switch (order) {
       case FileOrder::Name:
         return names[a] < names[b];
       case FileOrder::Date:
-        return x.modified > y.modified;
+        return items.Modified(a) > items.Modified(b);
       case FileOrder::Size:
-        return x.size > y.size;
+        return items.Size(a) > items.Size(b);
       case FileOrder::Listing:
         break;
     }

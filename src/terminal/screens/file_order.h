@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal/screens/file_rows.h"
+#include "terminal/library/list_rows.h"
 
 namespace quibe::terminal {
 
@@ -24,10 +24,10 @@ std::string_view OrderText(FileOrder order);
 // read from the disk for every file that needs them.
 // With newSince, only the files dated then or later (and, in the listing's order, no
 // header either).
-std::vector<std::size_t> ArrangeRows(std::vector<FileListItem>& items, FileOrder order,
+std::vector<std::size_t> ArrangeRows(ListRows& items, FileOrder order,
                                      std::optional<std::int64_t> newSince = std::nullopt);
 
-// Whether an entry is a file on the disk dated newSince or later; its date is read first.
-bool IsNew(AreaEntry& entry, std::int64_t newSince);
+// Whether a row is a file on the disk dated newSince or later; its date is read first.
+bool IsNew(ListRows& items, std::size_t row, std::int64_t newSince);
 
 }  // namespace quibe::terminal

@@ -8,8 +8,8 @@
 
 namespace quibe::terminal {
 
-// A row of a file list: a file (or a listing's header) of an area.
-// A big area's list holds one a file: the area's number lies in the entry's own padding.
+// A row of a file list as the screens draw it: a file (or a listing's header) of an area. A
+// list holds its rows smaller (ListRows) and makes one of these only for a row it shows.
 struct FileListItem {
   [[no_unique_address]] AreaEntry entry;
   int area = 0;

@@ -27,6 +27,10 @@ namespace {
 // What a caller may type at the search prompts.
 constexpr int LongestSearchText = 40;
 
+// The listings a list of many areas keeps open, its rows reading their descriptions from them;
+// the rows of the areas after those copy theirs.
+constexpr std::size_t MostKeptListings = 16;
+
 const char* ChangeName(FileBatch::Change change) {
   switch (change) {
     case FileBatch::Change::Added:
@@ -120,8 +124,8 @@ std::vector<const LibraryArea*> FileLibrary::SelectAreas(std::int16_t function,
   return chosen;
 }
 
-bool FileLibrary::AreaItems(std::int16_t function, const LibraryArea& area,
-                            std::vector<FileListItem>& items, FileFacts facts) {
+bool FileLibrary::AreaItems(std::int16_t function, const LibraryArea& area, ListRows& items,
+                            bool readBack, FileFacts facts) {
   AreaReader reader;
   std::string error;
   if (!reader.Open(area.directory, area.listing, error, facts)) {
@@ -129,8 +133,8 @@ bool FileLibrary::AreaItems(std::int16_t function, const LibraryArea& area,
     return false;
   }
   items.reserve(items.size() + reader.MostRows());
-  for (AreaEntry entry; reader.Next(entry);) {
-    items.push_back({std::move(entry), area.number});
+  items.BeginArea(reader.Area(area.number, readBack));
+  while (reader.Next(items)) {
   }
   return true;
 }
@@ -142,22 +146,14 @@ bool FileLibrary::AsksNewOnly(std::string_view data) {
   return false;
 }
 
-void FileLibrary::KnowDownloads(std::vector<FileListItem>& items, std::size_t from) const {
-  const DownloadCounts counts = ReadDownloadCounts(systemDirectory_);
-  for (std::size_t i = from; i < items.size(); ++i) {
-    FileListItem& item = items[i];
-    if (!item.entry.header) item.downloads = CountOf(counts, item.area, item.entry.text);
-  }
-}
-
-void FileLibrary::LogListing(std::int16_t function, int area,
-                             const std::vector<FileListItem>& items, std::size_t from) const {
+void FileLibrary::LogListing(std::int16_t function, int area, const ListRows& items,
+                             std::size_t from) const {
   std::size_t files = 0;
   std::size_t offline = 0;
   for (std::size_t i = from; i < items.size(); ++i) {
-    if (items[i].entry.header) continue;
+    if (items.Header(i)) continue;
     ++files;
-    if (items[i].entry.Offline()) ++offline;
+    if (items.Offline(i)) ++offline;
   }
   log_.Listing(function, area, files, offline);
 }
@@ -169,19 +165,18 @@ bool FileLibrary::FirstItems(std::int16_t function, const LibraryArea& area, Fil
     log_.Note(function, "area " + std::to_string(area.number) + ": " + error);
     return false;
   }
+  // Room for every row at once: a big area's rows are never held twice while they grow.
   view.items.reserve(reader->MostRows());
-  const auto read = [reader, number = area.number](std::vector<FileListItem>& items,
-                                                   std::size_t most) {
-    for (AreaEntry entry; items.size() < most && reader->Next(entry);) {
-      items.push_back({std::move(entry), number});
+  // Its descriptions are read from its listing, kept open, as its rows are shown.
+  view.items.BeginArea(reader->Area(area.number, true));
+  const auto read = [reader](ListRows& items, std::size_t most) {
+    while (items.size() < most && reader->Next(items)) {
     }
   };
   read(view.items, ListPageRows + 1);
   if (view.items.size() <= ListPageRows) return true;  // all of it
-  view.rest = [this, read, function, number = area.number](std::vector<FileListItem>& items) {
-    const std::size_t first = items.size();
+  view.rest = [this, read, function, number = area.number](ListRows& items) {
     read(items, static_cast<std::size_t>(-1));
-    KnowDownloads(items, first);
     LogListing(function, number, items, 0);
   };
   return true;
@@ -198,7 +193,7 @@ void FileLibrary::CountDownload(int area, std::string_view name) {
 FileListEnd FileLibrary::Browse(FileListView& view) {
   view.order = order_;
   view.newSince = newSince_;
-  KnowDownloads(view.items);
+  view.downloads = ReadDownloadCounts(systemDirectory_);
   const FileListEnd end = RunFileList(input_, output_, view, batch_);
   order_ = view.order;
   return end;
@@ -217,6 +212,7 @@ std::optional<FileListView> FileLibrary::AreaList(std::int16_t function, std::st
   view.showArea = chosen.size() > 1;
   view.newOnly = AsksNewOnly(data);
   std::size_t shownAreas = 0;
+  std::size_t keptListings = 0;
   std::vector<std::string> problems;
   for (const LibraryArea* area : chosen) {
     if (!area->setUp) {
@@ -225,25 +221,28 @@ std::optional<FileListView> FileLibrary::AreaList(std::int16_t function, std::st
                          ", are not set up on this board.");
       continue;
     }
-    const std::size_t before = view.items.size();
+    const ListRows::Mark before = view.items.Here();
     // One area in the listing's order shows its first page before the rest is read. Every
     // date is needed at once for the new files alone or an order by date or size; otherwise
     // the title's count of new files reads them after the first page is drawn.
     const bool pageFirst = chosen.size() == 1 && !view.newOnly && order_ == FileOrder::Listing;
-    if (!(pageFirst ? FirstItems(function, *area, view)
-                    : AreaItems(function, *area, view.items, FactsFor(view.newOnly, order_)))) {
+    const bool readBack = keptListings < MostKeptListings;
+    if (readBack) ++keptListings;
+    if (!(pageFirst
+              ? FirstItems(function, *area, view)
+              : AreaItems(function, *area, view.items, readBack, FactsFor(view.newOnly, order_)))) {
       problems.push_back("The files of area " + std::to_string(area->number) + ", " + area->name +
                          ", cannot be read now.");
       continue;
     }
-    if (!view.rest) LogListing(function, area->number, view.items, before);
+    if (!view.rest) LogListing(function, area->number, view.items, before.rows);
     // A new-files scan shows only the areas that have new files.
     bool any = !view.newOnly;
-    for (std::size_t i = before; !any && i < view.items.size(); ++i) {
-      any = IsNew(view.items[i].entry, newSince_);
+    for (std::size_t i = before.rows; !any && i < view.items.size(); ++i) {
+      any = IsNew(view.items, i, newSince_);
     }
     if (!any) {
-      view.items.resize(before);
+      view.items.CutTo(before);
       continue;
     }
     ++shownAreas;
@@ -303,7 +302,8 @@ std::optional<FileListView> FileLibrary::SearchList(std::int16_t function, std::
       log_.Note(function, "area " + std::to_string(area.number) + ": " + found.error);
       return;
     }
-    for (AreaEntry& entry : found.rows) view.items.push_back({std::move(entry), area.number});
+    // A search's few rows copy their descriptions.
+    for (const AreaEntry& entry : found.rows) view.items.push_back(entry, area.number);
   });
   log_.Search(function, typed, chosen.size(), view.items.size());
   if (view.items.empty()) {

@@ -83,17 +83,16 @@ class FileLibrary {
                                               const LibraryAreas& areas);
   // Whether the data text asks for the new files only.
   static bool AsksNewOnly(std::string_view data);
-  // Each item's download count from from on, as the host's record has it now.
-  void KnowDownloads(std::vector<FileListItem>& items, std::size_t from = 0) const;
   // The log's line of a listed area, whose rows are items from from on.
-  void LogListing(std::int16_t function, int area, const std::vector<FileListItem>& items,
-                  std::size_t from) const;
+  void LogListing(std::int16_t function, int area, const ListRows& items, std::size_t from) const;
   // The first rows of one area for view, the rest read by the list after its first page
   // (FileListView::rest); false (and the log told) when its directory cannot be read.
   bool FirstItems(std::int16_t function, const LibraryArea& area, FileListView& view);
   // The area's files for a list, with the area's number on each, added to items as they are
-  // read; false (and the log told) when its directory cannot be read.
-  bool AreaItems(std::int16_t function, const LibraryArea& area, std::vector<FileListItem>& items,
+  // read; with readBack, the rows read their descriptions from the listing, kept open, when
+  // they are shown, else they copy them. False (and the log told) when its directory cannot
+  // be read.
+  bool AreaItems(std::int16_t function, const LibraryArea& area, ListRows& items, bool readBack,
                  FileFacts facts = FileFacts::WhenShown);
 
   Host& host_;

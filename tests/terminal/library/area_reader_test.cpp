@@ -3,10 +3,14 @@
 // keeps no row holds no more than the directory's names and the listing's bytes.
 #include "terminal/library/area_reader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -14,6 +18,9 @@
 #include "terminal/library/disk_name_block.h"
 #include "terminal/library/disk_names.h"
 #include "terminal/library/file_match.h"
+#include "terminal/library/list_rows.h"
+#include "terminal/library/listing_file.h"
+#include "terminal/library/text_shelf.h"
 #include "tests/host/temp_dir.h"
 
 namespace quibe::terminal {
@@ -178,6 +185,244 @@ TEST(AreaReader, ASearchFindsTheRowsOfTheWholeReadThatItsWordFinds) {
   }
 }
 
+// The rows of a list of the area read into ListRows, as the screens are given them; with
+// readBack, their descriptions are read again from the listing.
+std::vector<AreaEntry> ListedRows(const std::string& directory, bool readBack) {
+  AreaReader reader;
+  std::string error;
+  EXPECT_TRUE(reader.Open(directory, directory + "/FILES.BBS", error)) << error;
+  ListRows rows;
+  rows.BeginArea(reader.Area(3, readBack));
+  while (reader.Next(rows)) {
+  }
+  std::vector<AreaEntry> entries;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows.Area(i), 3);
+    entries.push_back(rows.Entry(i));
+  }
+  return entries;
+}
+
+// A listing of many entries of every kind, some lines past the longest, control bytes, UTF-8
+// and code page 437, empty lines and blanks between continuation lines: entries that straddle
+// the reader's windows in every way.
+std::string RandomListing(unsigned seed, std::size_t bytes) {
+  std::srand(seed);
+  const auto Pick = [](std::size_t n) { return static_cast<std::size_t>(std::rand()) % n; };
+  const char* const texts[] = {"plain words",
+                               "Gr\xc3\xbc\xc3\x9f"
+                               "e",
+                               "Gr\x81\xe1",
+                               "a\tb\x01c",
+                               "",
+                               "   ",
+                               "| piped",
+                               "+ plus",
+                               "trailing   ",
+                               "\x7f\x02"};
+  std::string listing;
+  while (listing.size() < bytes) {
+    switch (Pick(8)) {
+      case 0:
+        listing += "-- header " + std::to_string(Pick(100)) + " --";
+        break;
+      case 1:
+      case 2:
+        listing += std::string(1 + Pick(14), ' ') + texts[Pick(std::size(texts))];
+        break;
+      case 3:
+        listing += std::string(Pick(3), '\n');
+        break;
+      case 4:
+        listing += "LONG" + std::to_string(Pick(50)) + ".ZIP " + std::string(900 + Pick(400), 'x');
+        break;
+      case 5:
+        listing += "\t" + std::string(texts[Pick(std::size(texts))]);
+        break;
+      default:
+        listing += "F" + std::to_string(Pick(300)) + ".ZIP" + std::string(Pick(4), ' ') +
+                   texts[Pick(std::size(texts))];
+    }
+    listing += Pick(2) ? "\r\n" : "\n";
+  }
+  return listing;
+}
+
+TEST(AreaReader, AListsRowsAreThoseOfTheWholeReadAndTheirDescriptionsReadBackTheSame) {
+  std::vector<JoinCase> cases(std::begin(JoinCases), std::end(JoinCases));
+  cases.push_back({"UTF-8, code page 437 and control bytes in descriptions",
+                   "GR.TXT Gr\xc3\xbc\xc3\x9f"
+                   "e\n  | caf\xc3\xa9\n\n\n   +  \nCP.TXT Gr\x81\xe1"
+                   "e\n"
+                   "TAB.TXT a\tword\x01s\nNOTE.TXT\n\x1aLATE.TXT after the end\n",
+                   {"GR.TXT", "CP.TXT", "TAB.TXT", "NOTE.TXT", "LATE.TXT"},
+                   {}});
+  for (unsigned seed = 1; seed <= 3; ++seed) {
+    // Several windows of entries, some of many lines.
+    cases.push_back({"random",
+                     RandomListing(seed, 5 * ListingFile::WindowBytes / 2),
+                     {"F1.ZIP", "f2.zip", "F3.ZIP", "LONG1.ZIP", "extra.txt"},
+                     {}});
+  }
+  for (const JoinCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    for (const std::string& name : c.disk) WriteBytes(dir.path + "/" + name, name);
+    WriteBytes(dir.path + "/FILES.BBS", c.listing);
+    std::vector<DiskFile> disk;
+    for (const std::string& name : c.disk) disk.push_back({name});
+    const std::vector<std::string> whole =
+        Shapes(JoinListing(ReadListing(c.listing), disk, dir.path));
+    ASSERT_FALSE(whole.empty());
+    std::vector<AreaEntry> loaded;
+    std::string error;
+    ASSERT_TRUE(LoadAreaFiles(dir.path, dir.path + "/FILES.BBS", loaded, error));
+    EXPECT_EQ(Shapes(loaded), whole);
+    EXPECT_EQ(Shapes(ListedRows(dir.path, true)), whole);
+    EXPECT_EQ(Shapes(ListedRows(dir.path, false)), whole);
+  }
+}
+
+// A list keeps its listing open and reads a row's description from where it lay: the board
+// may change the file meanwhile. An upload appends to it, an import puts a new file in its
+// place, a sysop rewrites it in place or cuts it short: a row shows its own lines, or none,
+// never another file's.
+TEST(AreaReader, AListsRowShowsItsOwnDescriptionOrNoneWhenTheListingChanges) {
+  const std::string listing =
+      "A.ZIP  About a\r\n  | more of a\r\nB.ZIP  About b\r\nC.ZIP  About c\r\n";
+  const struct {
+    const char* what;
+    bool renamed;  // a new file put in the listing's place
+    std::string now;
+    std::vector<std::string> a, b, c;  // the descriptions shown
+  } cases[] = {
+      {"an upload appended",
+       false,
+       listing + "D.ZIP  About d\r\n",
+       {"About a", "more of a"},
+       {"About b"},
+       {"About c"}},
+      {"a new listing put in its place",
+       true,
+       "C.ZIP  Other\r\n",
+       {"About a", "more of a"},
+       {"About b"},
+       {"About c"}},
+      {"rewritten in place, other files where these were",
+       false,
+       "B.ZIP  About b, now first and longer\r\nA.ZIP  About a\r\nC.ZIP  About c\r\n",
+       {},
+       {},
+       {}},
+      {"rewritten in place, the same names longer",
+       false,
+       "A.ZIP  About a\r\n  | more of a, longer\r\nB.ZIP  About b\r\nC.ZIP  About c\r\n",
+       {},
+       {},
+       {}},
+      {"rewritten in place, other words in the same places but the last",
+       false,
+       "A.ZIP  About A\r\n  | more of A\r\nB.ZIP  About B\r\nC.ZIP  About c\r\n",
+       {},
+       {},
+       {"About c"}},
+      {"a line fewer", false, "A.ZIP  About a\r\nB.ZIP  About b\r\nC.ZIP  About c\r\n", {}, {}, {}},
+      {"cut short",
+       false,
+       "A.ZIP  About a\r\n  | more of a\r\nB.ZI",
+       {"About a", "more of a"},
+       {},
+       {}},
+      {"emptied", false, "", {}, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    for (const char* name : {"A.ZIP", "B.ZIP", "C.ZIP"}) WriteBytes(dir.path + "/" + name, "x");
+    const std::string path = dir.path + "/FILES.BBS";
+    WriteBytes(path, listing);
+    AreaReader reader;
+    std::string error;
+    ASSERT_TRUE(reader.Open(dir.path, path, error)) << error;
+    ListRows rows;
+    rows.BeginArea(reader.Area(1, true));
+    while (reader.Next(rows)) {
+    }
+    ASSERT_EQ(rows.size(), 3u);
+    if (c.renamed) {
+      WriteBytes(path + ".new", c.now);
+      ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+    } else {
+      WriteBytes(path, c.now);  // truncated and written again, as an editor saves it
+    }
+    EXPECT_EQ(rows.Description(0), c.a);
+    EXPECT_EQ(rows.Description(1), c.b);
+    EXPECT_EQ(rows.Description(2), c.c);
+    EXPECT_EQ(rows.Text(1), "B.ZIP");
+  }
+}
+
+// A co-user who can write the listing rewrites it in place again and again while a list of it
+// reads its rows' descriptions back: the same files in the other order, each line where
+// another file's was. A row shows its own file's lines or none, whatever it catches.
+TEST(AreaReader, AListingRewrittenInPlaceMeanwhileNeverShowsARowAnotherFilesLines) {
+  TempDir dir;
+  std::string forward;
+  std::string backward;
+  constexpr int Files = 40;
+  for (int i = 0; i < Files; ++i) {
+    const std::string name = "F" + std::to_string(10 + i) + ".ZIP";
+    WriteBytes(dir.path + "/" + name, "x");
+    forward += name + "  About " + name + "\r\n   | more of " + name + "\r\n";
+    const std::string other = "F" + std::to_string(10 + Files - 1 - i) + ".ZIP";
+    backward += other + "  About " + other + "\r\n   | more of " + other + "\r\n";
+  }
+  const std::string path = dir.path + "/FILES.BBS";
+  WriteBytes(path, forward);
+  AreaReader reader;
+  std::string error;
+  ASSERT_TRUE(reader.Open(dir.path, path, error)) << error;
+  ListRows rows;
+  rows.BeginArea(reader.Area(1, true));
+  while (reader.Next(rows)) {
+  }
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(Files));
+  const pid_t writer = fork();
+  ASSERT_NE(writer, -1);
+  if (writer == 0) {
+    for (int round = 0; round < 3000; ++round) {
+      const std::string& bytes = round % 2 == 0 ? backward : forward;
+      // Cut and written again, or written over where it lies.
+      const int fd = open(path.c_str(), O_WRONLY | (round % 3 == 0 ? O_TRUNC : 0));
+      if (fd == -1) _exit(1);
+      for (std::size_t at = 0; at < bytes.size(); at += 37) {
+        if (pwrite(fd, bytes.data() + at, std::min<std::size_t>(37, bytes.size() - at),
+                   static_cast<off_t>(at)) < 0) {
+          _exit(1);
+        }
+      }
+      close(fd);
+    }
+    _exit(0);
+  }
+  std::size_t reads = 0;
+  std::size_t own = 0;
+  int status = 0;
+  while (waitpid(writer, &status, WNOHANG) == 0 || reads == 0) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const std::string name(rows.Text(i));
+      const std::vector<std::string> lines = rows.Description(i);
+      ++reads;
+      if (lines.empty()) continue;
+      ++own;
+      ASSERT_EQ(lines, (std::vector<std::string>{"About " + name, "more of " + name}));
+    }
+  }
+  waitpid(writer, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_GT(own, 0u) << reads << " reads";
+}
+
 // The file a listed name means, looked for the long way: the exact name, else of the names
 // alike but for case the first in name order.
 std::string Meant(const std::vector<DiskFile>& disk, const std::string& name) {
@@ -245,7 +490,21 @@ std::string BigArea(const TempDir& dir, std::size_t files, std::size_t& names) {
 // slots of 4 bytes a file, rounded up to a power of two).
 std::size_t JoinedNames(std::size_t files, std::size_t names) { return names + files * (4 + 16); }
 
-TEST(AreaReader, AReaderThatKeepsNoRowHoldsOnlyTheNamesAndTheListing) {
+// Reads every row of the area once, so that what the first read sets up for the whole process
+// (none of it the reader's) is not counted.
+void ReadOnce(const TempDir& dir) {
+  AreaReader reader;
+  std::string error;
+  ASSERT_TRUE(reader.Open(dir.path, dir.path + "/FILES.BBS", error)) << error;
+  for (AreaEntry entry; reader.Next(entry);) {
+  }
+}
+
+// What the reader may hold of the listing while it reads it: a window, and the rest of an
+// entry begun in the window before.
+constexpr std::size_t ListingWindow = ListingFile::WindowBytes + 2 * LongestListingLine;
+
+TEST(AreaReader, AReaderThatKeepsNoRowHoldsOnlyTheNamesAndAWindowOfTheListing) {
   TempDir dir;
   constexpr std::size_t Files = 5000;
   std::size_t names = 0;
@@ -254,14 +513,15 @@ TEST(AreaReader, AReaderThatKeepsNoRowHoldsOnlyTheNamesAndTheListing) {
   GTEST_SKIP() << "the sanitizer's allocator keeps its own count";
 #endif
   if (HeapInUse() == 0) GTEST_SKIP() << "the heap is not glibc's here";
+  ReadOnce(dir);
   const std::size_t before = HeapInUse();
   AreaReader reader;
   std::string error;
   ASSERT_TRUE(reader.Open(dir.path, dir.path + "/FILES.BBS", error)) << error;
-  // Before any row: the listing's bytes and the directory's names.
+  // Before any row: the directory's names, and nothing of the listing.
   const std::size_t opened = HeapInUse() - before;
-  EXPECT_LE(opened, listing.size() + JoinedNames(Files, names) + 4096) << opened;
-  // Rows handed out and dropped: nothing of them is kept.
+  EXPECT_LE(opened, JoinedNames(Files, names) + 4096) << opened;
+  // Rows handed out and dropped: nothing of them is kept, and of the listing only a window.
   std::size_t most = 0;
   std::size_t rows = 0;
   for (AreaEntry entry; reader.Next(entry);) {
@@ -269,7 +529,8 @@ TEST(AreaReader, AReaderThatKeepsNoRowHoldsOnlyTheNamesAndTheListing) {
     most = std::max(most, HeapInUse());
   }
   EXPECT_EQ(rows, Files);
-  EXPECT_LE(most - before, opened + 64 * 1024) << "rows were kept";
+  EXPECT_LE(most - before, opened + ListingWindow + 4096) << "rows were kept";
+  EXPECT_LT(ListingWindow * 2, listing.size()) << "the listing is longer than a window";
   // Once the last row is handed out, neither the listing nor the names are held.
   const std::size_t after = HeapInUse() - before;
   EXPECT_LE(after, 4096u) << after;
@@ -284,21 +545,31 @@ TEST(AreaReader, TheRowsKeptAndTheNamesJoinedAreAllItHoldsAtMost) {
   GTEST_SKIP() << "the sanitizer's allocator keeps its own count";
 #endif
   if (HeapInUse() == 0) GTEST_SKIP() << "the heap is not glibc's here";
-  std::vector<AreaEntry> rows;
+  ReadOnce(dir);
+  ListRows rows;
   rows.reserve(Files);
   const std::size_t before = HeapInUse();
-  AreaReader reader;
-  std::string error;
-  ASSERT_TRUE(reader.Open(dir.path, dir.path + "/FILES.BBS", error)) << error;
   std::size_t most = 0;
-  for (AreaEntry entry; reader.Next(entry);) {
-    rows.push_back(std::move(entry));
-    most = std::max(most, HeapInUse());
+  {
+    AreaReader reader;
+    std::string error;
+    ASSERT_TRUE(reader.Open(dir.path, dir.path + "/FILES.BBS", error)) << error;
+    rows.BeginArea(reader.Area(1, true));
+    while (reader.Next(rows)) most = std::max(most, HeapInUse());
   }
   ASSERT_EQ(rows.size(), Files);
-  // The rows hold nothing of their own but the listing they see into; beside them while they
-  // are made, only the directory's names as they are joined.
-  EXPECT_LE(most - before, listing.size() + JoinedNames(Files, names) + 8192) << most - before;
+  // The rows hold their names and no description (they read theirs from the listing, which
+  // stays open); beside them while they are made, only the directory's names as they are
+  // joined and a window of the listing.
+  const std::size_t texts = names + TextShelf::BlockBytes;
+  EXPECT_LE(most - before, texts + JoinedNames(Files, names) + ListingWindow + 8192)
+      << most - before;
+  const std::size_t held = HeapInUse() - before;
+  EXPECT_LE(held, texts + 4096) << held;
+  EXPECT_LT(held * 2, listing.size());
+  EXPECT_LE(ListRows::RowBytes, 40u);
+  EXPECT_EQ(rows.Description(7),
+            (std::vector<std::string>{"A description of file number 7, tested"}));
 }
 
 TEST(DiskNameBlock, KeepsEachNameAndTheFactsReadWithIt) {

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "terminal/library/area_files.h"
+#include "terminal/library/area_reader.h"
+#include "terminal/library/list_rows.h"
+#include "terminal/library/text_shelf.h"
 #include "tests/host/temp_dir.h"
 
 namespace quibe::terminal {
@@ -96,21 +99,36 @@ TEST(AreaRows, ARowHoldsLittleOfItsOwn) {
   GTEST_SKIP() << "the sanitizer's allocator keeps its own count";
 #endif
   if (HeapInUse() == 0) GTEST_SKIP() << "the heap is not glibc's here";
-  std::vector<AreaEntry> rows;
-  rows.reserve(Files);
-  const std::size_t before = HeapInUse();
   std::string error;
   {
+    // What the first read sets up for the whole process is not the rows'.
     std::vector<AreaEntry> read;
     ASSERT_TRUE(LoadAreaFiles(dir.path, dir.path + "/FILES.BBS", read, error)) << error;
-    ASSERT_EQ(read.size(), Files);
-    for (AreaEntry& row : read) rows.push_back(std::move(row));
   }
-  // What the rows hold beyond their own place in the list: the listing's bytes, which their
-  // descriptions are seen in, and a few bytes a row at most (the folder they share, the
-  // allocator's rounding). No path, folder, line or name of each of its own.
+  std::size_t names = 0;
+  for (std::size_t i = 0; i < Files; ++i) names += ("FILE" + std::to_string(i) + ".ZIP").size();
+  const std::size_t before = HeapInUse();
+  ListRows rows;
+  {
+    AreaReader reader;
+    ASSERT_TRUE(reader.Open(dir.path, dir.path + "/FILES.BBS", error)) << error;
+    rows.reserve(reader.MostRows());
+    rows.BeginArea(reader.Area(1, true));
+    while (reader.Next(rows)) {
+    }
+  }
+  ASSERT_EQ(rows.size(), Files);
+  // What a list of the area holds: a row of 40 bytes a file (room for as many rows as its
+  // listing could hold lines and its folder files), the names in blocks of the list's own,
+  // the listing open. Nothing of the listing's bytes, no path, folder or line of each.
   const std::size_t held = HeapInUse() - before;
-  EXPECT_LE(held, listing.size() + Files * 4) << held << " bytes for " << Files << " rows";
+  EXPECT_LE(ListRows::RowBytes, 40u);
+  const std::size_t room = (listing.size() / 2 + 1 + Files) * ListRows::RowBytes;
+  EXPECT_LE(held, room + names + TextShelf::BlockBytes + 4096)
+      << held << " bytes for " << Files << " rows";
+  // Its descriptions read back from the listing, empty lines between passed over as before.
+  EXPECT_EQ(rows.Description(7), (std::vector<std::string>{"A description of file number 7, tested",
+                                                           "", "and an empty one before"}));
 }
 
 }  // namespace

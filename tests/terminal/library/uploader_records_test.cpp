@@ -7,6 +7,8 @@
 #include <string>
 
 #include "terminal/library/area_files.h"
+#include "terminal/library/area_reader.h"
+#include "terminal/library/list_rows.h"
 #include "tests/host/temp_dir.h"
 
 namespace quibe::terminal {
@@ -87,10 +89,24 @@ TEST(UploaderRecords, EveryRowOfAFileInTheRecordKnowsItsUploaderAsLongAsItLives)
   for (const char* name : {"DOOM.ZIP", "QUAKE.ZIP", "GONE.ZIP", "HERE.ZIP", "EXTRA.ZIP"}) {
     ASSERT_TRUE(AppendUploaderRecord(listing, name, std::string("By ") + name, Jan2, error));
   }
-  std::vector<AreaEntry> rows;
-  ASSERT_TRUE(LoadAreaFiles(dir.path, listing, rows, error)) << error;
+  std::vector<AreaEntry> read;
+  ASSERT_TRUE(LoadAreaFiles(dir.path, listing, read, error)) << error;
+  // The same area as a list holds it, each row made as the screens show it.
+  ListRows listed;
+  {
+    AreaReader reader;
+    ASSERT_TRUE(reader.Open(dir.path, listing, error)) << error;
+    listed.BeginArea(reader.Area(1, true));
+    while (reader.Next(listed)) {
+    }
+  }
   ASSERT_EQ(unlink((dir.path + "/HERE.ZIP").c_str()), 0);
-  for (AreaEntry& row : rows) KnowFacts(row);
+  for (AreaEntry& row : read) KnowFacts(row);
+  std::vector<AreaEntry> shown;
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    listed.KnowFacts(i);
+    shown.push_back(listed.Entry(i));
+  }
   struct Case {
     const char* text;
     bool header;
@@ -107,21 +123,24 @@ TEST(UploaderRecords, EveryRowOfAFileInTheRecordKnowsItsUploaderAsLongAsItLives)
       {"PLAIN.ZIP", false, false, "", "PLAIN.ZIP"},
       {"EXTRA.ZIP", false, false, "By EXTRA.ZIP", "EXTRA.ZIP"},
   };
-  ASSERT_EQ(rows.size(), std::size(cases));
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    // A copy outlives the list it came from.
-    const AreaEntry row = rows[i];
-    rows[i] = AreaEntry();
-    const Case& c = cases[i];
-    EXPECT_EQ(row.text, c.text);
-    EXPECT_EQ(row.header, c.header) << c.text;
-    EXPECT_EQ(row.Offline(), c.offline) << c.text;
-    const Uploader* uploader = row.UploadedBy();
-    EXPECT_EQ(uploader ? uploader->name : std::string(), c.uploader) << c.text;
-    if (uploader) {
-      EXPECT_EQ(uploader->uploaded, Jan2) << c.text;
+  for (std::vector<AreaEntry>* way : {&read, &shown}) {
+    std::vector<AreaEntry>& rows = *way;
+    ASSERT_EQ(rows.size(), std::size(cases));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      // A copy outlives the list it came from.
+      const AreaEntry row = rows[i];
+      rows[i] = AreaEntry();
+      const Case& c = cases[i];
+      EXPECT_EQ(row.text, c.text);
+      EXPECT_EQ(row.header, c.header) << c.text;
+      EXPECT_EQ(row.Offline(), c.offline) << c.text;
+      const Uploader* uploader = row.UploadedBy();
+      EXPECT_EQ(uploader ? uploader->name : std::string(), c.uploader) << c.text;
+      if (uploader) {
+        EXPECT_EQ(uploader->uploaded, Jan2) << c.text;
+      }
+      EXPECT_EQ(row.Path(), *c.path ? dir.path + "/" + c.path : std::string()) << c.text;
     }
-    EXPECT_EQ(row.Path(), *c.path ? dir.path + "/" + c.path : std::string()) << c.text;
   }
 }
 

@@ -73,16 +73,19 @@ Shown Show(const TempDir& dir, bool dated, std::size_t first, bool modelled,
   view.title = "Area 7: Big";
   view.label = "Area files";
   view.newSince = NewSince;
-  view.items = Items(dir, dated);
   Shown run;
-  std::vector<FileListItem> rest;  // outlives the list, which asks for it
+  const std::vector<FileListItem> items = Items(dir, dated);
+  for (std::size_t i = 0; i < items.size() && (first == 0 || i < first); ++i) {
+    view.items.push_back(items[i].entry, items[i].area);
+  }
   if (first != 0) {
-    rest.assign(view.items.begin() + static_cast<long>(first), view.items.end());
-    view.items.resize(first);
-    view.rest = [&](std::vector<FileListItem>& items) {
+    // The rest outlives the list, which asks for it.
+    view.rest = [&, first](terminal::ListRows& rows) {
       ++run.restCalls;
       run.beforeTheRest = line.Take();
-      items.insert(items.end(), rest.begin(), rest.end());
+      for (std::size_t i = first; i < items.size(); ++i) {
+        rows.push_back(items[i].entry, items[i].area);
+      }
     };
   }
   terminal::FileBatch batch;

@@ -49,9 +49,9 @@ FileListView View() {
   FileListView view;
   view.title = "Area 5";
   view.label = "Area files";
-  view.items.push_back({Header("-- header --"), 5});
+  view.items.push_back(Header("-- header --"), 5);
   for (int i = 1; i <= 24; ++i) {
-    view.items.push_back({File("F" + std::to_string(i) + ".ZIP", i != 3), 5});
+    view.items.push_back(File("F" + std::to_string(i) + ".ZIP", i != 3), 5);
   }
   return view;
 }
@@ -133,7 +133,7 @@ TEST(FileListScreen, ATaggedFileKeepsItsPathAfterItsListIsGone) {
       entry.Place(folder, onDisk);
       entry.size = 7;
       entry.factsKnown = true;
-      view.items.push_back({entry, 9});
+      view.items.push_back(entry, 9);
     }
     screen.line.Put("  d");
     EXPECT_EQ(RunFileList(screen.input, screen.output, view, batch), FileListEnd::Download);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "terminal/screens/file_rows.h"
+
 namespace quibe::terminal {
 namespace {
 
@@ -34,9 +36,9 @@ FileListItem Offline(std::string name) {
   return item;
 }
 
-std::string Names(const std::vector<FileListItem>& items, const std::vector<std::size_t>& rows) {
+std::string Names(const ListRows& items, const std::vector<std::size_t>& rows) {
   std::string names;
-  for (const std::size_t row : rows) names += items[row].entry.text + " ";
+  for (const std::size_t row : rows) names += std::string(items.Text(row)) + " ";
   return names;
 }
 
@@ -46,6 +48,8 @@ TEST(FileOrder, EachOrderOfOneListing) {
                                      Header("-- More --"),    File("B.ZIP", 300, 1000),
                                      File("D.ZIP", 200, 2000)};
   items[2] = Offline("GONE.ZIP");
+  ListRows rows;
+  for (const FileListItem& item : items) rows.push_back(item.entry, item.area);
   const struct {
     FileOrder order;
     const char* names;
@@ -57,7 +61,7 @@ TEST(FileOrder, EachOrderOfOneListing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.order));
-    EXPECT_EQ(Names(items, ArrangeRows(items, c.order)), c.names);
+    EXPECT_EQ(Names(rows, ArrangeRows(rows, c.order)), c.names);
   }
 }
 

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "terminal/library/list_rows.h"
+
 namespace quibe::terminal {
 namespace {
 
@@ -23,7 +25,9 @@ std::string Visible(const std::string& row) {
 }
 
 TEST(FileRows, ARowOfABigAreaIsSmall) {
-  // A list holds one a file: 100,000 files of 104 bytes each are 10.4 MB beside their listing.
+  // A list holds one row a file: 100,000 files of 40 bytes each are 4 MB. The screens' own
+  // row is made only for the rows shown.
+  EXPECT_LE(ListRows::RowBytes, 40u);
   EXPECT_LE(sizeof(FileListItem), 104u);
 }
 
