@@ -95,11 +95,19 @@ bool LockedListing::Lock(const ListingWait& wait, std::string& error) {
     if (fd_ == -1) {
       // Not O_APPEND: a line goes before a DOS end-of-file mark, and a failed write is cut off
       // at the size read under the lock.
-      fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+      fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
       if (fd_ == -1) {
         error = Reason(path_);
         return false;
       }
+      // A FIFO or a device planted under the name would hold the read without end.
+      struct stat status = {};
+      if (fstat(fd_, &status) == -1 || !S_ISREG(status.st_mode)) {
+        error = path_ + ": not a regular file";
+        Close();
+        return false;
+      }
+      fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     }
     bool waits = false;
     if (fcntl(fd_, F_SETLK, &whole) == 0) {

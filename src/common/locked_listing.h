@@ -30,7 +30,8 @@ class LockedListing {
  public:
   enum class State { Locked, Busy, Failed, Replaced, TooLong };
 
-  // Opens the listing, never through a link, making it when it is not there, and locks it.
+  // Opens the listing, never through a link and never when it is not a regular file (the
+  // open does not block), making it when it is not there, and locks it.
   // A listing replaced under its name while this waited (Replace) is opened again and its
   // new file locked: the lock is always on the file the name holds. Busy when the lock was
   // held elsewhere past the wait's limit, Failed with error set when it could not be opened,

@@ -113,6 +113,24 @@ TEST_F(ListingLockProtocol, AListingLongerThanItsLimitIsRefusedWhole) {
   EXPECT_EQ(whole.Bytes().size(), 100000u);
 }
 
+// A FIFO planted under the listing's name is refused at once: its read would never end.
+TEST_F(ListingLockProtocol, AFifoUnderTheNameIsRefusedWithoutWaiting) {
+  ASSERT_EQ(unlink(path.c_str()), 0);
+  ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    alarm(10);  // a read of the FIFO would hold it: the test fails instead of hanging
+    std::string error;
+    LockedListing listing(path, ListingWait{}, error);
+    _exit(listing.state() == LockedListing::State::Failed && error == path + ": not a regular file"
+              ? 0
+              : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 // A new listing that cannot be written whole (a file-size limit, as a full disk) leaves the
 // old one as it was, still locked, and nothing beside it.
 TEST_F(ListingLockProtocol, AReplacementStoppedHalfwayLeavesTheListingAsItWas) {

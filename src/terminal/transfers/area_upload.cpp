@@ -12,6 +12,8 @@
 
 #include "common/ascii_text.h"
 #include "common/case_blind_names.h"
+#include "common/whole_files.h"
+#include "terminal/library/area_files.h"
 #include "terminal/library/files_listing.h"
 #include "terminal/library/uploader_records.h"
 #include "terminal/transfers/upload_names.h"
@@ -25,28 +27,6 @@ constexpr std::size_t CopyBlock = 65536;
 constexpr mode_t UploadMode = 0644;  // less the umask: never setuid, setgid or other-write
 
 std::string Reason(const std::string& what) { return what + ": " + std::strerror(errno); }
-
-bool ReadAll(int fd, std::string& bytes) {
-  if (lseek(fd, 0, SEEK_SET) == -1) return false;
-  char block[CopyBlock];
-  for (;;) {
-    const ssize_t got = read(fd, block, sizeof block);
-    if (got == 0) return true;
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    bytes.append(block, static_cast<std::size_t>(got));
-  }
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return true;
-}
 
 bool Listed(const std::vector<ListingEntry>& entries, const std::string& name) {
   const std::string wanted = common::LowerAscii(name);
@@ -121,7 +101,7 @@ bool CopyBeside(int in, int area, const std::string& hidden, std::string& error)
       ok = got == 0;
       break;
     }
-    ok = WriteAll(out, std::string_view(block, static_cast<std::size_t>(got)));
+    ok = common::WriteAll(out, std::string_view(block, static_cast<std::size_t>(got)));
   }
   if (ok && fsync(out) != 0) ok = false;
   if (!ok) error = Reason(hidden);
@@ -217,12 +197,13 @@ ListingAddition NewListingLine(std::string_view listing, std::string_view name,
 }
 
 bool AreaHasName(const UploadTarget& target, const std::string& name) {
+  // As much of the listing as its reader shows callers; a FIFO or a link planted as the
+  // listing is none.
   std::string listing;
-  const int fd = open(target.listing.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd != -1) {
-    ReadAll(fd, listing);
-    close(fd);
-  }
+  const common::ReadFailure read = common::ReadWholeFile(
+      target.listing, listing, LongestListingFile, common::LinkAtName::Refused);
+  if (read == common::ReadFailure::TooLong) listing.resize(LongestListingFile);
+  if (read == common::ReadFailure::Open) listing.clear();
   return common::FindIgnoringCase(target.directory, name).has_value() ||
          Listed(ReadListing(listing), name);
 }
@@ -238,7 +219,8 @@ PlaceResult PlaceUpload(const UploadTarget& target, int staging, const std::stri
                         const std::string& name, const ListedUpload& upload, std::string& error,
                         const ListingWait& wait) {
   error.clear();
-  LockedListing listing(target.listing, wait, error);
+  // A listing longer than its reader reads would never show the new line.
+  LockedListing listing(target.listing, wait, error, LongestListingFile);
   if (listing.state() == LockedListing::State::Busy) return PlaceResult::Busy;
   if (listing.state() != LockedListing::State::Locked) return PlaceResult::Failed;
   const std::string& bytes = listing.Bytes();

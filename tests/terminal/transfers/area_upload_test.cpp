@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 
+#include "terminal/library/area_files.h"
 #include "terminal/library/files_listing.h"
 #include "terminal/transfers/upload_names.h"
 #include "terminal/transfers/upload_staging.h"
@@ -195,6 +197,44 @@ TEST_F(AreaUpload, AListingThatCannotBeWrittenLeavesNothingInTheArea) {
   EXPECT_EQ(Place("NEW.ZIP", "bytes", "d", error), PlaceResult::Failed);
   EXPECT_FALSE(FileExists(area + "/NEW.ZIP"));
   EXPECT_FALSE(error.empty());
+}
+
+// Runs what in a process of its own, killed after ten seconds: true when it returned true.
+bool EndsInTime(const std::function<bool()>& what) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    alarm(10);
+    _exit(what() ? 0 : 1);
+  }
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A FIFO planted as an area's listing (by whoever can write the area) holds neither the look
+// for a name nor the placing; a listing longer than its reader reads takes no line it would
+// never show. The area gets no file.
+TEST_F(AreaUpload, AFifoOrAnOverlongListingIsRefusedWithoutWaiting) {
+  ASSERT_EQ(mkfifo(target.listing.c_str(), 0644), 0);
+  EXPECT_TRUE(EndsInTime([&] { return !AreaHasName(target, "NEW.ZIP"); }));
+  EXPECT_TRUE(EndsInTime([&] {
+    std::string error;
+    return Place("NEW.ZIP", "bytes", "d", error) == PlaceResult::Failed &&
+           error == target.listing + ": not a regular file";
+  }));
+  EXPECT_FALSE(FileExists(area + "/NEW.ZIP"));
+
+  unlink(target.listing.c_str());
+  WriteBytes(target.listing, "OLD.ZIP      old\r\n");
+  ASSERT_EQ(truncate(target.listing.c_str(), static_cast<off_t>(LongestListingFile) + 1), 0);
+  EXPECT_TRUE(AreaHasName(target, "OLD.ZIP"));  // within what the reader reads
+  std::string error;
+  EXPECT_EQ(Place("NEW.ZIP", "bytes", "d", error), PlaceResult::Failed);
+  EXPECT_EQ(error,
+            target.listing + ": longer than " + std::to_string(LongestListingFile) + " bytes");
+  EXPECT_FALSE(FileExists(area + "/NEW.ZIP"));
+  struct stat status = {};
+  ASSERT_EQ(stat(target.listing.c_str(), &status), 0);
+  EXPECT_EQ(status.st_size, static_cast<off_t>(LongestListingFile) + 1);
 }
 
 // Many nodes at once, each its own process as nodes are: every file lands, and the listing
