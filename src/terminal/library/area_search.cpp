@@ -17,10 +17,6 @@ namespace quibe::terminal {
 
 namespace {
 
-// Each worker may be this many areas ahead of the one taken last: the threads are kept busy
-// while an area with many files found is taken, and what waits to be taken stays small.
-constexpr std::size_t AreasAheadPerThread = 4;
-
 AreaFound SearchOne(const SearchedArea& area, const AreaReader::Finds& finds) {
   AreaFound found;
   AreaReader reader;
@@ -157,7 +153,7 @@ void SearchAreas(const std::vector<SearchedArea>& areas, const AreaReader::Finds
                  const std::function<void(std::size_t index, AreaFound& found)>& take,
                  unsigned threads) {
   const auto count = static_cast<unsigned>(std::min<std::size_t>(threads, areas.size()));
-  SearchQueue queue(areas.size(), std::max(1u, count) * AreasAheadPerThread);
+  SearchQueue queue(areas.size(), std::max(1u, count) * SearchAreasAhead);
   std::vector<std::thread> workers;
   if (count > 1) StartWorkers(count, workers, areas, finds, queue);
   if (workers.empty()) {

@@ -227,7 +227,7 @@ TEST(AreaSearch, TheThreadsBlockEverySignalAndTheCallersMaskStays) {
 TEST(AreaSearch, TheThreadsAreNeverFarAheadOfTheAreaTaken) {
   const TempDir root;
   std::vector<BoardArea> board;
-  for (std::size_t i = 0; i < 400; ++i) board.push_back(PlainArea(i, 1, false));
+  for (std::size_t i = 0; i < 500; ++i) board.push_back(PlainArea(i, 1, false));
   const std::vector<SearchedArea> areas = WriteBoard(root.path, board);
   constexpr unsigned Threads = 3;
   std::mutex mutex;
@@ -242,7 +242,7 @@ TEST(AreaSearch, TheThreadsAreNeverFarAheadOfTheAreaTaken) {
     begun.notify_all();
     return false;
   };
-  const std::size_t most = Threads * 4;  // the areas a search may hold past the one taken
+  const std::size_t most = Threads * SearchAreasAhead;  // the areas it may read past the one taken
   SearchAreas(
       areas, finds,
       [&](std::size_t index, AreaFound&) {
@@ -252,7 +252,7 @@ TEST(AreaSearch, TheThreadsAreNeverFarAheadOfTheAreaTaken) {
         EXPECT_LE(furthest, index + most) << index;
       },
       Threads);
-  EXPECT_EQ(furthest, 399u);
+  EXPECT_EQ(furthest, 499u);
 }
 
 TEST(AreaSearch, AFaultOfOneAreaComesOutWhereItIsTaken) {
