@@ -9,6 +9,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
@@ -247,8 +248,12 @@ TEST(AreaSearch, TheThreadsAreNeverFarAheadOfTheAreaTaken) {
       areas, finds,
       [&](std::size_t index, AreaFound&) {
         std::unique_lock lock(mutex);
-        // At the first area the threads are let run as far ahead as they will go.
-        if (index == 0) begun.wait(lock, [&] { return furthest >= most; });
+        // At the first area the threads are let run as far ahead as they will go: up to most,
+        // and then (the fault looked for) on past it, which they do at once if they may.
+        if (index == 0) {
+          begun.wait(lock, [&] { return furthest >= most; });
+          begun.wait_for(lock, std::chrono::milliseconds(100), [&] { return furthest > most; });
+        }
         EXPECT_LE(furthest, index + most) << index;
       },
       Threads);
