@@ -1,6 +1,8 @@
 // An area's description listing: any bytes read as FILES.BBS, joined with a disk that holds
 // some of its names in another case, and searched by a random pattern and keyword.
 #include <fuzzer/FuzzedDataProvider.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include "terminal/library/area_files.h"
 #include "terminal/library/file_match.h"
 #include "terminal/library/files_listing.h"
+#include "terminal/library/listing_file.h"
 #include "terminal/library/packed_lines.h"
 
 namespace {
@@ -100,5 +103,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 seen[i].size() == read[i].size(),
             "seen lines read back");
   }
+
+  // Read a window at a time from a file, the same entries as read whole, and each file's
+  // description read back from where its entry lay.
+  const int file = memfd_create("FILES.BBS", MFD_CLOEXEC);
+  Require(file != -1, "a file for the listing");
+  Require(write(file, listing.data(), listing.size()) == static_cast<ssize_t>(listing.size()),
+          "the listing written");
+  {
+    ListingFile windows("/proc/self/fd/" + std::to_string(file), pattern.size() % 97 + 1);
+    std::size_t count = 0;
+    for (ListingLines lines; windows.NextLines(lines); ++count) {
+      Require(count < entries.size(), "no more entries read in windows");
+      const ListingEntry& whole = entries[count];
+      Require(lines.kind == whole.kind, "the same kind in windows");
+      std::vector<std::string> shown;
+      for (const std::string_view line : lines.description) shown.push_back(ShownText(line));
+      Require(shown == whole.description, "the same lines in windows");
+      if (lines.kind == ListingEntry::Kind::Header) continue;
+      Require(lines.text == whole.text, "the same name in windows");
+      std::vector<std::string> back;
+      Require(windows.ReadBack(lines.begin, lines.end, lines.text, shown.size(),
+                               ListingFile::Check(windows.Bytes(lines)), back) &&
+                  back == whole.description,
+              "a description read back");
+    }
+    Require(count == entries.size(), "every entry read in windows");
+  }
+  close(file);
   return 0;
 }

@@ -46,7 +46,8 @@ std::size_t ReadAt(int fd, std::string& bytes, std::size_t offset, std::size_t c
 
 }  // namespace
 
-ListingFile::ListingFile(const std::string& path) {
+ListingFile::ListingFile(const std::string& path, std::size_t windowBytes)
+    : windowBytes_(std::max<std::size_t>(windowBytes, 1)) {
   if (path.empty()) return;
   // Non-blocking, so that a FIFO or a device cannot hold the open; such a file lists nothing.
   // Nor can a terminal named as the listing become the controlling one.
@@ -76,7 +77,7 @@ bool ListingFile::NextWindow() {
     std::size_t cut = 0;
     if (!end_) {
       const std::size_t had = window_.size();
-      const std::size_t wanted = std::min(WindowBytes, LongestListingFile - read_);
+      const std::size_t wanted = std::min(windowBytes_, LongestListingFile - read_);
       if (window_.capacity() < had + wanted) {
         // Room for what is left of an entry and a window more, not twice what it held (as a
         // string grows): the window is what a listing costs while it is read.

@@ -20,8 +20,9 @@ class ListingFile {
   // The most of it read at once (an entry longer than that is read whole).
   static constexpr std::size_t WindowBytes = 64u << 10;
 
-  // A missing listing, or one that is no regular file, lists nothing.
-  explicit ListingFile(const std::string& path);
+  // A missing listing, or one that is no regular file, lists nothing. windowBytes (at least
+  // 1) is how much of it is read at once.
+  explicit ListingFile(const std::string& path, std::size_t windowBytes = WindowBytes);
   ~ListingFile();
   ListingFile(const ListingFile&) = delete;
   ListingFile& operator=(const ListingFile&) = delete;
@@ -49,6 +50,7 @@ class ListingFile {
   bool NextWindow();
   void LetGo();
 
+  std::size_t windowBytes_;
   int fd_ = -1;
   std::uint64_t size_ = 0;
   std::string window_;  // the bytes from windowOffset_ on that are read

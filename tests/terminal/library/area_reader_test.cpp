@@ -283,6 +283,38 @@ TEST(AreaReader, AListsRowsAreThoseOfTheWholeReadAndTheirDescriptionsReadBackThe
   }
 }
 
+// A listing read in windows of any size gives the entries of the whole, and each file's
+// description reads back from where its entry lay as it was read.
+TEST(ListingFile, ReadInWindowsOfAnySizeGivesTheEntriesOfTheWholeListing) {
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    const std::string listing = RandomListing(seed, 6000) + (seed == 4 ? "\x1a-- after --\n" : "");
+    TempDir dir;
+    const std::string path = dir.path + "/FILES.BBS";
+    WriteBytes(path, listing);
+    const std::vector<ListingEntry> whole = ReadListing(listing);
+    for (const std::size_t window : {1, 2, 3, 5, 17, 64, 300, 1024, 5000}) {
+      SCOPED_TRACE(std::to_string(seed) + " " + std::to_string(window));
+      ListingFile file(path, window);
+      std::size_t count = 0;
+      for (ListingLines lines; file.NextLines(lines); ++count) {
+        ASSERT_LT(count, whole.size());
+        const ListingEntry& expected = whole[count];
+        ASSERT_EQ(lines.kind, expected.kind);
+        std::vector<std::string> shown;
+        for (const std::string_view line : lines.description) shown.push_back(ShownText(line));
+        ASSERT_EQ(shown, expected.description);
+        if (lines.kind == ListingEntry::Kind::Header) continue;
+        ASSERT_EQ(lines.text, expected.text);
+        std::vector<std::string> back;
+        ASSERT_TRUE(file.ReadBack(lines.begin, lines.end, lines.text, shown.size(),
+                                  ListingFile::Check(file.Bytes(lines)), back));
+        EXPECT_EQ(back, expected.description);
+      }
+      EXPECT_EQ(count, whole.size());
+    }
+  }
+}
+
 // A list keeps its listing open and reads a row's description from where it lay: the board
 // may change the file meanwhile. An upload appends to it, an import puts a new file in its
 // place, a sysop rewrites it in place or cuts it short: a row shows its own lines, or none,
