@@ -227,7 +227,6 @@ std::optional<FileListView> FileLibrary::AreaList(std::int16_t function, std::st
     // the title's count of new files reads them after the first page is drawn.
     const bool pageFirst = chosen.size() == 1 && !view.newOnly && order_ == FileOrder::Listing;
     const bool readBack = keptListings < MostKeptListings;
-    if (readBack) ++keptListings;
     if (!(pageFirst
               ? FirstItems(function, *area, view)
               : AreaItems(function, *area, view.items, readBack, FactsFor(view.newOnly, order_)))) {
@@ -242,9 +241,11 @@ std::optional<FileListView> FileLibrary::AreaList(std::int16_t function, std::st
       any = IsNew(view.items, i, newSince_);
     }
     if (!any) {
+      // Its rows go, and with them its listing.
       view.items.CutTo(before);
       continue;
     }
+    if (readBack) ++keptListings;
     ++shownAreas;
   }
   if (view.items.empty()) {
