@@ -57,9 +57,12 @@ class SearchSignals : public ::testing::Test {
   // The session at the keyword prompt of a search over every area.
   std::unique_ptr<PtySession> AtTheKeywordPrompt() {
     PtySession::Launch launch;
-    launch.arguments = {"--system-dir", dir.path, "--module", dir.path + "/QUIBE",
-                        "--charset",    "utf8",   "--node",   "1",
-                        "--log",        LogPath()};
+    launch.arguments = {"--system-dir", dir.path,
+                        "--module",     dir.path + "/QUIBE",
+                        "--charset",    "utf8",
+                        "--node",       "1",
+                        "--log",        LogPath(),
+                        "--",           "-u"};  // -u: the node's activity file, removed at the end
     launch.stderrPath = dir.path + "/stderr";
     auto session = std::make_unique<PtySession>(launch);
     EXPECT_TRUE(session->WaitForText(24, "Select a group:")) << session->Screen();
@@ -97,6 +100,7 @@ TEST_F(SearchSignals, AHangupOrASignalWhileTheAreasAreReadEndsTheSessionCleanly)
       SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round));
       std::remove(LogPath().c_str());
       auto session = AtTheKeywordPrompt();
+      ASSERT_TRUE(FileExists(dir.path + "/USERDOES.1")) << "the node is not taken";
       session->Send("volume 7\r");
       // Sent as soon as the search's threads are seen, or else once it has ended.
       while (Threads(session->Pid()) < 2 &&
