@@ -16,7 +16,6 @@
 #include "terminal/library/file_match.h"
 #include "terminal/library/files_listing.h"
 #include "terminal/library/listing_file.h"
-#include "terminal/library/packed_lines.h"
 
 namespace {
 
@@ -83,25 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "the description's lines");
     }
     Require(joined[i].header ? joined[i].Path().empty() : true, "a header is no file");
-  }
-
-  // Lines seen where they lie in the listing read back as its reader reads them, and still
-  // when the listing has no other owner.
-  auto bytes = std::make_shared<const std::string>(listing);
-  ListingReader reader(*bytes);
-  std::vector<PackedLines> seen;
-  std::vector<std::vector<std::string>> read;
-  for (ListingLines lines; reader.NextLines(lines) && seen.size() < 64;) {
-    PackedLines packed;
-    if (!PackedLines::SeenIn(bytes, lines.description, packed)) continue;
-    read.emplace_back(lines.description.begin(), lines.description.end());
-    seen.push_back(std::move(packed));
-  }
-  bytes.reset();
-  for (std::size_t i = 0; i < seen.size(); ++i) {
-    Require(std::equal(seen[i].begin(), seen[i].end(), read[i].begin(), read[i].end()) &&
-                seen[i].size() == read[i].size(),
-            "seen lines read back");
   }
 
   // Read a window at a time from a file, the same entries as read whole, and each file's

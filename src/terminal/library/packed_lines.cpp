@@ -2,45 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <iterator>
-
-#include "terminal/library/files_listing.h"
 
 namespace quibe::terminal {
 
-namespace {
-
-// A line of a listing's bytes without the CR and blanks at its end.
-std::string_view WithoutEnd(std::string_view line) {
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
-  return line;
-}
-
-// The rest after the first LF; empty when there is none.
-std::string_view AfterLine(std::string_view rest) {
-  const std::size_t end = rest.find('\n');
-  return rest.substr(end == std::string_view::npos ? rest.size() : end + 1);
-}
-
-}  // namespace
-
 std::string_view PackedLines::Iterator::operator*() const {
-  const std::string_view line = rest_.substr(0, rest_.find('\n'));
-  if (!seen_) return line;
-  return first_ ? WithoutEnd(line) : ContinuationText(WithoutEnd(line));
+  return rest_.substr(0, rest_.find('\n'));
 }
 
 PackedLines::Iterator& PackedLines::Iterator::operator++() {
-  rest_ = AfterLine(rest_);
-  if (seen_) {
-    // Empty lines between are no lines of a listing's.
-    while (!rest_.empty() && WithoutEnd(rest_.substr(0, rest_.find('\n'))).empty()) {
-      rest_ = AfterLine(rest_);
-    }
-  }
-  first_ = false;
+  const std::size_t end = rest_.find('\n');
+  rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
   return *this;
 }
 
@@ -75,34 +47,6 @@ PackedLines::PackedLines(std::initializer_list<std::string_view> lines) { Take(l
 PackedLines::PackedLines(const std::vector<std::string>& lines) { Take(lines); }
 
 PackedLines::PackedLines(const std::vector<std::string_view>& lines) { Take(lines); }
-
-bool PackedLines::SeenIn(const std::shared_ptr<const std::string>& buffer,
-                         const std::vector<std::string_view>& lines, PackedLines& seen) {
-  if (!buffer || lines.empty()) return false;
-  const std::less<const char*> before;
-  const char* first = lines.front().data();
-  const char* last = lines.back().data() + lines.back().size();
-  const char* start = buffer->data();
-  const char* end = start + buffer->size();
-  if (before(first, start) || before(end, last) || before(last, first)) return false;
-  const std::string_view text(first, static_cast<std::size_t>(last - first));
-  if (!std::all_of(text.begin(), text.end(),
-                   [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    return false;
-  }
-  PackedLines candidate;
-  // Shares the buffer's count of owners, pointing at the first line.
-  candidate.block_ = std::shared_ptr<const char[]>(buffer, first);
-  candidate.size_ = static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), UINT32_MAX));
-  candidate.seen_ = true;
-  // Only what reads back as the very lines is kept so.
-  if (candidate.size_ != text.size() ||
-      !std::equal(candidate.begin(), candidate.end(), lines.begin(), lines.end())) {
-    return false;
-  }
-  seen = std::move(candidate);
-  return true;
-}
 
 void PackedLines::push_back(std::string_view line) {
   std::vector<std::string_view> lines(begin(), end());

@@ -11,11 +11,9 @@
 
 namespace quibe::terminal {
 
-// Lines of text (a file's description) kept in one block: each line and an LF after it; or
-// seen where they lie in a buffer the lines share (a listing's bytes), which they keep alive.
-// A big area's list holds a row a file, and one block or view a row costs far less than a
-// vector and a string a line. A line holds no LF of its own (a listing's lines are split at
-// it); one that does is kept cut at it.
+// Lines of text (a file's description) kept in one block: each line and an LF after it. One
+// block costs far less than a vector and a string a line. A line holds no LF of its own (a
+// listing's lines are split at it); one that does is kept cut at it.
 class PackedLines {
  public:
   class Iterator {
@@ -30,38 +28,25 @@ class PackedLines {
     std::string_view operator*() const;
     Iterator& operator++();
     Iterator operator++(int);
-    bool operator==(const Iterator& other) const {
-      // Seen lines may begin with an empty one: there the first line is not yet the end.
-      return rest_.data() == other.rest_.data() && (!seen_ || first_ == other.first_);
-    }
+    bool operator==(const Iterator& other) const { return rest_.data() == other.rest_.data(); }
 
    private:
     friend class PackedLines;
-    Iterator(std::string_view rest, bool seen, bool first)
-        : rest_(rest), seen_(seen), first_(first) {}
+    explicit Iterator(std::string_view rest) : rest_(rest) {}
     std::string_view rest_;  // this line and those after it
-    bool seen_ = false;      // in a listing's bytes, as seenIn reads them
-    bool first_ = false;     // the first line of seen lines
   };
 
   PackedLines() = default;
   PackedLines(std::initializer_list<std::string_view> lines);
   PackedLines(const std::vector<std::string>& lines);  // NOLINT: as a vector is given
   PackedLines(const std::vector<std::string_view>& lines);
-  // The lines where they lie in buffer as a listing holds them: from the first line's first
-  // byte to the last line's end, each line after the first a continuation line (blanks, a "|"
-  // or "+", blanks, its text), with empty lines between passed over. They keep the buffer
-  // alive. False when the lines do not lie there so, or its bytes there are not plain ASCII
-  // (a line the screens show converted).
-  static bool SeenIn(const std::shared_ptr<const std::string>& buffer,
-                     const std::vector<std::string_view>& lines, PackedLines& seen);
 
   void push_back(std::string_view line);
 
-  bool empty() const { return size_ == 0 && !seen_; }
+  bool empty() const { return size_ == 0; }
   std::size_t size() const;
-  Iterator begin() const { return Iterator(Text(), seen_, true); }
-  Iterator end() const { return Iterator(Text().substr(size_), seen_, false); }
+  Iterator begin() const { return Iterator(Text()); }
+  Iterator end() const { return Iterator(Text().substr(size_)); }
   std::string_view front() const { return *begin(); }
   std::string_view operator[](std::size_t index) const;
 
@@ -72,9 +57,8 @@ class PackedLines {
   void Take(const Lines& lines);
   std::string_view Text() const { return {block_.get(), size_}; }
 
-  std::shared_ptr<const char[]> block_;  // the lines' first byte (owned, or in a buffer)
+  std::shared_ptr<const char[]> block_;  // the lines, shared by copies
   std::uint32_t size_ = 0;               // bytes of them
-  bool seen_ = false;                    // seen in a shared buffer, no LF after the last
 };
 
 }  // namespace quibe::terminal

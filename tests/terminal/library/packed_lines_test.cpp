@@ -5,12 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "terminal/library/files_listing.h"
 
 namespace quibe::terminal {
 namespace {
@@ -48,62 +45,6 @@ TEST(PackedLines, LinesReadBackAsTheyWerePutIn) {
     const std::vector<std::string_view> views(packed.begin(), packed.end());
     EXPECT_EQ(PackedLines(views), packed);
   }
-}
-
-TEST(PackedLines, LinesSeenInAListingReadBackAsItsReaderReadsThem) {
-  const struct {
-    std::string listing;  // one file, and the entry after it
-    bool seen;            // its lines are seen in the listing, not copied
-  } cases[] = {
-      {"DOOM.ZIP  Doom shareware\r\nNEXT.ZIP x\r\n", true},
-      {"DOOM.ZIP  Doom shareware   \r\nNEXT.ZIP x\r\n", true},  // blanks at its end
-      {"DOOM.ZIP  Doom\r\n           | second line\r\nNEXT.ZIP x\r\n", true},
-      {"DOOM.ZIP  Doom\n  + two\n\n     \r\n   |\n\t| four\nNEXT.ZIP x\n", false},  // a tab
-      {"DOOM.ZIP  Doom\n  + two\n\n     \r\n   |\n   | four\nNEXT.ZIP x\n", true},
-      {"DOOM.ZIP\r\n   | only a continuation\r\n  two\r\nNEXT.ZIP x\r\n", true},
-      {"DOOM.ZIP\r\n   |\r\nNEXT.ZIP x\r\n", true},                 // one empty line
-      {"DOOM.ZIP  Doom\r\n   | caf\x82\r\nNEXT.ZIP x\r\n", false},  // code page 437
-      {"DOOM.ZIP  Doom\r\n   | a\x01b\r\nNEXT.ZIP x\r\n", false},   // a control byte dropped
-      {"DOOM.ZIP  Doom\r\n   | two \r \r\nNEXT.ZIP x\r\n", false},  // a CR inside
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.listing));
-    auto buffer = std::make_shared<const std::string>(c.listing);
-    ListingReader reader(*buffer);
-    ListingLines lines;
-    ASSERT_TRUE(reader.NextLines(lines));
-    const std::vector<std::string> expected(lines.description.begin(), lines.description.end());
-    PackedLines seen;
-    EXPECT_EQ(PackedLines::SeenIn(buffer, lines.description, seen), c.seen);
-    if (!c.seen) {
-      EXPECT_TRUE(seen.empty()) << "left as it was";
-      continue;
-    }
-    const PackedLines copy = seen;
-    buffer.reset();  // the lines are its last owners now
-    for (const PackedLines* packed : {static_cast<const PackedLines*>(&seen), &copy}) {
-      EXPECT_EQ(Read(*packed), expected);
-      EXPECT_EQ(packed->size(), expected.size());
-      EXPECT_FALSE(packed->empty());
-      EXPECT_EQ(packed->front(), expected.front());
-      EXPECT_EQ(*packed, PackedLines(expected));
-      for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ((*packed)[i], expected[i]);
-    }
-  }
-}
-
-TEST(PackedLines, LinesNotInTheBufferAreNotSeenThere) {
-  const auto buffer = std::make_shared<const std::string>("DOOM.ZIP  Doom shareware\r\n");
-  const std::string elsewhere = "Doom shareware";
-  const std::string_view inside = std::string_view(*buffer).substr(10, 14);
-  PackedLines seen;
-  EXPECT_FALSE(PackedLines::SeenIn(buffer, {elsewhere}, seen));
-  EXPECT_FALSE(PackedLines::SeenIn(buffer, {}, seen));
-  EXPECT_FALSE(PackedLines::SeenIn(nullptr, {inside}, seen));
-  EXPECT_FALSE(PackedLines::SeenIn(buffer, {inside, inside.substr(0, 4)}, seen));  // not so
-  EXPECT_TRUE(seen.empty());
-  ASSERT_TRUE(PackedLines::SeenIn(buffer, {inside}, seen));
-  EXPECT_EQ(Read(seen), std::vector<std::string>{elsewhere});
 }
 
 TEST(PackedLines, ALineEndInsideALineCutsIt) {
