@@ -89,13 +89,8 @@ std::size_t ReadRaw(const std::string& path) {
 // An area's rows as a list of it holds them.
 ListRows ListOf(const std::string& directory, int area) {
   ListRows rows;
-  AreaReader reader;
   std::string error;
-  if (!reader.Open(directory, directory + "/FILES.BBS", error)) return rows;
-  rows.reserve(reader.MostRows());
-  rows.BeginArea(reader.Area(area, true));
-  while (reader.Next(rows)) {
-  }
+  AddAreaRows(directory, directory + "/FILES.BBS", area, true, rows, error);
   return rows;
 }
 

@@ -215,4 +215,15 @@ bool AreaReader::NextFound(AreaEntry& entry, const Finds& finds) {
   return true;
 }
 
+bool AddAreaRows(const std::string& directory, const std::string& listingPath, int number,
+                 bool readBack, ListRows& rows, std::string& error, FileFacts facts) {
+  AreaReader reader;
+  if (!reader.Open(directory, listingPath, error, facts)) return false;
+  rows.reserve(rows.size() + reader.MostRows());
+  rows.BeginArea(reader.Area(number, readBack));
+  while (reader.Next(rows)) {
+  }
+  return true;
+}
+
 }  // namespace quibe::terminal

@@ -120,4 +120,10 @@ class AreaReader {
   AreaEntry Row(const ListingLines& lines) const;
 };
 
+// Reads an area whole into rows, as one area of the list (AreaReader::Area(number,
+// readBack)). False with error set when the directory cannot be read.
+bool AddAreaRows(const std::string& directory, const std::string& listingPath, int number,
+                 bool readBack, ListRows& rows, std::string& error,
+                 FileFacts facts = FileFacts::WhenShown);
+
 }  // namespace quibe::terminal

@@ -188,13 +188,9 @@ TEST(AreaReader, ASearchFindsTheRowsOfTheWholeReadThatItsWordFinds) {
 // The rows of a list of the area read into ListRows, as the screens are given them; with
 // readBack, their descriptions are read again from the listing.
 std::vector<AreaEntry> ListedRows(const std::string& directory, bool readBack) {
-  AreaReader reader;
-  std::string error;
-  EXPECT_TRUE(reader.Open(directory, directory + "/FILES.BBS", error)) << error;
   ListRows rows;
-  rows.BeginArea(reader.Area(3, readBack));
-  while (reader.Next(rows)) {
-  }
+  std::string error;
+  EXPECT_TRUE(AddAreaRows(directory, directory + "/FILES.BBS", 3, readBack, rows, error)) << error;
   std::vector<AreaEntry> entries;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows.Area(i), 3);
@@ -373,13 +369,9 @@ TEST(AreaReader, AListsRowShowsItsOwnDescriptionOrNoneWhenTheListingChanges) {
     for (const char* name : {"A.ZIP", "B.ZIP", "C.ZIP"}) WriteBytes(dir.path + "/" + name, "x");
     const std::string path = dir.path + "/FILES.BBS";
     WriteBytes(path, listing);
-    AreaReader reader;
-    std::string error;
-    ASSERT_TRUE(reader.Open(dir.path, path, error)) << error;
     ListRows rows;
-    rows.BeginArea(reader.Area(1, true));
-    while (reader.Next(rows)) {
-    }
+    std::string error;
+    ASSERT_TRUE(AddAreaRows(dir.path, path, 1, true, rows, error)) << error;
     ASSERT_EQ(rows.size(), 3u);
     if (c.renamed) {
       WriteBytes(path + ".new", c.now);
@@ -411,13 +403,9 @@ TEST(AreaReader, AListingRewrittenInPlaceMeanwhileNeverShowsARowAnotherFilesLine
   }
   const std::string path = dir.path + "/FILES.BBS";
   WriteBytes(path, forward);
-  AreaReader reader;
-  std::string error;
-  ASSERT_TRUE(reader.Open(dir.path, path, error)) << error;
   ListRows rows;
-  rows.BeginArea(reader.Area(1, true));
-  while (reader.Next(rows)) {
-  }
+  std::string error;
+  ASSERT_TRUE(AddAreaRows(dir.path, path, 1, true, rows, error)) << error;
   ASSERT_EQ(rows.size(), static_cast<std::size_t>(Files));
   const pid_t writer = fork();
   ASSERT_NE(writer, -1);
