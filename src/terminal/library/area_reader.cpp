@@ -158,9 +158,10 @@ ListArea AreaReader::Area(int number, bool readBack) const {
   return {number, folder.where, folder.uploaders, readBack ? listing_ : nullptr};
 }
 
-bool AreaReader::Next(ListRows& rows) {
+bool AreaReader::Next(ListRows& rows, std::vector<ListingPlace>* places) {
   if (!join_) return false;
   ListingJoin::Found file;
+  if (places) places->emplace_back();
   if (NextListed()) {
     if (lines_.kind == ListingEntry::Kind::Header) {
       rows.AddHeader(ShownText(lines_.text));
@@ -170,19 +171,28 @@ bool AreaReader::Next(ListRows& rows) {
     rows.AddFile(lines_.text, found ? file.name : std::string_view());
     if (found && file.factsKnown) rows.SetFacts(file.size, file.modified);
     const ListArea* area = rows.LastArea();
-    if (area && area->listing) {
-      rows.DescribeFromListing(lines_.begin, lines_.end, lines_.description.size(),
-                               ListingFile::Check(listing_->Bytes(lines_)));
-    } else {
-      shownLines_.clear();
-      for (const std::string_view line : lines_.description) {
-        shownLines_.push_back(ShownText(line));
+    const bool readBack = area && area->listing;
+    if (readBack || places) {
+      const std::uint32_t check = ListingFile::Check(listing_->Bytes(lines_));
+      if (places) {
+        places->back() = {true, static_cast<std::uint32_t>(lines_.begin),
+                          static_cast<std::uint32_t>(lines_.end - lines_.begin), check,
+                          static_cast<std::uint32_t>(lines_.description.size())};
       }
-      rows.Describe(shownLines_);
+      if (readBack) {
+        rows.DescribeFromListing(lines_.begin, lines_.end, lines_.description.size(), check);
+        return true;
+      }
     }
+    shownLines_.clear();
+    for (const std::string_view line : lines_.description) shownLines_.push_back(ShownText(line));
+    rows.Describe(shownLines_);
     return true;
   }
-  if (!join_->NextUnlistedFile(file, {})) return false;
+  if (!join_->NextUnlistedFile(file, {})) {
+    if (places) places->pop_back();
+    return false;
+  }
   rows.AddFile(file.name, file.name);
   if (file.factsKnown) rows.SetFacts(file.size, file.modified);
   return true;

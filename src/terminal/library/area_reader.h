@@ -93,7 +93,9 @@ class AreaReader {
   // they are shown; without, the rows copy them.
   ListArea Area(int number, bool readBack) const;
   // The next row into rows, of the area they began last (from Area); false after the last.
-  bool Next(ListRows& rows);
+  // With places, where its description lies in the listing goes there too, one a row
+  // (ListRows::Append).
+  bool Next(ListRows& rows, std::vector<ListingPlace>* places = nullptr);
 
   // What a search looks at of a row: a file's name (as listed, or on disk) and its
   // description lines as the screens show them; no lines for a file the listing lacks.

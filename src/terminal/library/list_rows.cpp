@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "common/ascii_text.h"
 
@@ -96,6 +97,40 @@ void ListRows::push_back(const AreaEntry& entry, int area) {
   Describe(entry.description);
 }
 
+void ListRows::Append(const ListRows& other, const std::shared_ptr<const ListingFile>& listing,
+                      const std::vector<ListingPlace>& places) {
+  const bool readBack = listing && places.size() == other.size();
+  const std::size_t firstArea = areas_.size();
+  for (const ListArea& area : other.areas_) {
+    areas_.push_back(area);
+    if (readBack) areas_.back().listing = listing;
+  }
+  reserve(rows_.size() + other.size());
+  for (std::size_t i = 0; i < other.size(); ++i) {
+    Row row = other.rows_[i];
+    // As Add places a row: past 65,536 areas, in the last one's place.
+    row.area = static_cast<std::uint16_t>(
+        std::min<std::size_t>(firstArea + row.area, std::numeric_limits<std::uint16_t>::max()));
+    const std::optional<std::uint32_t> at =
+        texts_.Put(other.texts_.At(row.text, std::size_t{row.textBytes} + row.diskNameBytes));
+    row.text = at.value_or(0);
+    if (!at) row.textBytes = row.diskNameBytes = 0;
+    if (readBack && places[i].listed) {
+      row.description = places[i].begin;
+      row.descriptionBytes = places[i].bytes;
+      row.lines = static_cast<std::uint8_t>(std::min<std::size_t>(places[i].lines, MostLines));
+      row.check = places[i].check;
+      row.flags |= InListing;
+    } else if (!(row.flags & InListing) && row.descriptionBytes != 0) {
+      const std::optional<std::uint32_t> copied =
+          texts_.Put(other.texts_.At(row.description, row.descriptionBytes));
+      row.description = copied.value_or(0);
+      if (!copied) row.descriptionBytes = row.lines = 0;  // the shelf is full: no description
+    }
+    rows_.push_back(row);
+  }
+}
+
 std::string_view ListRows::Text(std::size_t i) const {
   return texts_.At(rows_[i].text, rows_[i].textBytes);
 }
@@ -171,6 +206,11 @@ void ListRows::KnowFacts(std::size_t i, FactsReader* dates) {
                            : ReadFileFacts(Path(i), row.size, row.modified);
   if (!there) MakeOffline(i);
   row.flags |= KnowsFacts;
+}
+
+bool IsNew(ListRows& items, std::size_t row, std::int64_t newSince) {
+  items.KnowFacts(row);
+  return !items.Header(row) && !items.Offline(row) && items.Modified(row) >= newSince;
 }
 
 }  // namespace quibe::terminal

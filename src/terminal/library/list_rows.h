@@ -22,6 +22,16 @@ struct ListArea {
   std::shared_ptr<const ListingFile> listing;      // none: the descriptions are copied
 };
 
+// Where a row's description lies in its area's listing, for rows read apart from their list
+// (ListRows::Append); none for a header and a file the listing lacks.
+struct ListingPlace {
+  bool listed = false;
+  std::uint32_t begin = 0;  // a listing is read to LongestListingFile (16 MB): 32 bits hold it
+  std::uint32_t bytes = 0;
+  std::uint32_t check = 0;  // ListingFile::Check of its entry's bytes
+  std::uint32_t lines = 0;
+};
+
 // A file list's rows, one of 40 bytes a file: a big area's list holds 100,000. The names (and
 // a name on disk that differs in case) lie in the list's texts, the rest of a row is numbers.
 // A description lies in the area's listing, where it is read again when the row is shown, or
@@ -70,6 +80,11 @@ class ListRows {
   }
   // A row the screens made (a test's, a list's own): its texts are copied.
   void push_back(const AreaEntry& entry, int area);
+  // The rows of other (an area read apart, on another thread) added after these, their texts
+  // copied; with listing and a place for each row, they read their descriptions back from it
+  // where the places say instead of keeping their copies.
+  void Append(const ListRows& other, const std::shared_ptr<const ListingFile>& listing = nullptr,
+              const std::vector<ListingPlace>& places = {});
 
   bool Header(std::size_t i) const { return rows_[i].flags & IsHeader; }
   bool Offline(std::size_t i) const { return !Header(i) && (rows_[i].flags & IsOffline); }
@@ -125,5 +140,8 @@ class ListRows {
   std::vector<ListArea> areas_;
   TextShelf texts_;
 };
+
+// Whether a row is a file on the disk dated newSince or later; its date is read first.
+bool IsNew(ListRows& items, std::size_t row, std::int64_t newSince);
 
 }  // namespace quibe::terminal

@@ -34,11 +34,6 @@ std::string_view OrderText(FileOrder order) {
   return "";
 }
 
-bool IsNew(ListRows& items, std::size_t row, std::int64_t newSince) {
-  items.KnowFacts(row);
-  return !items.Header(row) && !items.Offline(row) && items.Modified(row) >= newSince;
-}
-
 std::vector<std::size_t> ArrangeRows(ListRows& items, FileOrder order,
                                      std::optional<std::int64_t> newSince) {
   std::vector<std::size_t> rows;

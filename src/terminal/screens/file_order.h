@@ -27,7 +27,4 @@ std::string_view OrderText(FileOrder order);
 std::vector<std::size_t> ArrangeRows(ListRows& items, FileOrder order,
                                      std::optional<std::int64_t> newSince = std::nullopt);
 
-// Whether a row is a file on the disk dated newSince or later; its date is read first.
-bool IsNew(ListRows& items, std::size_t row, std::int64_t newSince);
-
 }  // namespace quibe::terminal

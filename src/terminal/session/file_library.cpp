@@ -5,6 +5,7 @@
 
 #include "common/ascii_text.h"
 #include "terminal/library/area_files.h"
+#include "terminal/library/area_lists.h"
 #include "terminal/library/area_reader.h"
 #include "terminal/library/area_search.h"
 #include "terminal/library/data_words.h"
@@ -26,10 +27,6 @@ namespace {
 
 // What a caller may type at the search prompts.
 constexpr int LongestSearchText = 40;
-
-// The listings a list of many areas keeps open, its rows reading their descriptions from them;
-// the rows of the areas after those copy theirs.
-constexpr std::size_t MostKeptListings = 16;
 
 const char* ChangeName(FileBatch::Change change) {
   switch (change) {
@@ -124,21 +121,6 @@ std::vector<const LibraryArea*> FileLibrary::SelectAreas(std::int16_t function,
   return chosen;
 }
 
-bool FileLibrary::AreaItems(std::int16_t function, const LibraryArea& area, ListRows& items,
-                            bool readBack, FileFacts facts) {
-  AreaReader reader;
-  std::string error;
-  if (!reader.Open(area.directory, area.listing, error, facts)) {
-    log_.Note(function, "area " + std::to_string(area.number) + ": " + error);
-    return false;
-  }
-  items.reserve(items.size() + reader.MostRows());
-  items.BeginArea(reader.Area(area.number, readBack));
-  while (reader.Next(items)) {
-  }
-  return true;
-}
-
 bool FileLibrary::AsksNewOnly(std::string_view data) {
   for (const std::string& word : ReadAreaWords(data).otherWords) {
     if (common::SameIgnoringCase(word, NewOnlyWord)) return true;
@@ -148,14 +130,8 @@ bool FileLibrary::AsksNewOnly(std::string_view data) {
 
 void FileLibrary::LogListing(std::int16_t function, int area, const ListRows& items,
                              std::size_t from) const {
-  std::size_t files = 0;
-  std::size_t offline = 0;
-  for (std::size_t i = from; i < items.size(); ++i) {
-    if (items.Header(i)) continue;
-    ++files;
-    if (items.Offline(i)) ++offline;
-  }
-  log_.Listing(function, area, files, offline);
+  const AreaListed counted = CountListed(items, from);
+  log_.Listing(function, area, counted.files, counted.offline);
 }
 
 bool FileLibrary::FirstItems(std::int16_t function, const LibraryArea& area, FileListView& view) {
@@ -212,41 +188,47 @@ std::optional<FileListView> FileLibrary::AreaList(std::int16_t function, std::st
   view.showArea = chosen.size() > 1;
   view.newOnly = AsksNewOnly(data);
   std::size_t shownAreas = 0;
-  std::size_t keptListings = 0;
   std::vector<std::string> problems;
-  for (const LibraryArea* area : chosen) {
-    if (!area->setUp) {
-      log_.Note(function, "area " + std::to_string(area->number) + " has no files directory");
-      problems.push_back("The files of area " + std::to_string(area->number) + ", " + area->name +
-                         ", are not set up on this board.");
-      continue;
+  // One area in the listing's order shows its first page before the rest is read. Every
+  // date is needed at once for the new files alone or an order by date or size; otherwise
+  // the title's count of new files reads them after the first page is drawn.
+  const bool pageFirst = chosen.size() == 1 && !view.newOnly && order_ == FileOrder::Listing;
+  const auto notSetUp = [&](const LibraryArea& area) {
+    log_.Note(function, "area " + std::to_string(area.number) + " has no files directory");
+    problems.push_back("The files of area " + std::to_string(area.number) + ", " + area.name +
+                       ", are not set up on this board.");
+  };
+  const auto cannotBeRead = [&](const LibraryArea& area) {
+    problems.push_back("The files of area " + std::to_string(area.number) + ", " + area.name +
+                       ", cannot be read now.");
+  };
+  const LibraryArea& only = *chosen.front();
+  if (pageFirst && !only.setUp) {
+    notSetUp(only);
+  } else if (pageFirst && !FirstItems(function, only, view)) {
+    cannotBeRead(only);
+  } else if (pageFirst) {
+    if (!view.rest) LogListing(function, only.number, view.items, 0);
+  } else {
+    std::vector<ListedArea> listed;
+    listed.reserve(chosen.size());
+    for (const LibraryArea* area : chosen) {
+      listed.push_back({area->number, area->setUp, area->directory, area->listing});
     }
-    const ListRows::Mark before = view.items.Here();
-    // One area in the listing's order shows its first page before the rest is read. Every
-    // date is needed at once for the new files alone or an order by date or size; otherwise
-    // the title's count of new files reads them after the first page is drawn.
-    const bool pageFirst = chosen.size() == 1 && !view.newOnly && order_ == FileOrder::Listing;
-    const bool readBack = keptListings < MostKeptListings;
-    if (!(pageFirst
-              ? FirstItems(function, *area, view)
-              : AreaItems(function, *area, view.items, readBack, FactsFor(view.newOnly, order_)))) {
-      problems.push_back("The files of area " + std::to_string(area->number) + ", " + area->name +
-                         ", cannot be read now.");
-      continue;
-    }
-    if (!view.rest) LogListing(function, area->number, view.items, before.rows);
-    // A new-files scan shows only the areas that have new files.
-    bool any = !view.newOnly;
-    for (std::size_t i = before.rows; !any && i < view.items.size(); ++i) {
-      any = IsNew(view.items, i, newSince_);
-    }
-    if (!any) {
-      // Its rows go, and with them its listing.
-      view.items.CutTo(before);
-      continue;
-    }
-    if (readBack) ++keptListings;
-    ++shownAreas;
+    ListAreas(listed, FactsFor(view.newOnly, order_),
+              view.newOnly ? std::optional<std::int64_t>(newSince_) : std::nullopt, view.items,
+              [&](std::size_t index, const AreaListed& got) {
+                const LibraryArea& area = *chosen[index];
+                if (!area.setUp) {
+                  notSetUp(area);
+                } else if (!got.read) {
+                  log_.Note(function, "area " + std::to_string(area.number) + ": " + got.error);
+                  cannotBeRead(area);
+                } else {
+                  log_.Listing(function, area.number, got.files, got.offline);
+                  shownAreas += got.shown;
+                }
+              });
   }
   if (view.items.empty()) {
     if (view.newOnly) {

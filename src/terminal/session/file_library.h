@@ -88,13 +88,6 @@ class FileLibrary {
   // The first rows of one area for view, the rest read by the list after its first page
   // (FileListView::rest); false (and the log told) when its directory cannot be read.
   bool FirstItems(std::int16_t function, const LibraryArea& area, FileListView& view);
-  // The area's files for a list, with the area's number on each, added to items as they are
-  // read; with readBack, the rows read their descriptions from the listing, kept open, when
-  // they are shown, else they copy them. False (and the log told) when its directory cannot
-  // be read.
-  bool AreaItems(std::int16_t function, const LibraryArea& area, ListRows& items, bool readBack,
-                 FileFacts facts = FileFacts::WhenShown);
-
   Host& host_;
   CallerInput& input_;
   TerminalOutput& output_;

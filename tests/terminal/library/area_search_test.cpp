@@ -243,7 +243,7 @@ TEST(AreaSearch, TheThreadsAreNeverFarAheadOfTheAreaTaken) {
     begun.notify_all();
     return false;
   };
-  const std::size_t most = Threads * SearchAreasAhead;  // the areas it may read past the one taken
+  const std::size_t most = Threads * AreasAhead;  // the areas it may read past the one taken
   SearchAreas(
       areas, finds,
       [&](std::size_t index, AreaFound&) {
