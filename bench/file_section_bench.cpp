@@ -1,7 +1,7 @@
 // The file section's own work: the new-files scan over 1,000 areas of 100 files (each
-// file's date read), beside find -newer over the same folders; and the first page of a
-// 10,000-file area sorted newest first (every file's date read), beside the listing's own
-// order.
+// file's date read), one area after the other and on threads, beside find -newer over the same
+// folders; and the first page of a 10,000-file area sorted newest first (every file's date read),
+// beside the listing's own order.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "terminal/library/area_files.h"
+#include "terminal/library/area_lists.h"
 #include "terminal/library/area_reader.h"
 #include "terminal/library/list_rows.h"
 #include "terminal/screens/file_order.h"
@@ -103,6 +104,37 @@ void NewFilesScanThousandAreas(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 100000);
 }
 BENCHMARK(NewFilesScanThousandAreas)->Unit(benchmark::kMillisecond);
+
+// The same scan as /NEW * runs it now: the areas read on the given number of threads
+// (ListAreas), each file's date read with its name, the areas with new files added to one
+// list in the areas' order.
+void NewFilesScanThousandAreasOnThreads(benchmark::State& state) {
+  const Section& section = TheSection();
+  const std::int64_t since = section.now - 86400 * 14;
+  std::vector<ListedArea> areas;
+  for (int a = 1; a <= 1000; ++a) {
+    areas.push_back({a, true, section.Area(a), section.Area(a) + "/FILES.BBS"});
+  }
+  std::size_t fresh = 0;
+  for (auto _ : state) {
+    ListRows rows;
+    ListAreas(
+        areas, FileFacts::WithNames, since, rows, [](std::size_t, const AreaListed&) {},
+        static_cast<unsigned>(state.range(0)));
+    fresh = ArrangeRows(rows, FileOrder::Listing, since).size();
+    benchmark::DoNotOptimize(fresh);
+  }
+  state.counters["new"] = static_cast<double>(fresh);
+  state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(NewFilesScanThousandAreasOnThreads)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The reference: find over the same folders for the files newer than the last call.
 void FindNewerThousandAreas(benchmark::State& state) {

@@ -5,6 +5,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import time
 
 BIG_AREA_FILES = 10000
 SMALL_AREAS = 1000
@@ -21,11 +22,18 @@ def listing(prefix, count):
     return "\r\n".join(lines) + "\r\n"
 
 
+YEAR_AGO = time.time() - 86400 * 365
+
+
 def write_area(directory, prefix, count):
+    """Every tenth file dated now, the others a year ago: a tenth of them new to a caller."""
     os.makedirs(directory)
     for i in range(count):
-        with open(os.path.join(directory, f"{prefix}{i}.ZIP"), "wb") as file:
+        path = os.path.join(directory, f"{prefix}{i}.ZIP")
+        with open(path, "wb") as file:
             file.write(b"PK")
+        if i % 10:
+            os.utime(path, (YEAR_AGO, YEAR_AGO))
     with open(os.path.join(directory, "FILES.BBS"), "w", newline="") as file:
         file.write(listing(prefix, count))
 
@@ -48,6 +56,15 @@ class LibraryBoard:
         self.big_listing = os.path.join(self.path, "big", "FILES.BBS")
         self.small_listings = [os.path.join(self.path, f"a{area}", "FILES.BBS")
                                for area in range(2, SMALL_AREAS + 2)]
+        self.settings = os.path.join(self.path, "QUIBE.INI")
+
+    def scan_new_files(self, scan):
+        """With scan, Enter on an area lists the new files of every area (/NEW *)."""
+        if scan:
+            with open(self.settings, "w") as file:
+                file.write("[List]\nData=/NEW *\n")
+        elif os.path.exists(self.settings):
+            os.remove(self.settings)
 
     def remove(self):
         shutil.rmtree(self.path, ignore_errors=True)

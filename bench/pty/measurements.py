@@ -233,10 +233,10 @@ TITLE_END = b" new)"
 
 def library_figures(quibe, catalog_tool, runs):
     """The file library under a pty: Enter on the 10,000-file area to its first page, a page
-    change in it, and a keyword search over the 1,000 areas of 100 files, against cat of the
-    same listings."""
+    change in it, a keyword search over the 1,000 areas of 100 files, against cat of the
+    same listings, and the new-files scan over every area, against find -newer."""
     from library_board import LibraryBoard
-    first, titled, pages, search = [], [], [], []
+    first, titled, pages, search, scan = [], [], [], [], []
     with LibraryBoard(catalog_tool) as board:
         for _ in range(runs):
             session, _ = quibe.start(board, words=["-a"])
@@ -259,8 +259,22 @@ def library_figures(quibe, catalog_tool, runs):
         grep_small = time_program(["grep", "-i", "volume 55", *board.small_listings], runs)
         ls_small = time_program(["ls", "-f", *[os.path.dirname(p) for p in board.small_listings]],
                                 runs)
+        # The new-files scan over the 1,001 areas (a tenth of their files new), from the Enter
+        # to its list's title and first page; find -newer of the same folders beside it.
+        board.scan_new_files(True)
+        for _ in range(runs):
+            session, _ = quibe.start(board, words=["-a"])
+            scan.append(session.key(b"\r", quiet=0.25, timeout=60, until=TITLE_END).latency())
+            end_session(session)
+        board.scan_new_files(False)
+        week_ago = os.path.join(board.path, "week-ago")
+        with open(week_ago, "w"):
+            pass
+        os.utime(week_ago, (time.time() - 86400 * 14,) * 2)
+        find_new = time_program(["find", board.path, "-type", "f", "-name", "*.ZIP", "-newer",
+                                 week_ago], runs)
     return {"first_page": median(first), "title": median(titled), "page": median(pages),
-            "search": median(search),
+            "search": median(search), "new_scan": median(scan), "find_new": median(find_new),
             "cat_big": median(cat_big), "cat_small": median(cat_small),
             "grep_small": median(grep_small), "ls_small": median(ls_small)}
 

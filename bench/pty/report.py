@@ -249,6 +249,9 @@ class Table:
         self.row("  of which the host's work (scan, read, join, match)",
                  ms(micro["KeywordSearchThousandAreas"]["time"]),
                  f"fread {ms(micro['ReadThousandListingsRaw']['time'])}")
+        if "new_scan" in p:
+            self.row("new-files scan, 1,001 areas (a tenth new)", ms(p["new_scan"]),
+                     f"find -newer {ms(p['find_new'])}", ratio(p["new_scan"], p["find_new"]))
 
 
     def add_transfers(self, p):
