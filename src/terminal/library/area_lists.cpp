@@ -61,14 +61,11 @@ AreaListed ListOne(const ListedArea& area, FileFacts facts, std::optional<std::i
                    ListRows& rows) {
   AreaListed listed;
   if (!area.setUp) return listed;
-  AreaReader reader;
-  if (!reader.Open(area.directory, area.listing, listed.error, facts)) return listed;
-  listed.read = true;
   const ListRows::Mark before = rows.Here();
-  rows.reserve(rows.size() + reader.MostRows());
-  rows.BeginArea(reader.Area(area.number, true));
-  while (reader.Next(rows)) {
+  if (!AddAreaRows(area.directory, area.listing, area.number, true, rows, listed.error, facts)) {
+    return listed;
   }
+  listed.read = true;
   const AreaListed counted = CountListed(rows, before.rows);
   listed.files = counted.files;
   listed.offline = counted.offline;

@@ -103,14 +103,11 @@ void OneAfterTheOther(const std::vector<ListedArea>& areas, FileFacts facts,
   for (std::size_t i = 0; i < areas.size(); ++i) {
     AreaListed listed;
     if (areas[i].setUp) {
-      AreaReader reader;
-      listed.read = reader.Open(areas[i].directory, areas[i].listing, listed.error, facts);
+      const ListRows::Mark before = rows.Here();
+      const bool readBack = kept < MostKeptListings;
+      listed.read = AddAreaRows(areas[i].directory, areas[i].listing, areas[i].number, readBack,
+                                rows, listed.error, facts);
       if (listed.read) {
-        const ListRows::Mark before = rows.Here();
-        const bool readBack = kept < MostKeptListings;
-        rows.BeginArea(reader.Area(areas[i].number, readBack));
-        while (reader.Next(rows)) {
-        }
         for (std::size_t r = before.rows; r < rows.size(); ++r) {
           if (rows.Header(r)) continue;
           ++listed.files;
