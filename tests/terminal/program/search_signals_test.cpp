@@ -1,7 +1,8 @@
-// A search over many areas, read on several threads, against the real program: a hangup or
-// an ending signal sent while its threads read (or as soon after the Enter as can be) ends
-// the session as it does at a prompt, with the end sequence run and the node given back, and
-// a search left alone shows its rows in the areas' order.
+// A search over many areas, and the new-files scan over them, read on several threads,
+// against the real program: a hangup or an ending signal sent while their threads read (or as
+// soon after the Enter as can be) ends the session as it does at a prompt, with the end
+// sequence run and the node given back, and a search or a scan left alone shows its rows in
+// the areas' order.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -70,6 +71,22 @@ class SearchSignals : public ::testing::Test {
     EXPECT_TRUE(session->WaitForText(24, "(Space)")) << session->Screen();
     session->Send("ski");
     EXPECT_TRUE(session->WaitForText(24, "Keyword:")) << session->Screen();
+    return session;
+  }
+
+  // The session at the area list, where Enter runs the new-files scan over every area (every
+  // file is new: written now, and the caller's last call is 14 days ago).
+  std::unique_ptr<PtySession> AtTheScan() {
+    WriteBytes(dir.path + "/QUIBE.INI", "[List]\nData=/NEW *\n");
+    PtySession::Launch launch;
+    launch.arguments = {"--system-dir", dir.path,  "--module", dir.path + "/QUIBE",
+                        "--charset",    "utf8",    "--node",   "1",
+                        "--log",        LogPath(), "--",       "-u"};
+    launch.stderrPath = dir.path + "/stderr";
+    auto session = std::make_unique<PtySession>(launch);
+    EXPECT_TRUE(session->WaitForText(24, "Select a group:")) << session->Screen();
+    session->Send("\r");
+    EXPECT_TRUE(session->WaitForText(24, "(Space)")) << session->Screen();
     return session;
   }
 
@@ -142,6 +159,77 @@ TEST_F(SearchSignals, ASearchLeftAloneShowsItsRowsInTheAreasOrder) {
                                       "\"volume 39\",\"areas\":300,\"matches\":300}"),
             std::string::npos)
       << ReadBytes(LogPath());
+}
+
+TEST_F(SearchSignals, AHangupOrASignalWhileTheNewFilesScanReadsEndsTheSessionCleanly) {
+  const struct {
+    const char* what;
+    int signal;  // 0: the line hangs up
+    const char* reason;
+  } cases[] = {
+      {"the line hangs up", 0, "\"reason\":\"hangup\""},
+      {"SIGHUP", SIGHUP, "\"reason\":\"hangup\""},
+      {"SIGTERM", SIGTERM, "\"reason\":\"signal\""},
+      {"SIGINT", SIGINT, "\"reason\":\"signal\""},
+  };
+  const std::string lastArea = "\"area\":" + std::to_string(Areas) + ",";
+  int whileReading = 0;
+  for (const auto& c : cases) {
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round));
+      std::remove(LogPath().c_str());
+      auto session = AtTheScan();
+      ASSERT_TRUE(FileExists(dir.path + "/USERDOES.1")) << "the node is not taken";
+      session->Send("\r");
+      // Sent as soon as the scan's threads are seen, or else once its last area is logged.
+      while (Threads(session->Pid()) < 2 &&
+             ReadBytes(LogPath()).find(lastArea) == std::string::npos) {
+      }
+      if (Threads(session->Pid()) > 1) ++whileReading;
+      if (c.signal == 0) {
+        session->HangUp();
+      } else {
+        session->Signal(c.signal);
+      }
+      EXPECT_EQ(session->WaitForExit(20s), 1) << ReadBytes(dir.path + "/stderr");
+      EXPECT_NE(EndLine().find(c.reason), std::string::npos) << EndLine();
+      EXPECT_FALSE(FileExists(dir.path + "/USERDOES.1")) << "the node is still taken";
+    }
+  }
+  RecordProperty("signals_while_reading", whileReading);
+}
+
+TEST_F(SearchSignals, AScanLeftAloneShowsItsAreasInOrderAndLogsEachInTurn) {
+  auto session = AtTheScan();
+  PtySession& s = *session;
+  s.Send("\r");
+  ASSERT_TRUE(s.WaitUntil(
+      [&] {
+        return s.Row(1).find(" new)") != std::string::npos &&
+               s.Row(22).find("F1_19.ZIP") != std::string::npos;
+      },
+      20s))
+      << s.Screen();
+  EXPECT_NE(s.Row(1).find(std::to_string(Areas) + " file areas, new"), std::string::npos)
+      << s.Screen();
+  // The first page: area 1's first 20 files, in the listing's order.
+  for (int row = 3; row <= 22; ++row) {
+    const std::string file = "F1_" + std::to_string(row - 3) + ".ZIP";
+    EXPECT_NE(s.Row(row).find("1  " + file), std::string::npos) << s.Screen();
+  }
+  s.Send("\x1b");
+  ASSERT_TRUE(s.WaitForText(24, "(Space)")) << s.Screen();
+  s.Send("\x1b\x1b");
+  EXPECT_EQ(s.WaitForExit(10s), 0);
+  // Each area's line in the log, in the areas' order.
+  const std::string log = ReadBytes(LogPath());
+  std::size_t at = 0;
+  for (int area = 1; area <= Areas; ++area) {
+    at = log.find("\"event\":\"listing\",\"function\":31,\"area\":" + std::to_string(area) +
+                      ",\"files\":" + std::to_string(FilesAnArea) + ",\"offline\":0",
+                  at);
+    ASSERT_NE(at, std::string::npos) << "area " << area << "\n" << log;
+  }
 }
 
 }  // namespace
