@@ -36,7 +36,6 @@ AreaRead ReadArea(const ListedArea& area, FileFacts facts, std::optional<std::in
   if (!reader.Open(area.directory, area.listing, got.listed.error, facts)) return got;
   got.listed.read = true;
   const bool mayKeep = !listingsKept.load(std::memory_order_relaxed);
-  got.rows.reserve(reader.MostRows());
   got.rows.BeginArea(reader.Area(area.number, false));
   if (mayKeep) got.listing = reader.Area(area.number, true).listing;
   while (reader.Next(got.rows, mayKeep ? &got.places : nullptr)) {

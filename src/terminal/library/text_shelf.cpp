@@ -16,7 +16,9 @@ std::optional<std::uint32_t> TextShelf::Put(std::string_view first, std::string_
     // A block's room past the shelf's 4 GiB is never used.
     Block block;
     block.start = end_;
-    block.size = std::max(BlockBytes, bytes);
+    const std::size_t next =
+        blocks_.empty() ? FirstBlockBytes : std::min(BlockBytes, 2 * blocks_.back().size);
+    block.size = std::max(next, bytes);
     block.bytes.reset(new char[block.size]);
     blocks_.push_back(std::move(block));
   }

@@ -17,6 +17,9 @@ class TextShelf {
  public:
   // The size of a block (a text longer than that has one of its own).
   static constexpr std::size_t BlockBytes = 64u << 10;
+  // The first block's: each next one is twice the last up to BlockBytes, so that the few
+  // texts of a small area, read apart on another thread, do not take a whole block.
+  static constexpr std::size_t FirstBlockBytes = 4u << 10;
 
   // Where text is put from now on; none when the shelf is full (4 GiB in all: positions are
   // of 32 bits, and a list that held that much of text would not fit in memory anyway).

@@ -3,6 +3,7 @@
 #include "terminal/library/list_rows.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <string>
 #include <vector>
@@ -45,6 +46,32 @@ TEST(TextShelf, EachTextStaysWhereItWasPutUntilCut) {
   shelf.Cut(0);
   EXPECT_EQ(shelf.End(), 0u);
   EXPECT_EQ(shelf.At(0, 5), "");
+}
+
+// The heap in use now, as glibc counts it (0 where another allocator counts).
+std::size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// An area of a list of many is read into rows of its own on another thread, hundreds of them
+// waiting at once: its few texts take a small block, not one of a big list's.
+TEST(TextShelf, AFewTextsTakeAFewKiBAndManyTextsWholeBlocks) {
+  if (HeapInUse() == 0) GTEST_SKIP() << "the heap is not glibc's here";
+  const std::size_t before = HeapInUse();
+  std::vector<TextShelf> shelves(100);
+  for (TextShelf& shelf : shelves) {
+    ASSERT_TRUE(shelf.Put("FILE0001.ZIP"));
+    ASSERT_TRUE(shelf.Put(std::string(60, 'd')));
+  }
+  EXPECT_LE(HeapInUse() - before, shelves.size() * (TextShelf::FirstBlockBytes + 256));
+  // A shelf of 4 MB of texts: its blocks hold at most a block more than its texts.
+  TextShelf big;
+  const std::size_t bigBefore = HeapInUse();
+  const std::string text(100, 't');
+  for (int i = 0; i < 40000; ++i) ASSERT_TRUE(big.Put(text));
+  EXPECT_LE(HeapInUse() - bigBefore, 40000 * text.size() + TextShelf::BlockBytes + 4096);
+  EXPECT_EQ(big.At(100 * 39999, 100), text);
 }
 
 TEST(ListRows, EachRowPutInIsShownAsItWas) {
