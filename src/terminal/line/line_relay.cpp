@@ -17,6 +17,8 @@ constexpr std::size_t ReadSize = 65536;
 // A side is read again only when less than this waits for the other.
 constexpr std::size_t Backlog = 65536;
 constexpr auto DrainStep = std::chrono::milliseconds(20);
+// How often a write to a slow line is tried while the line does not say it takes bytes.
+constexpr auto SlowLineRetry = std::chrono::milliseconds(20);
 
 bool Retry(ssize_t result) { return result == -1 && (errno == EINTR || errno == EAGAIN); }
 
@@ -77,7 +79,14 @@ bool LineRelay::PumpOnce(std::chrono::milliseconds wait) {
   if (!toProgram_.empty()) masterEvents |= POLLOUT;
   fds[Master] = {masterEvents != 0 ? master_ : -1, masterEvents, 0};
   fds[CallerOut] = {WaitingForCaller() != 0 ? callerOutput_ : -1, POLLOUT, 0};
-  const int ready = PollUnlessSignalled(fds.data(), fds.size(), static_cast<int>(wait.count()));
+  const bool retry = callerPiece_ != 0 && WaitingForCaller() != 0;
+  const int ready = PollUnlessSignalled(
+      fds.data(), fds.size(),
+      static_cast<int>(retry ? std::min(wait, SlowLineRetry).count() : wait.count()));
+  if (ready == 0 && retry) {
+    WriteCaller();
+    return true;  // the time left is counted again by Pump
+  }
   if (ready <= 0) return false;  // the time is up, or a signal the caller of Pump looks at
   if ((fds[CallerIn].revents & (POLLIN | POLLHUP | POLLERR)) != 0) ReadCaller();
   const bool fromProgram = (fds[Master].revents & (POLLIN | POLLHUP)) != 0;
@@ -127,21 +136,27 @@ void LineRelay::WriteProgram() {
 }
 
 void LineRelay::WriteCaller() {
-  const ssize_t put = writer_.Write(std::string_view(toCaller_).substr(toCallerSent_));
-  if (Retry(put)) return;
-  if (put <= 0) {
-    gone_ = true;  // EPIPE, ECONNRESET, EIO after a hangup
-    return;
-  }
-  toCallerSent_ += static_cast<std::size_t>(put);
-  callerWaitingSince_ = clock_();
-  if (toCallerSent_ == toCaller_.size()) {
-    toCaller_.clear();
-    toCallerSent_ = 0;
-  } else if (toCallerSent_ >= Backlog) {
-    // What went is dropped from the front only now and then, not after every write.
-    toCaller_.erase(0, toCallerSent_);
-    toCallerSent_ = 0;
+  // On a slow line, piece after piece while the line takes them whole.
+  for (bool more = true; more && WaitingForCaller() != 0;) {
+    std::string_view waiting = std::string_view(toCaller_).substr(toCallerSent_);
+    if (callerPiece_ != 0) waiting = waiting.substr(0, callerPiece_);
+    const ssize_t put = writer_.Write(waiting);
+    if (Retry(put)) return;
+    if (put <= 0) {
+      gone_ = true;  // EPIPE, ECONNRESET, EIO after a hangup
+      return;
+    }
+    more = callerPiece_ != 0 && static_cast<std::size_t>(put) == waiting.size();
+    toCallerSent_ += static_cast<std::size_t>(put);
+    callerWaitingSince_ = clock_();
+    if (toCallerSent_ == toCaller_.size()) {
+      toCaller_.clear();
+      toCallerSent_ = 0;
+    } else if (toCallerSent_ >= Backlog) {
+      // What went is dropped from the front only now and then, not after every write.
+      toCaller_.erase(0, toCallerSent_);
+      toCallerSent_ = 0;
+    }
   }
 }
 
@@ -160,7 +175,7 @@ void LineRelay::Drain(std::chrono::milliseconds limit) {
       continue;
     }
     struct pollfd out = {callerOutput_, POLLOUT, 0};
-    if (poll(&out, 1, static_cast<int>(DrainStep.count())) > 0) WriteCaller();
+    if (poll(&out, 1, static_cast<int>(DrainStep.count())) > 0 || callerPiece_ != 0) WriteCaller();
   }
 }
 

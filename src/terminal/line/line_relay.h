@@ -42,6 +42,12 @@ class LineRelay {
   // Shows watch every byte the caller sends the program, in order, as the program gets it
   // (after telnet), as it is read; empty: none.
   void WatchCaller(std::function<void(std::string_view)> watch) { watchCaller_ = std::move(watch); }
+  // The caller's line is slow (a modem): what waits for him goes in small pieces, each tried
+  // now and then whether or not the line says it takes bytes. A pseudo-terminal makes room
+  // for a writer only as whole pieces of its buffer are taken, and says it takes bytes only
+  // once its other side has nearly emptied it: written large, a slow caller's progress would
+  // show only every few kilobytes, and he would count as stalled while he reads.
+  void ForASlowLine() { callerPiece_ = SlowLinePiece; }
 
   bool CallerGone() const { return gone_; }
   // Gone because he took nothing for the stall limit.
@@ -74,6 +80,8 @@ class LineRelay {
   bool gone_ = false;
   bool stalled_ = false;
   bool programClosed_ = false;  // the program's side reads as ended (a socket's end)
+  static constexpr std::size_t SlowLinePiece = 16;
+  std::size_t callerPiece_ = 0;  // the most one write to him takes; 0: all that waits
   std::function<void(std::string_view)> watchCaller_;
 };
 

@@ -38,11 +38,22 @@ ProgramOutcome RunProgramOnLine(ProgramRun run, const LineForPrograms& line) {
 
 namespace {
 
+// Below this speed a caller's line carries less than sz's write of about 1 KB in a few
+// seconds, and a terminal shows nothing of his progress until a whole write has gone: the
+// relay, which sees each piece he takes, carries the program's output instead. At such a
+// speed its copy costs nothing.
+constexpr std::uint32_t SlowestDirectLine = 9600;
+
+bool SlowLine(const LineForPrograms& line) {
+  return line.bitsPerSecond != 0 && line.bitsPerSecond < SlowestDirectLine;
+}
+
 // Whether the program's output can go to the caller's terminal itself: the terminal passes
-// every byte as it is (no telnet to escape them, no output processing, 8 bits), and the host
-// can see the program's writes.
+// every byte as it is (no telnet to escape them, no output processing, 8 bits), the host
+// can see the program's writes, and the line is not known to be slow.
 bool WritesToTheTerminal(const LineForPrograms& line, struct termios& modes) {
-  if (line.telnet != nullptr || isatty(line.output) != 1 || tcgetattr(line.output, &modes) != 0) {
+  if (line.telnet != nullptr || SlowLine(line) || isatty(line.output) != 1 ||
+      tcgetattr(line.output, &modes) != 0) {
     return false;
   }
   if ((modes.c_oflag & OPOST) != 0 || (modes.c_cflag & CSIZE) != CS8) return false;
@@ -65,6 +76,7 @@ ProgramOutcome RunProtocolProgram(ProgramRun run, const LineForPrograms& line,
   fcntl(ends[0], F_SETFL, O_NONBLOCK);
   LineRelay relay(line.input, line.output, ends[0], line.telnet, line.stallLimit);
   relay.WatchCaller(run.watchCaller);
+  if (SlowLine(line)) relay.ForASlowLine();
   run.relay = &relay;
   run.terminalPath.clear();
   run.programSide = ends[1];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 
 #include "terminal/line/program_runner.h"
 #include "terminal/line/write_stall.h"
@@ -16,6 +17,8 @@ struct LineForPrograms {
   // The session's own limit on a write to the caller that makes no progress: a relay that
   // carries the program's bytes ends the program, as for a hangup, once it is reached.
   std::chrono::milliseconds stallLimit = LongestWriteStall;
+  // The caller's line speed as the BBS tells it; 0: not told (a local caller, or unknown).
+  std::uint32_t bitsPerSecond = 0;
 };
 
 // Runs a program on a clean line: on a terminal, the terminal itself; on a socket or a pipe,

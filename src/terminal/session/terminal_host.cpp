@@ -24,8 +24,8 @@ namespace {
 TransferSettings TransfersOf(const HostOptions& options, const CallerConnection& connection,
                              const TerminalOutput& output) {
   TransferSettings settings;
-  settings.line =
-      LineForPrograms{connection.input, connection.output, connection.telnet, output.StallLimit()};
+  settings.line = LineForPrograms{connection.input, connection.output, connection.telnet,
+                                  output.StallLimit(), options.callerBitsPerSecond};
   settings.local = IsLocalConsole(options);
   settings.escapeControls = options.escapeControls;
   settings.staging = StagingDirectory(options.systemDirectory, options.node);

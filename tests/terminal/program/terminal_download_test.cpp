@@ -2,7 +2,9 @@
 // writes to the caller's terminal itself, so the host copies none of the file's bytes, and
 // the rest holds as through the relay: every byte arrives, the last of the protocol with them;
 // a caller who cancels gets the result on a terminal in the modes it had; one who stops
-// reading holds the node no longer than the idle time-out, and the program goes with him.
+// reading holds the node no longer than the idle time-out, and the program goes with him. A
+// caller whose line the BBS says is slow gets sz's output through the relay, which sees each
+// little he takes: he gets the whole file, and is still gone at the limit once he stops.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -33,6 +35,17 @@ const std::string ZmodemEnd =
 
 bool Contains(const std::string& text, std::string_view part) {
   return text.find(part) != std::string::npos;
+}
+
+// 3000000 as the screens write it, "3,000,000".
+std::string Grouped(std::size_t number) {
+  const std::string digits = std::to_string(number);
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i != 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
 }
 
 bool SameModes(const struct termios& a, const struct termios& b) {
@@ -68,9 +81,13 @@ class TerminalDownload : public ::testing::Test {
   TempDir received;
   std::string noise;
 
-  void SetUp() override {
+  void SetUp() override { MakeBoard(FileSize, 0); }
+
+  // The area's one file, BIG.BIN, of `size` random bytes; the caller's line speed as the BBS
+  // tells it (0: not told).
+  void MakeBoard(std::size_t size, int bitsPerSecond) {
     std::mt19937 generator(11);
-    noise.assign(FileSize, '\0');
+    noise.assign(size, '\0');
     for (char& c : noise) c = static_cast<char>(generator() & 0xFF);
     const std::string files = dir.path + "/dl";
     mkdir(files.c_str(), 0755);
@@ -82,7 +99,8 @@ class TerminalDownload : public ::testing::Test {
         "board.ini", dir.path, error))
         << error;
     WriteBytes(dir.path + "/DOOR32.SYS",
-               "0\r\n0\r\n0\r\nBBS\r\n1\r\nJane\r\nJane\r\n10\r\n30\r\n1\r\n1\r\n");
+               "0\r\n0\r\n" + std::to_string(bitsPerSecond) +
+                   "\r\nBBS\r\n1\r\nJane\r\nJane\r\n10\r\n600\r\n1\r\n1\r\n");
   }
 
   std::string Log() const { return dir.path + "/quibe.log"; }
@@ -119,7 +137,7 @@ class TerminalDownload : public ::testing::Test {
     s.Send("\r");
     EXPECT_TRUE(shows("BIG.BIN")) << s.Screen();
     s.Send(" d");
-    EXPECT_TRUE(shows("1 file, 3,000,000 bytes")) << s.Screen();
+    EXPECT_TRUE(shows("1 file, " + Grouped(noise.size()) + " bytes")) << s.Screen();
     s.Send("\r");
     std::size_t start = std::string::npos;
     EXPECT_TRUE(s.WaitUntil(
@@ -139,9 +157,14 @@ class TerminalDownload : public ::testing::Test {
     return -1;
   }
 
-  int Receive(PtySession& s, std::size_t start, std::size_t hangUpAfter = 0) {
-    const PeerRun run{
+  // The caller's rz; with readPiece, his line takes that many bytes every readPause.
+  int Receive(PtySession& s, std::size_t start, std::size_t hangUpAfter = 0,
+              std::size_t readPiece = 0,
+              std::chrono::milliseconds readPause = std::chrono::milliseconds(0)) {
+    PeerRun run{
         {"rz", "--binary"}, received.path, false, s.Transcript().substr(start), hangUpAfter};
+    run.readPiece = readPiece;
+    run.readPause = readPause;
     return RunZmodemPeer(s.Line(), run, [&](std::string_view bytes) { s.Absorb(bytes); });
   }
 };
@@ -200,6 +223,46 @@ TEST_F(TerminalDownload, ACallerWhoStopsReadingHoldsTheNodeNoLongerThanTheIdleTi
   ASSERT_NE(sz, -1);
   // The caller's rz takes a part, then his client stops reading: sz streams on.
   EXPECT_EQ(Receive(*s, start, 200000), -2);
+  s->StopReading();
+  EXPECT_EQ(s->WaitForExit(20s), 1) << "still there after 20 s";
+  EXPECT_NE(kill(sz, 0), 0) << "sz left running";
+  EXPECT_TRUE(Contains(ReadBytes(Log()), "\"event\":\"end\",\"reason\":\"hangup\""))
+      << ReadBytes(Log());
+}
+
+// A caller on a 300 bps modem behind the BBS's pseudo-terminal, scaled to a stall limit of half
+// a second (15 seconds of idle time on a clock thirty times as fast): his line takes 40 bytes
+// every 20 ms, little more than 1 KB a limit (as 300 bps takes 900 bytes in 30 s), of a file
+// that sz cannot put whole into the terminal's buffers. He is receiving all along, so the
+// download runs to its end and every byte arrives; the session goes on.
+TEST_F(TerminalDownload, ASlowCallerWhoKeepsReadingGetsTheWholeFile) {
+  MakeBoard(24000, 300);
+  auto s = Start(15, 30);
+  const std::size_t start = StartDownload(*s);
+  ASSERT_NE(start, std::string::npos) << s->Screen();
+  EXPECT_EQ(Receive(*s, start, 0, 40, 20ms), 0)
+      << ReadBytes(Log()) << ReadBytes(dir.path + "/stderr");
+  EXPECT_TRUE(ReadBytes(received.path + "/BIG.BIN") == noise);
+  // sz ended well, and the session waited for the caller's keys again: here until its idle time
+  // was up, as nothing presses one.
+  EXPECT_TRUE(s->WaitForExit(20s).has_value());
+  const std::string log = ReadBytes(Log());
+  EXPECT_TRUE(Contains(log, "\"program\":\"sz\",\"exit\":0")) << log;
+  EXPECT_TRUE(Contains(log, "\"event\":\"end\",\"reason\":\"idle\"")) << log;
+}
+
+// A slow caller, whose speed the BBS tells and whose download goes through the relay, who stops
+// reading part of the way is still gone at the stall limit, as one whose speed is not told is
+// (ACallerWhoStopsReadingHoldsTheNodeNoLongerThanTheIdleTimeOut).
+TEST_F(TerminalDownload, ASlowCallerWhoStopsReadingHoldsTheNodeNoLongerThanTheStallLimit) {
+  MakeBoard(200000, 300);
+  auto s = Start(30, 30);
+  const std::size_t start = StartDownload(*s);
+  ASSERT_NE(start, std::string::npos) << s->Screen();
+  const pid_t sz = Sender(*s);
+  ASSERT_NE(sz, -1);
+  EXPECT_EQ(DeviceOf(sz, 1), std::nullopt) << "sz's output is the caller's terminal";
+  EXPECT_EQ(Receive(*s, start, 3000), -2);
   s->StopReading();
   EXPECT_EQ(s->WaitForExit(20s), 1) << "still there after 20 s";
   EXPECT_NE(kill(sz, 0), 0) << "sz left running";

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace quibe::testing {
@@ -130,6 +131,7 @@ int RunZmodemPeer(int line, const PeerRun& run, const std::function<void(std::st
   int result = -1;
   const auto end = std::chrono::steady_clock::now() + deadline;
   bool peerOpen = true;
+  auto nextRead = std::chrono::steady_clock::now();
   while (std::chrono::steady_clock::now() < end) {
     if (waitpid(pid, &status, WNOHANG) == pid) {
       result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -140,11 +142,16 @@ int RunZmodemPeer(int line, const PeerRun& run, const std::function<void(std::st
       }
       break;
     }
-    struct pollfd fds[2] = {{line, POLLIN, 0}, {peerOpen ? peer : -1, POLLIN, 0}};
+    const auto now = std::chrono::steady_clock::now();
+    const bool reads = now >= nextRead;
+    struct pollfd fds[2] = {{reads ? line : -1, POLLIN, 0}, {peerOpen ? peer : -1, POLLIN, 0}};
     if (poll(fds, 2, 20) <= 0) continue;
     char block[16384];
     if ((fds[0].revents & (POLLIN | POLLHUP)) != 0) {
-      const ssize_t got = read(line, block, sizeof block);
+      const std::size_t most =
+          run.readPiece != 0 ? std::min(run.readPiece, sizeof block) : sizeof block;
+      const ssize_t got = read(line, block, most);
+      if (run.readPiece != 0) nextRead = std::chrono::steady_clock::now() + run.readPause;
       if (got > 0) {
         const std::string_view bytes(block, static_cast<std::size_t>(got));
         absorb(bytes);

@@ -28,6 +28,9 @@ struct PeerRun {
   // upload), the peer is killed and the relay stops, as a caller dropping the line does.
   std::size_t hangUpAfter = 0;
   bool countIncoming = true;
+  // When set: a slow caller, whose line takes at most readPiece bytes each readPause.
+  std::size_t readPiece = 0;
+  std::chrono::milliseconds readPause{0};
 };
 
 // Runs it until it ends (its exit status), it is killed by hangUpAfter (-2), or the
