@@ -84,8 +84,9 @@ bool LineRelay::PumpOnce(std::chrono::milliseconds wait) {
       fds.data(), fds.size(),
       static_cast<int>(retry ? std::min(wait, SlowLineRetry).count() : wait.count()));
   if (ready == 0 && retry) {
+    const std::size_t waiting = WaitingForCaller();
     WriteCaller();
-    return true;  // the time left is counted again by Pump
+    return WaitingForCaller() != waiting;  // he took some: the time left goes on
   }
   if (ready <= 0) return false;  // the time is up, or a signal the caller of Pump looks at
   if ((fds[CallerIn].revents & (POLLIN | POLLHUP | POLLERR)) != 0) ReadCaller();

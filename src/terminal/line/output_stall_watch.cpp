@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -38,8 +39,14 @@ bool TakesBytes(int line) {
 
 }  // namespace
 
-OutputStallWatch::OutputStallWatch(int line, std::chrono::milliseconds limit, Clock clock)
-    : line_(line), limit_(limit), clock_(std::move(clock)) {}
+int OutputStallWatch::TerminalQueue(int line) {
+  int held = 0;
+  return ioctl(line, TIOCOUTQ, &held) == 0 ? held : -1;
+}
+
+OutputStallWatch::OutputStallWatch(int line, std::chrono::milliseconds limit, Clock clock,
+                                   QueuedBytes queued)
+    : line_(line), limit_(limit), clock_(std::move(clock)), queued_(std::move(queued)) {}
 
 bool OutputStallWatch::CanSeeWrites() { return BytesWritten("/proc/self/io").has_value(); }
 
@@ -50,7 +57,10 @@ bool OutputStallWatch::Stalled(pid_t program) {
   // Unreadable after all (the program changed its credentials): the terminal alone tells.
   const bool wrote = written.has_value() && (!started_ || *written != written_);
   if (written) written_ = *written;
-  if (!started_ || wrote || TakesBytes(line_)) progressAt_ = now;
+  const int held = queued_(line_);
+  const bool drained = held >= 0 && held_ >= 0 && held < held_;
+  held_ = held;
+  if (!started_ || wrote || drained || TakesBytes(line_)) progressAt_ = now;
   started_ = true;
   return now - progressAt_ >= limit_;
 }

@@ -1,7 +1,8 @@
 // The watch over a program that writes to the caller's terminal itself, a real writer on a real
 // pseudo-terminal and a clock the test moves: a caller who takes nothing while the program's
 // writes wait counts as stalled at the limit; one who takes a little at a time, or a program
-// that only waits with the line free, does not.
+// that only waits with the line free, does not; nor does one whose terminal says that what it
+// holds for him goes down (a serial line's count; a pseudo-terminal's says nothing).
 #include "terminal/line/output_stall_watch.h"
 
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -115,17 +117,31 @@ struct TestClock {
   }
 };
 
+// What the caller's terminal says it still holds for him: the real TIOCOUTQ (a
+// pseudo-terminal's, which says nothing), or the count of a serial line whose modem takes a
+// few bytes between two looks, or none.
+enum class Queue { Terminal, Draining, Stuck };
+
+OutputStallWatch::QueuedBytes Held(Queue queue) {
+  if (queue == Queue::Terminal) return OutputStallWatch::TerminalQueue;
+  auto held = std::make_shared<int>(4096);
+  return [queue, held](int) { return queue == Queue::Draining ? (*held -= 3) : *held; };
+}
+
 TEST(OutputStallWatch, ACallerIsStalledOnlyWhenTheProgramsWritesWaitOnHimForTheLimit) {
   ASSERT_TRUE(OutputStallWatch::CanSeeWrites());
   const struct {
     const char* what;
     bool writes;
     bool callerReads;
+    Queue queue;
     bool stalled;
   } cases[] = {
-      {"the caller takes nothing", true, false, true},
-      {"the caller takes a little at each look", true, true, false},
-      {"the program writes nothing, the line is free", false, false, false},
+      {"the caller takes nothing", true, false, Queue::Terminal, true},
+      {"the caller takes a little at each look", true, true, Queue::Terminal, false},
+      {"the program writes nothing, the line is free", false, false, Queue::Terminal, false},
+      {"a serial line's modem takes a few bytes at each look", true, false, Queue::Draining, false},
+      {"a serial line's modem takes nothing", true, false, Queue::Stuck, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -134,7 +150,7 @@ TEST(OutputStallWatch, ACallerIsStalledOnlyWhenTheProgramsWritesWaitOnHimForTheL
       ASSERT_TRUE(line.FillsTheLine());
     }
     TestClock clock;
-    OutputStallWatch watch(line.program, Limit, clock.Reading());
+    OutputStallWatch watch(line.program, Limit, clock.Reading(), Held(c.queue));
     bool stalled = false;
     // Three times the limit, looked at as the host looks.
     for (int look = 0; look < 3 * (Limit / Step) && !stalled; ++look) {
