@@ -41,7 +41,8 @@ enum class OnTerminal {
 // away the last bytes such a program writes as it ends (it flushes its line on the way out,
 // and a pseudo-terminal's flush drops what its other side has not read yet), and a socket
 // keeps every byte. The caller's terminal stays in the host's raw mode. With
-// OnTerminal::Direct and a caller on a terminal that passes bytes as they are, the program's
+// OnTerminal::Direct and a caller on a terminal that passes bytes as they are, on a line not
+// known to be slow (a slow one's progress shows only through the relay), the program's
 // standard output is the terminal itself and only its input comes through the socket pair
 // (its flush and its modes then touch the socket, not the line); a caller who takes nothing
 // of what it writes for the stall limit counts as gone, as the relay counts him.
