@@ -11,11 +11,11 @@ namespace quibe::terminal {
 namespace {
 
 // One area as a thread read it: its rows in a list of their own, and, while it may yet be
-// among the areas that keep their listings, the listing and where each description lies.
+// among the areas that keep their listings, where each description lies in its listing. No
+// listing is held open by an area waiting to be taken: hundreds may wait.
 struct AreaRead {
   AreaListed listed;
   ListRows rows;
-  std::shared_ptr<const ListingFile> listing;
   std::vector<ListingPlace> places;
 };
 
@@ -37,7 +37,6 @@ AreaRead ReadArea(const ListedArea& area, FileFacts facts, std::optional<std::in
   got.listed.read = true;
   const bool mayKeep = !listingsKept.load(std::memory_order_relaxed);
   got.rows.BeginArea(reader.Area(area.number, false));
-  if (mayKeep) got.listing = reader.Area(area.number, true).listing;
   while (reader.Next(got.rows, mayKeep ? &got.places : nullptr)) {
   }
   const AreaListed counted = CountListed(got.rows, 0);
@@ -46,10 +45,8 @@ AreaRead ReadArea(const ListedArea& area, FileFacts facts, std::optional<std::in
   got.listed.shown = Shown(got.rows, 0, newSince);
   if (!got.listed.shown) {
     got.rows = ListRows();
-    got.listing.reset();
     got.places = {};
   } else if (listingsKept.load(std::memory_order_relaxed)) {
-    got.listing.reset();
     got.places = {};
   }
   return got;
@@ -102,7 +99,10 @@ void ListAreas(const std::vector<ListedArea>& areas, FileFacts facts,
       [&](std::size_t index, AreaRead& got) {
         if (got.listed.shown) {
           if (kept < MostKeptListings) {
-            rows.Append(got.rows, got.listing, got.places);
+            // Opened again to be kept: a row whose entry is no longer what it read there
+            // shows no description, as when the listing changes later.
+            rows.Append(got.rows, std::make_shared<const ListingFile>(areas[index].listing),
+                        got.places);
             if (++kept == MostKeptListings) listingsKept.store(true, std::memory_order_relaxed);
           } else {
             rows.Append(got.rows);

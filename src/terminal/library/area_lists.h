@@ -40,7 +40,8 @@ AreaListed CountListed(const ListRows& rows, std::size_t from);
 // Reads the areas of a list of many, each as an AreaReader reads it with facts, and adds
 // their rows to rows in the areas' order: with newSince, only the areas that hold a file
 // dated then or later (IsNew), the others read and let go. The first MostKeptListings areas
-// added keep their listings open, the later ones copy their descriptions. The areas are read
+// added keep their listings open (opened again as they are added: no area waiting to be taken
+// holds a descriptor), the later ones copy their descriptions. The areas are read
 // on the area threads (ReadAreas); noted is called on the calling thread for each area, in
 // the areas' order, once its rows are added, so that whatever it says comes out as when the
 // areas were read one after the other. An exception of a reader comes out where its area is

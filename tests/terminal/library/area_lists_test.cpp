@@ -3,6 +3,7 @@
 // when the areas were read one after the other, and the threads deaf to every signal.
 #include "terminal/library/area_lists.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -281,6 +283,44 @@ TEST(AreaLists, RowsNotesAndListingsAreThoseOfTheAreasReadOneAfterTheOther) {
       EXPECT_EQ(Shapes(lists[t]), rewritten);
     }
   }
+}
+
+// The descriptors the process has open now.
+int OpenDescriptors() {
+  DIR* open = opendir("/proc/self/fd");
+  if (open == nullptr) return 0;
+  int count = 0;
+  while (const dirent* entry = readdir(open)) count += entry->d_name[0] != '.';
+  closedir(open);
+  return count - 1;  // its own
+}
+
+// Hundreds of areas may wait to be taken while the first is read: none holds its listing
+// open, so a scan never has more open than the sixteen listings kept and what the threads read.
+TEST(AreaLists, TheAreasWaitingToBeTakenHoldNoDescriptor) {
+  const TempDir root;
+  std::vector<BoardArea> board;
+  for (std::size_t i = 0; i < 600; ++i) board.push_back(PlainArea(i, 2, {1}));
+  const std::vector<ListedArea> areas = WriteBoard(root.path, board);
+  constexpr unsigned Threads = 8;
+  const int before = OpenDescriptors();
+  int most = before;
+  ListRows rows;
+  ListAreas(
+      areas, FileFacts::WithNames, CutOff, rows,
+      [&](std::size_t index, const AreaListed&) {
+        most = std::max(most, OpenDescriptors());
+        // At the first area the threads are let read as far ahead as they will go.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        while (index == 0 && std::chrono::steady_clock::now() < until) {
+          most = std::max(most, OpenDescriptors());
+        }
+      },
+      Threads);
+  EXPECT_EQ(rows.size(), 600u * 2);
+  // The listings kept, and a directory, a listing and a record a thread.
+  EXPECT_LE(most - before, static_cast<int>(MostKeptListings + 3 * Threads));
+  EXPECT_EQ(OpenDescriptors() - before, static_cast<int>(MostKeptListings));
 }
 
 // Whether every signal that a thread can block is blocked in the calling thread.
