@@ -38,10 +38,10 @@ ProgramOutcome RunProgramOnLine(ProgramRun run, const LineForPrograms& line) {
 
 namespace {
 
-// Below this speed a caller's line carries less than sz's write of about 1 KB in a few
-// seconds, and a terminal shows nothing of his progress until a whole write has gone: the
-// relay, which sees each piece he takes, carries the program's output instead. At such a
-// speed its copy costs nothing.
+// Below this speed a caller's line takes more than a second for each write of sz's (about
+// 1 KB), and a pseudo-terminal lets a blocked writer on only once its other side has taken
+// kilobytes: the relay, writing a few bytes at a time, sees what he takes and carries the
+// program's output instead. At such a speed its copy costs nothing.
 constexpr std::uint32_t SlowestDirectLine = 9600;
 
 bool SlowLine(const LineForPrograms& line) {
@@ -76,7 +76,8 @@ ProgramOutcome RunProtocolProgram(ProgramRun run, const LineForPrograms& line,
   fcntl(ends[0], F_SETFL, O_NONBLOCK);
   LineRelay relay(line.input, line.output, ends[0], line.telnet, line.stallLimit);
   relay.WatchCaller(run.watchCaller);
-  if (SlowLine(line)) relay.ForASlowLine();
+  // A socket shows each byte that goes, and small pieces would be as many small segments.
+  if (SlowLine(line) && isatty(line.output) == 1) relay.ForASlowLine();
   run.relay = &relay;
   run.terminalPath.clear();
   run.programSide = ends[1];
