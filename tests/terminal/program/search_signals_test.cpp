@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -90,6 +91,46 @@ class SearchSignals : public ::testing::Test {
     return session;
   }
 
+  // A hangup, SIGHUP, SIGTERM and SIGINT, three times each: a session from start, keys sent,
+  // then the signal as soon as its threads are seen, or else once the log holds done.
+  void SignalWhileReading(const std::function<std::unique_ptr<PtySession>()>& start,
+                          const std::string& keys, const std::string& done) {
+    const struct {
+      const char* what;
+      int signal;  // 0: the line hangs up
+      const char* reason;
+    } cases[] = {
+        {"the line hangs up", 0, "\"reason\":\"hangup\""},
+        {"SIGHUP", SIGHUP, "\"reason\":\"hangup\""},
+        {"SIGTERM", SIGTERM, "\"reason\":\"signal\""},
+        {"SIGINT", SIGINT, "\"reason\":\"signal\""},
+    };
+    int whileReading = 0;
+    for (const auto& c : cases) {
+      for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round));
+        std::remove(LogPath().c_str());
+        auto session = start();
+        ASSERT_TRUE(FileExists(dir.path + "/USERDOES.1")) << "the node is not taken";
+        session->Send(keys);
+        while (Threads(session->Pid()) < 2 &&
+               ReadBytes(LogPath()).find(done) == std::string::npos) {
+        }
+        if (Threads(session->Pid()) > 1) ++whileReading;
+        if (c.signal == 0) {
+          session->HangUp();
+        } else {
+          session->Signal(c.signal);
+        }
+        EXPECT_EQ(session->WaitForExit(20s), 1) << ReadBytes(dir.path + "/stderr");
+        EXPECT_NE(EndLine().find(c.reason), std::string::npos) << EndLine();
+        EXPECT_FALSE(FileExists(dir.path + "/USERDOES.1")) << "the node is still taken";
+      }
+    }
+    // How often the signal came while the areas were read depends on the machine's speed.
+    RecordProperty("signals_while_reading", whileReading);
+  }
+
   std::string LogPath() const { return dir.path + "/quibe.log"; }
   std::string EndLine() const {
     const std::string log = ReadBytes(LogPath());
@@ -101,41 +142,8 @@ class SearchSignals : public ::testing::Test {
 };
 
 TEST_F(SearchSignals, AHangupOrASignalWhileTheAreasAreReadEndsTheSessionCleanly) {
-  const struct {
-    const char* what;
-    int signal;  // 0: the line hangs up
-    const char* reason;
-  } cases[] = {
-      {"the line hangs up", 0, "\"reason\":\"hangup\""},
-      {"SIGHUP", SIGHUP, "\"reason\":\"hangup\""},
-      {"SIGTERM", SIGTERM, "\"reason\":\"signal\""},
-      {"SIGINT", SIGINT, "\"reason\":\"signal\""},
-  };
-  int whileReading = 0;
-  for (const auto& c : cases) {
-    for (int round = 0; round < 3; ++round) {
-      SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round));
-      std::remove(LogPath().c_str());
-      auto session = AtTheKeywordPrompt();
-      ASSERT_TRUE(FileExists(dir.path + "/USERDOES.1")) << "the node is not taken";
-      session->Send("volume 7\r");
-      // Sent as soon as the search's threads are seen, or else once it has ended.
-      while (Threads(session->Pid()) < 2 &&
-             ReadBytes(LogPath()).find("\"event\":\"search\"") == std::string::npos) {
-      }
-      if (Threads(session->Pid()) > 1) ++whileReading;
-      if (c.signal == 0) {
-        session->HangUp();
-      } else {
-        session->Signal(c.signal);
-      }
-      EXPECT_EQ(session->WaitForExit(20s), 1) << ReadBytes(dir.path + "/stderr");
-      EXPECT_NE(EndLine().find(c.reason), std::string::npos) << EndLine();
-      EXPECT_FALSE(FileExists(dir.path + "/USERDOES.1")) << "the node is still taken";
-    }
-  }
-  // How often the signal came while the areas were read depends on the machine's speed.
-  RecordProperty("signals_while_reading", whileReading);
+  // The search ends with its log line.
+  SignalWhileReading([this] { return AtTheKeywordPrompt(); }, "volume 7\r", "\"event\":\"search\"");
 }
 
 TEST_F(SearchSignals, ASearchLeftAloneShowsItsRowsInTheAreasOrder) {
@@ -162,41 +170,9 @@ TEST_F(SearchSignals, ASearchLeftAloneShowsItsRowsInTheAreasOrder) {
 }
 
 TEST_F(SearchSignals, AHangupOrASignalWhileTheNewFilesScanReadsEndsTheSessionCleanly) {
-  const struct {
-    const char* what;
-    int signal;  // 0: the line hangs up
-    const char* reason;
-  } cases[] = {
-      {"the line hangs up", 0, "\"reason\":\"hangup\""},
-      {"SIGHUP", SIGHUP, "\"reason\":\"hangup\""},
-      {"SIGTERM", SIGTERM, "\"reason\":\"signal\""},
-      {"SIGINT", SIGINT, "\"reason\":\"signal\""},
-  };
-  const std::string lastArea = "\"area\":" + std::to_string(Areas) + ",";
-  int whileReading = 0;
-  for (const auto& c : cases) {
-    for (int round = 0; round < 3; ++round) {
-      SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round));
-      std::remove(LogPath().c_str());
-      auto session = AtTheScan();
-      ASSERT_TRUE(FileExists(dir.path + "/USERDOES.1")) << "the node is not taken";
-      session->Send("\r");
-      // Sent as soon as the scan's threads are seen, or else once its last area is logged.
-      while (Threads(session->Pid()) < 2 &&
-             ReadBytes(LogPath()).find(lastArea) == std::string::npos) {
-      }
-      if (Threads(session->Pid()) > 1) ++whileReading;
-      if (c.signal == 0) {
-        session->HangUp();
-      } else {
-        session->Signal(c.signal);
-      }
-      EXPECT_EQ(session->WaitForExit(20s), 1) << ReadBytes(dir.path + "/stderr");
-      EXPECT_NE(EndLine().find(c.reason), std::string::npos) << EndLine();
-      EXPECT_FALSE(FileExists(dir.path + "/USERDOES.1")) << "the node is still taken";
-    }
-  }
-  RecordProperty("signals_while_reading", whileReading);
+  // The scan ends with its last area logged.
+  SignalWhileReading([this] { return AtTheScan(); }, "\r",
+                     "\"area\":" + std::to_string(Areas) + ",");
 }
 
 TEST_F(SearchSignals, AScanLeftAloneShowsItsAreasInOrderAndLogsEachInTurn) {
