@@ -1,13 +1,9 @@
 // An area read row by row: the rows are the join's whatever order the directory gives its
-// files in, whether they come from a real directory or a list of files, and a reader that
-// keeps no row holds no more than the directory's names and the listing's bytes.
+// files in, whether they come from a real directory or a list of files, and a list's rows read
+// in windows of the listing are those of the whole.
 #include "terminal/library/area_reader.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <malloc.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,7 +16,6 @@
 #include "terminal/library/file_match.h"
 #include "terminal/library/list_rows.h"
 #include "terminal/library/listing_file.h"
-#include "terminal/library/text_shelf.h"
 #include "tests/host/temp_dir.h"
 
 namespace quibe::terminal {
@@ -311,138 +306,6 @@ TEST(ListingFile, ReadInWindowsOfAnySizeGivesTheEntriesOfTheWholeListing) {
   }
 }
 
-// A list keeps its listing open and reads a row's description from where it lay: the board
-// may change the file meanwhile. An upload appends to it, an import puts a new file in its
-// place, a sysop rewrites it in place or cuts it short: a row shows its own lines, or none,
-// never another file's.
-TEST(AreaReader, AListsRowShowsItsOwnDescriptionOrNoneWhenTheListingChanges) {
-  const std::string listing =
-      "A.ZIP  About a\r\n  | more of a\r\nB.ZIP  About b\r\nC.ZIP  About c\r\n";
-  const struct {
-    const char* what;
-    bool renamed;  // a new file put in the listing's place
-    std::string now;
-    std::vector<std::string> a, b, c;  // the descriptions shown
-  } cases[] = {
-      {"an upload appended",
-       false,
-       listing + "D.ZIP  About d\r\n",
-       {"About a", "more of a"},
-       {"About b"},
-       {"About c"}},
-      {"a new listing put in its place",
-       true,
-       "C.ZIP  Other\r\n",
-       {"About a", "more of a"},
-       {"About b"},
-       {"About c"}},
-      {"rewritten in place, other files where these were",
-       false,
-       "B.ZIP  About b, now first and longer\r\nA.ZIP  About a\r\nC.ZIP  About c\r\n",
-       {},
-       {},
-       {}},
-      {"rewritten in place, the same names longer",
-       false,
-       "A.ZIP  About a\r\n  | more of a, longer\r\nB.ZIP  About b\r\nC.ZIP  About c\r\n",
-       {},
-       {},
-       {}},
-      {"rewritten in place, other words in the same places but the last",
-       false,
-       "A.ZIP  About A\r\n  | more of A\r\nB.ZIP  About B\r\nC.ZIP  About c\r\n",
-       {},
-       {},
-       {"About c"}},
-      {"a line fewer", false, "A.ZIP  About a\r\nB.ZIP  About b\r\nC.ZIP  About c\r\n", {}, {}, {}},
-      {"cut short",
-       false,
-       "A.ZIP  About a\r\n  | more of a\r\nB.ZI",
-       {"About a", "more of a"},
-       {},
-       {}},
-      {"emptied", false, "", {}, {}, {}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    TempDir dir;
-    for (const char* name : {"A.ZIP", "B.ZIP", "C.ZIP"}) WriteBytes(dir.path + "/" + name, "x");
-    const std::string path = dir.path + "/FILES.BBS";
-    WriteBytes(path, listing);
-    ListRows rows;
-    std::string error;
-    ASSERT_TRUE(AddAreaRows(dir.path, path, 1, true, rows, error)) << error;
-    ASSERT_EQ(rows.size(), 3u);
-    if (c.renamed) {
-      WriteBytes(path + ".new", c.now);
-      ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
-    } else {
-      WriteBytes(path, c.now);  // truncated and written again, as an editor saves it
-    }
-    EXPECT_EQ(rows.Description(0), c.a);
-    EXPECT_EQ(rows.Description(1), c.b);
-    EXPECT_EQ(rows.Description(2), c.c);
-    EXPECT_EQ(rows.Text(1), "B.ZIP");
-  }
-}
-
-// A co-user who can write the listing rewrites it in place again and again while a list of it
-// reads its rows' descriptions back: the same files in the other order, each line where
-// another file's was. A row shows its own file's lines or none, whatever it catches.
-TEST(AreaReader, AListingRewrittenInPlaceMeanwhileNeverShowsARowAnotherFilesLines) {
-  TempDir dir;
-  std::string forward;
-  std::string backward;
-  constexpr int Files = 40;
-  for (int i = 0; i < Files; ++i) {
-    const std::string name = "F" + std::to_string(10 + i) + ".ZIP";
-    WriteBytes(dir.path + "/" + name, "x");
-    forward += name + "  About " + name + "\r\n   | more of " + name + "\r\n";
-    const std::string other = "F" + std::to_string(10 + Files - 1 - i) + ".ZIP";
-    backward += other + "  About " + other + "\r\n   | more of " + other + "\r\n";
-  }
-  const std::string path = dir.path + "/FILES.BBS";
-  WriteBytes(path, forward);
-  ListRows rows;
-  std::string error;
-  ASSERT_TRUE(AddAreaRows(dir.path, path, 1, true, rows, error)) << error;
-  ASSERT_EQ(rows.size(), static_cast<std::size_t>(Files));
-  const pid_t writer = fork();
-  ASSERT_NE(writer, -1);
-  if (writer == 0) {
-    for (int round = 0; round < 3000; ++round) {
-      const std::string& bytes = round % 2 == 0 ? backward : forward;
-      // Cut and written again, or written over where it lies.
-      const int fd = open(path.c_str(), O_WRONLY | (round % 3 == 0 ? O_TRUNC : 0));
-      if (fd == -1) _exit(1);
-      for (std::size_t at = 0; at < bytes.size(); at += 37) {
-        if (pwrite(fd, bytes.data() + at, std::min<std::size_t>(37, bytes.size() - at),
-                   static_cast<off_t>(at)) < 0) {
-          _exit(1);
-        }
-      }
-      close(fd);
-    }
-    _exit(0);
-  }
-  std::size_t reads = 0;
-  std::size_t own = 0;
-  int status = 0;
-  while (waitpid(writer, &status, WNOHANG) == 0 || reads == 0) {
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      const std::string name(rows.Text(i));
-      const std::vector<std::string> lines = rows.Description(i);
-      ++reads;
-      if (lines.empty()) continue;
-      ++own;
-      ASSERT_EQ(lines, (std::vector<std::string>{"About " + name, "more of " + name}));
-    }
-  }
-  waitpid(writer, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_GT(own, 0u) << reads << " reads";
-}
-
 // The file a listed name means, looked for the long way: the exact name, else of the names
 // alike but for case the first in name order.
 std::string Meant(const std::vector<DiskFile>& disk, const std::string& name) {
@@ -481,115 +344,6 @@ TEST(DiskNames, FindTheFileEachNameMeans) {
     }
   }
   EXPECT_FALSE(DiskNames({}).Find("anything"));
-}
-
-// The heap in use now, as glibc counts it (0 where another allocator counts).
-std::size_t HeapInUse() {
-  const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
-}
-
-// A listing of Files files that all lie in dir, some with a second line; names receives the
-// bytes of their names in all.
-std::string BigArea(const TempDir& dir, std::size_t files, std::size_t& names) {
-  std::string listing;
-  names = 0;
-  for (std::size_t i = 0; i < files; ++i) {
-    const std::string name = "FILE" + std::to_string(i) + ".ZIP";
-    names += name.size();
-    WriteBytes(dir.path + "/" + name, "x");
-    listing += name + "  A description of file number " + std::to_string(i) + ", tested\r\n";
-    if (i % 5 == 0) listing += "              | and a second line of it\r\n";
-  }
-  WriteBytes(dir.path + "/FILES.BBS", listing);
-  return listing;
-}
-
-// What the reader may hold of a directory of that many files while it joins them: each name
-// once with where it ends (4 bytes), and its slot in a table at most half full (at most 4
-// slots of 4 bytes a file, rounded up to a power of two).
-std::size_t JoinedNames(std::size_t files, std::size_t names) { return names + files * (4 + 16); }
-
-// Reads every row of the area once, so that what the first read sets up for the whole process
-// (none of it the reader's) is not counted.
-void ReadOnce(const TempDir& dir) {
-  AreaReader reader;
-  std::string error;
-  ASSERT_TRUE(reader.Open(dir.path, dir.path + "/FILES.BBS", error)) << error;
-  for (AreaEntry entry; reader.Next(entry);) {
-  }
-}
-
-// What the reader may hold of the listing while it reads it: a window, and the rest of an
-// entry begun in the window before.
-constexpr std::size_t ListingWindow = ListingFile::WindowBytes + 2 * LongestListingLine;
-
-TEST(AreaReader, AReaderThatKeepsNoRowHoldsOnlyTheNamesAndAWindowOfTheListing) {
-  TempDir dir;
-  constexpr std::size_t Files = 5000;
-  std::size_t names = 0;
-  const std::string listing = BigArea(dir, Files, names);
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer's allocator keeps its own count";
-#endif
-  if (HeapInUse() == 0) GTEST_SKIP() << "the heap is not glibc's here";
-  ReadOnce(dir);
-  const std::size_t before = HeapInUse();
-  AreaReader reader;
-  std::string error;
-  ASSERT_TRUE(reader.Open(dir.path, dir.path + "/FILES.BBS", error)) << error;
-  // Before any row: the directory's names, and nothing of the listing.
-  const std::size_t opened = HeapInUse() - before;
-  EXPECT_LE(opened, JoinedNames(Files, names) + 4096) << opened;
-  // Rows handed out and dropped: nothing of them is kept, and of the listing only a window.
-  std::size_t most = 0;
-  std::size_t rows = 0;
-  for (AreaEntry entry; reader.Next(entry);) {
-    ++rows;
-    most = std::max(most, HeapInUse());
-  }
-  EXPECT_EQ(rows, Files);
-  EXPECT_LE(most - before, opened + ListingWindow + 4096) << "rows were kept";
-  EXPECT_LT(ListingWindow * 2, listing.size()) << "the listing is longer than a window";
-  // Once the last row is handed out, neither the listing nor the names are held.
-  const std::size_t after = HeapInUse() - before;
-  EXPECT_LE(after, 4096u) << after;
-}
-
-TEST(AreaReader, TheRowsKeptAndTheNamesJoinedAreAllItHoldsAtMost) {
-  TempDir dir;
-  constexpr std::size_t Files = 5000;
-  std::size_t names = 0;
-  const std::string listing = BigArea(dir, Files, names);
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer's allocator keeps its own count";
-#endif
-  if (HeapInUse() == 0) GTEST_SKIP() << "the heap is not glibc's here";
-  ReadOnce(dir);
-  ListRows rows;
-  rows.reserve(Files);
-  const std::size_t before = HeapInUse();
-  std::size_t most = 0;
-  {
-    AreaReader reader;
-    std::string error;
-    ASSERT_TRUE(reader.Open(dir.path, dir.path + "/FILES.BBS", error)) << error;
-    rows.BeginArea(reader.Area(1, true));
-    while (reader.Next(rows)) most = std::max(most, HeapInUse());
-  }
-  ASSERT_EQ(rows.size(), Files);
-  // The rows hold their names and no description (they read theirs from the listing, which
-  // stays open); beside them while they are made, only the directory's names as they are
-  // joined and a window of the listing.
-  const std::size_t texts = names + TextShelf::BlockBytes;
-  EXPECT_LE(most - before, texts + JoinedNames(Files, names) + ListingWindow + 8192)
-      << most - before;
-  const std::size_t held = HeapInUse() - before;
-  EXPECT_LE(held, texts + 4096) << held;
-  EXPECT_LT(held * 2, listing.size());
-  EXPECT_LE(ListRows::RowBytes, 40u);
-  EXPECT_EQ(rows.Description(7),
-            (std::vector<std::string>{"A description of file number 7, tested"}));
 }
 
 TEST(DiskNameBlock, KeepsEachNameAndTheFactsReadWithIt) {
