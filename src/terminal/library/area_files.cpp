@@ -99,14 +99,4 @@ bool FactsReader::Look(std::string_view folder, std::string_view name, std::uint
   return true;
 }
 
-bool LoadAreaFiles(const std::string& directory, const std::string& listingPath,
-                   std::vector<AreaEntry>& entries, std::string& error, FileFacts facts) {
-  entries.clear();
-  AreaReader reader;
-  if (!reader.Open(directory, listingPath, error, facts)) return false;
-  entries.reserve(reader.MostRows());
-  for (AreaEntry entry; reader.Next(entry);) entries.push_back(std::move(entry));
-  return true;
-}
-
 }  // namespace quibe::terminal

@@ -90,12 +90,4 @@ std::vector<AreaEntry> JoinListing(std::vector<ListingEntry> listed, std::vector
 // The most of a listing file that is read; the rest is not looked at.
 inline constexpr std::size_t LongestListingFile = 16u << 20;
 
-// Reads an area: the listing file (up to LongestListingFile; a missing one, or one that is
-// no regular file, lists nothing) and the directory, each file joined to its uploader in the
-// listing's uploader record (UploaderRecordPath); facts says when the files' sizes and dates
-// are read (area_directory.h). False with error set when the directory cannot be read.
-bool LoadAreaFiles(const std::string& directory, const std::string& listingPath,
-                   std::vector<AreaEntry>& entries, std::string& error,
-                   FileFacts facts = FileFacts::WhenShown);
-
 }  // namespace quibe::terminal

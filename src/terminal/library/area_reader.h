@@ -70,10 +70,11 @@ class ListingJoin {
   std::size_t nextUnlisted_ = 0;
 };
 
-// An area's rows as LoadAreaFiles reads them, one at a time: the directory, the listing's
-// bytes and its uploader record are read when it opens, and each row is joined only when it
-// is asked for. A list shows its first page before the rest is joined, and a search keeps
-// only the rows it finds.
+// An area's rows, one at a time: the directory (its files joined to their uploaders in the
+// listing's uploader record, UploaderRecordPath) is read when it opens, the listing (up to
+// LongestListingFile; a missing one, or one that is no regular file, lists nothing) a window
+// at a time as the rows are asked for, and each row is joined only then. A list shows its
+// first page before the rest is joined, and a search keeps only the rows it finds.
 class AreaReader {
  public:
   AreaReader() = default;

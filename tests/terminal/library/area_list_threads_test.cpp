@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "terminal/library/area_lists.h"
+#include "tests/host/process_state.h"
 #include "tests/host/temp_dir.h"
 #include "tests/terminal/library/listed_board.h"
 
 namespace quibe::terminal {
 namespace {
 
+using quibe::testing::EverySignalBlocked;
 using quibe::testing::TempDir;
 
 // The descriptors the process has open now.
@@ -57,20 +59,6 @@ TEST(AreaLists, TheAreasWaitingToBeTakenHoldNoDescriptor) {
   // The listings kept, and a directory, a listing and a record a thread.
   EXPECT_LE(most - before, static_cast<int>(MostKeptListings + 3 * Threads));
   EXPECT_EQ(OpenDescriptors() - before, static_cast<int>(MostKeptListings));
-}
-
-// Whether every signal that a thread can block is blocked in the calling thread.
-bool EverySignalBlocked() {
-  sigset_t mask;
-  pthread_sigmask(SIG_BLOCK, nullptr, &mask);
-  for (int number = 1; number < SIGRTMIN; ++number) {
-    if (number == SIGKILL || number == SIGSTOP || number == 32 || number == 33) continue;
-    if (sigismember(&mask, number) != 1) return false;
-  }
-  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) {
-    if (sigismember(&mask, number) != 1) return false;
-  }
-  return true;
 }
 
 // A signal sent to the process while its areas are read lands on the caller's thread, the

@@ -58,16 +58,26 @@ void ReadOnce(const TempDir& dir) {
 // entry begun in the window before.
 constexpr std::size_t ListingWindow = ListingFile::WindowBytes + 2 * LongestListingLine;
 
-TEST(AreaReader, AReaderThatKeepsNoRowHoldsOnlyTheNamesAndAWindowOfTheListing) {
-  TempDir dir;
-  constexpr std::size_t Files = 5000;
-  std::size_t names = 0;
-  const std::string listing = BigArea(dir, Files, names);
+// A big area of Files files, read once before the test counts the heap.
+class BigAreaHeap : public ::testing::Test {
+ protected:
+  static constexpr std::size_t Files = 5000;
+
+  void SetUp() override {
+    listing = BigArea(dir, Files, names);
 #if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer's allocator keeps its own count";
+    GTEST_SKIP() << "the sanitizer's allocator keeps its own count";
 #endif
-  if (HeapInUse() == 0) GTEST_SKIP() << "the heap is not glibc's here";
-  ReadOnce(dir);
+    if (HeapInUse() == 0) GTEST_SKIP() << "the heap is not glibc's here";
+    ReadOnce(dir);
+  }
+
+  TempDir dir;
+  std::size_t names = 0;  // the bytes of the files' names
+  std::string listing;
+};
+
+TEST_F(BigAreaHeap, AReaderThatKeepsNoRowHoldsOnlyTheNamesAndAWindowOfTheListing) {
   const std::size_t before = HeapInUse();
   AreaReader reader;
   std::string error;
@@ -90,16 +100,7 @@ TEST(AreaReader, AReaderThatKeepsNoRowHoldsOnlyTheNamesAndAWindowOfTheListing) {
   EXPECT_LE(after, 4096u) << after;
 }
 
-TEST(AreaReader, TheRowsKeptAndTheNamesJoinedAreAllItHoldsAtMost) {
-  TempDir dir;
-  constexpr std::size_t Files = 5000;
-  std::size_t names = 0;
-  const std::string listing = BigArea(dir, Files, names);
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer's allocator keeps its own count";
-#endif
-  if (HeapInUse() == 0) GTEST_SKIP() << "the heap is not glibc's here";
-  ReadOnce(dir);
+TEST_F(BigAreaHeap, TheRowsKeptAndTheNamesJoinedAreAllItHoldsAtMost) {
   ListRows rows;
   rows.reserve(Files);
   const std::size_t before = HeapInUse();

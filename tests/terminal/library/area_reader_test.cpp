@@ -17,6 +17,7 @@
 #include "terminal/library/list_rows.h"
 #include "terminal/library/listing_file.h"
 #include "tests/host/temp_dir.h"
+#include "tests/terminal/library/area_entries.h"
 
 namespace quibe::terminal {
 namespace {

@@ -12,6 +12,7 @@
 #include "terminal/library/list_rows.h"
 #include "terminal/library/text_shelf.h"
 #include "tests/host/temp_dir.h"
+#include "tests/terminal/library/area_entries.h"
 
 namespace quibe::terminal {
 namespace {

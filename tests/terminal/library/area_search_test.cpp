@@ -20,11 +20,13 @@
 #include <vector>
 
 #include "terminal/library/file_match.h"
+#include "tests/host/process_state.h"
 #include "tests/host/temp_dir.h"
 
 namespace quibe::terminal {
 namespace {
 
+using quibe::testing::EverySignalBlocked;
 using quibe::testing::TempDir;
 using quibe::testing::WriteBytes;
 
@@ -174,20 +176,6 @@ TEST(AreaSearch, RowsAreThoseOfTheAreasReadOneAfterTheOther) {
       EXPECT_EQ(Searched(areas, finds, threads), expected);
     }
   }
-}
-
-// Whether every signal that a thread can block is blocked in the calling thread.
-bool EverySignalBlocked() {
-  sigset_t mask;
-  pthread_sigmask(SIG_BLOCK, nullptr, &mask);
-  for (int number = 1; number < SIGRTMIN; ++number) {
-    if (number == SIGKILL || number == SIGSTOP || number == 32 || number == 33) continue;
-    if (sigismember(&mask, number) != 1) return false;
-  }
-  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) {
-    if (sigismember(&mask, number) != 1) return false;
-  }
-  return true;
 }
 
 TEST(AreaSearch, TheThreadsBlockEverySignalAndTheCallersMaskStays) {

@@ -10,6 +10,7 @@
 #include "terminal/library/area_reader.h"
 #include "terminal/library/list_rows.h"
 #include "tests/host/temp_dir.h"
+#include "tests/terminal/library/area_entries.h"
 
 namespace quibe::terminal {
 namespace {

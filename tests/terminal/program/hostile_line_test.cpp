@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <random>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "board/board_description.h"
+#include "tests/host/process_state.h"
 #include "tests/host/temp_dir.h"
 #include "tests/terminal/program/pty_session.h"
 #include "tests/terminal/program/socket_session.h"
@@ -27,20 +27,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-// The processes whose parent is pid now.
-std::vector<pid_t> ChildrenOf(pid_t pid) {
-  std::vector<pid_t> children;
-  std::error_code ignored;
-  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-  for (const auto& task : std::filesystem::directory_iterator(tasks, ignored)) {
-    std::FILE* list = std::fopen((task.path().string() + "/children").c_str(), "r");
-    if (list == nullptr) continue;
-    for (int child = 0; std::fscanf(list, "%d", &child) == 1;) children.push_back(child);
-    std::fclose(list);
-  }
-  return children;
-}
 
 class HostileLine : public ::testing::Test {
  protected:

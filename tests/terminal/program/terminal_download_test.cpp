@@ -10,14 +10,13 @@
 #include <termios.h>
 
 #include <chrono>
-#include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "board/board_description.h"
+#include "tests/host/process_state.h"
 #include "tests/host/temp_dir.h"
 #include "tests/terminal/program/pty_session.h"
 #include "tests/terminal/program/zmodem_peer.h"
@@ -51,20 +50,6 @@ std::string Grouped(std::size_t number) {
 bool SameModes(const struct termios& a, const struct termios& b) {
   return a.c_lflag == b.c_lflag && a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag &&
          a.c_cflag == b.c_cflag;
-}
-
-// The processes whose parent is pid now.
-std::vector<pid_t> ChildrenOf(pid_t pid) {
-  std::vector<pid_t> children;
-  std::error_code ignored;
-  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-  for (const auto& task : std::filesystem::directory_iterator(tasks, ignored)) {
-    std::FILE* list = std::fopen((task.path().string() + "/children").c_str(), "r");
-    if (list == nullptr) continue;
-    for (int child = 0; std::fscanf(list, "%d", &child) == 1;) children.push_back(child);
-    std::fclose(list);
-  }
-  return children;
 }
 
 // The device a process's descriptor is open on; nullopt when it is none (a socket, say).
